@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "bridge/dispatcher.h"
+#include "bridge/page_assets.h"
+#include "platform/platform.h"
+
+namespace qvx {
+
+// The page origin: a scheme of the host's own, registered as secure, so that the page is a
+// secure context with a stable origin that no other process can reach.
+inline constexpr std::string_view kPageScheme = "qvx";
+inline constexpr std::string_view kPageOrigin = "qvx://localhost";
+// The command endpoint that `hostBridge` posts to.
+inline constexpr std::string_view kCommandScheme = "qvx-ipc";
+inline constexpr std::string_view kCommandEndpoint = "qvx-ipc://localhost/";
+inline constexpr std::string_view kInvokeKeyHeader = "qvx-invoke-key";
+
+// Answers a request of the web view to the page origin from the asset table.
+SchemeResponse serve_page_request(const std::string& url, const PageAssetTable& assets);
+
+// Reads a call posted by `hostBridge` and hands it to the dispatcher; calls `reply` once
+// with the answer (never, for a call with a wrong invoke key).
+void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDispatcher& dispatcher);
+
+// The script installed before the page's own, holding this run's invoke key.
+std::string bridge_script(const std::string& invoke_key);
+
+}

@@ -1,0 +1,41 @@
+#include "config/app_context.h"
+
+#include <nlohmann/json.hpp>
+
+namespace qvx {
+
+Result<AppContext> build_app_context(PageAssetTable assets, const ContextSources& sources)
+{
+    Result<ProductConfig> config = ProductConfig::from_json(sources.product_json);
+    if (!config)
+        return Error{config.error()};
+    Result<SemanticVersion> version = SemanticVersion::parse(config.value().version);
+    if (!version)
+        return Error{version.error()};
+    Result<CommandPermissionTable> permissions =
+        CommandPermissionTable::from_json(sources.permissions_json);
+    if (!permissions)
+        return Error{permissions.error()};
+
+    nlohmann::json product = nlohmann::json::parse(sources.product_json);
+    PackageIdentity package{
+        config.value().product_name,
+        version.value(),
+        product["package"].value("authors", ""),
+        product["package"].value("description", ""),
+        product["package"].value("buildUnit", config.value().product_name),
+    };
+    return AppContext{std::move(config).value(), std::move(package), sources.icon,
+                      std::move(permissions).value(), std::move(assets)};
+}
+
+AppFolders AppFolders::from_known_folders(const std::filesystem::path& roaming_data,
+                                          const std::filesystem::path& local_data,
+                                          const std::filesystem::path& home,
+                                          const std::string& identifier)
+{
+    return {roaming_data / identifier, roaming_data / identifier, local_data / identifier,
+            local_data / identifier, home};
+}
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "config/app_context.h"
+#include "platform/platform.h"
+
+namespace qvx {
+
+// What differs between the product and the test executable: the platform layer and the
+// build-time sources of the context.
+struct HostInputs {
+    std::unique_ptr<Platform> platform;
+    ContextSources sources;
+    std::function<PageAssetTable()> assets;
+};
+
+// The run routine: declares the migration list, registers the services, builds the context on
+// its own thread and the application, and runs the event loop. Never returns: the process
+// ends with the loop's exit status, or with 101 after a start-up stop.
+[[noreturn]] void run_host(HostInputs inputs);
+
+// The product's run routine: the GTK platform layer and the sources compiled into the program.
+[[noreturn]] void run_application();
+
+// Start-up stops: the message goes to standard error and the process ends with this status.
+inline constexpr int kStartupStopStatus = 101;
+
+}

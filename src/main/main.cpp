@@ -1,0 +1,6 @@
+#include "lib/run_application.h"
+
+int main()
+{
+    qvx::run_application();
+}

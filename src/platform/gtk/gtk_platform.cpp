@@ -1,0 +1,340 @@
+#include "platform/gtk/gtk_platform.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace qvx {
+
+struct GtkPlatform::Window {
+    std::string label;
+    GtkWidget* window = nullptr;
+    WebKitWebView* web_view = nullptr;
+};
+
+struct GtkPlatform::SchemeBinding {
+    GtkPlatform* platform;
+    SchemeHandler handler;
+};
+
+namespace {
+
+std::filesystem::path env_folder(const char* name, const char* fallback_under_home)
+{
+    const char* value = std::getenv(name);
+    if (value && *value)
+        return value;
+    return std::filesystem::path(g_get_home_dir()) / fallback_under_home;
+}
+
+GdkPixbuf* pixbuf_from_icon(const IconImage& icon)
+{
+    if (icon.rgba.size() != std::size_t(icon.width) * icon.height * 4 || icon.width == 0)
+        return nullptr;
+    GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
+                                                  int(icon.height), int(icon.width) * 4);
+    g_bytes_unref(bytes);
+    return pixbuf;
+}
+
+Bytes read_body(WebKitURISchemeRequest* request)
+{
+    Bytes body;
+    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+    if (!stream)
+        return body;
+    std::uint8_t buffer[1 << 16];
+    for (;;) {
+        gssize read = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+        if (read <= 0)
+            break;
+        body.insert(body.end(), buffer, buffer + read);
+    }
+    g_object_unref(stream);
+    return body;
+}
+
+void finish_request(WebKitURISchemeRequest* request, SchemeResponse response)
+{
+    auto* owned = new Bytes(std::move(response.body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer data) { delete static_cast<Bytes*>(data); },
+                                               owned);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
+    webkit_uri_scheme_response_set_status(answer, guint(response.status), nullptr);
+    // Setting the header map replaces the content type set before, so it travels in the map.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_replace(headers, "Content-Type", response.content_type.c_str());
+    for (const auto& [name, value] : response.headers)
+        soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
+    webkit_uri_scheme_response_set_http_headers(answer, headers);
+    webkit_uri_scheme_request_finish_with_response(request, answer);
+    g_object_unref(answer);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+bool is_web_address(const char* uri)
+{
+    return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
+}
+
+}
+
+GtkPlatform::GtkPlatform(GtkPlatformOptions options) : m_options(std::move(options)) {}
+
+GtkPlatform::~GtkPlatform()
+{
+    m_dialogs.reset();
+    if (m_context)
+        g_object_unref(m_context);
+}
+
+Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folder)
+{
+    if (!gtk_init_check(nullptr, nullptr))
+        return Error{"no display to open the window on: start the program inside a desktop "
+                     "session, or set DISPLAY (for example under xvfb-run)"};
+
+    std::string data = (web_data_folder / "webview").string();
+    std::string cache = (web_data_folder / "webview-cache").string();
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    m_context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+    if (m_options.allow_automation) {
+        webkit_web_context_set_automation_allowed(m_context, TRUE);
+        g_signal_connect(m_context, "automation-started",
+                         G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+                             auto* platform = static_cast<GtkPlatform*>(self);
+                             WebKitApplicationInfo* info = webkit_application_info_new();
+                             webkit_application_info_set_name(info, platform->m_options.automation_name.c_str());
+                             webkit_automation_session_set_application_info(session, info);
+                             webkit_application_info_unref(info);
+                             g_signal_connect(session, "create-web-view",
+                                              G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
+                                                  return static_cast<GtkPlatform*>(self)->web_view("main");
+                                              }),
+                                              self);
+                         }),
+                         this);
+    }
+
+    m_dialogs = m_options.make_dialogs ? m_options.make_dialogs(*this) : nullptr;
+    return {};
+}
+
+KnownFolders GtkPlatform::known_folders() const
+{
+    return {env_folder("XDG_DATA_HOME", ".local/share"), env_folder("XDG_STATE_HOME", ".local/state"),
+            std::filesystem::path(g_get_home_dir())};
+}
+
+void GtkPlatform::register_scheme(const std::string& scheme, SchemeHandler handler)
+{
+    auto binding = std::make_unique<SchemeBinding>(SchemeBinding{this, std::move(handler)});
+    webkit_web_context_register_uri_scheme(
+        m_context, scheme.c_str(),
+        [](WebKitURISchemeRequest* request, gpointer data) { handle_scheme_request(request, data); },
+        binding.get(), nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    m_schemes[scheme] = std::move(binding);
+}
+
+void GtkPlatform::handle_scheme_request(WebKitURISchemeRequest* request, void* data)
+{
+    auto* binding = static_cast<SchemeBinding*>(data);
+    SchemeRequest parsed;
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    parsed.method = method ? method : "GET";
+    parsed.uri = webkit_uri_scheme_request_get_uri(request);
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+        soup_message_headers_foreach(
+            headers,
+            [](const char* name, const char* value, gpointer out) {
+                std::string key(name);
+                for (char& c : key)
+                    c = char(std::tolower(static_cast<unsigned char>(c)));
+                (*static_cast<std::map<std::string, std::string>*>(out))[key] = value;
+            },
+            &parsed.headers);
+    }
+    parsed.body = read_body(request);
+
+    g_object_ref(request);
+    GtkPlatform* platform = binding->platform;
+    auto reply = [platform, request](SchemeResponse response) {
+        platform->run_on_main([request, response = std::move(response)]() mutable {
+            finish_request(request, std::move(response));
+            g_object_unref(request);
+        });
+    };
+    binding->handler(std::move(parsed), std::move(reply));
+}
+
+void GtkPlatform::on_new_window_request(std::function<void(const std::string&)> handler)
+{
+    m_new_window_handler = std::move(handler);
+}
+
+Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
+{
+    auto record = std::make_unique<Window>();
+    record->label = setup.window.label;
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    std::string allowed = setup.page_origin + "/*";
+    const char* allow_list[] = {allowed.c_str(), nullptr};
+    WebKitUserScript* script = webkit_user_script_new(
+        setup.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context,
+                                              "user-content-manager", content,
+                                              "is-controlled-by-automation",
+                                              gboolean(m_options.allow_automation), nullptr));
+    g_object_unref(content);
+    if (!view)
+        return Error{"the web view could not be created"};
+    record->web_view = WEBKIT_WEB_VIEW(view);
+
+    WebKitSettings* settings = webkit_web_view_get_settings(record->web_view);
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    record->window = window;
+    gtk_window_set_title(GTK_WINDOW(window), setup.window.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), int(setup.window.width), int(setup.window.height));
+    gtk_window_set_resizable(GTK_WINDOW(window), setup.window.resizable);
+    gtk_window_set_decorated(GTK_WINDOW(window), setup.window.decorations);
+    gtk_window_set_keep_above(GTK_WINDOW(window), setup.window.always_on_top);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), setup.window.skip_taskbar);
+    if (setup.window.center)
+        gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+    if (GdkPixbuf* icon = pixbuf_from_icon(setup.icon)) {
+        gtk_window_set_icon(GTK_WINDOW(window), icon);
+        g_object_unref(icon);
+    }
+    gtk_container_add(GTK_CONTAINER(window), view);
+
+    // window.open from the page.
+    g_signal_connect(view, "create",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
+                         auto* platform = static_cast<GtkPlatform*>(self);
+                         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                         if (is_web_address(uri) && platform->m_new_window_handler)
+                             platform->m_new_window_handler(uri);
+                         return nullptr;
+                     }),
+                     this);
+    // <a target="_blank"> from the page.
+    g_signal_connect(view, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer self) -> gboolean {
+                         if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+                             return FALSE;
+                         auto* platform = static_cast<GtkPlatform*>(self);
+                         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+                             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                         if (is_web_address(uri) && platform->m_new_window_handler)
+                             platform->m_new_window_handler(uri);
+                         webkit_policy_decision_ignore(decision);
+                         return TRUE;
+                     }),
+                     this);
+    // window.close() from the page, or a WebDriver session's quit.
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+
+    struct DestroyData {
+        GtkPlatform* platform;
+        std::string label;
+    };
+    g_signal_connect_data(window, "destroy",
+                          G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                              auto* info = static_cast<DestroyData*>(data);
+                              info->platform->window_destroyed(info->label);
+                          }),
+                          new DestroyData{this, record->label},
+                          [](gpointer data, GClosure*) { delete static_cast<DestroyData*>(data); },
+                          GConnectFlags(0));
+
+    webkit_web_view_load_uri(record->web_view, setup.start_url.c_str());
+    if (setup.window.maximized)
+        gtk_window_maximize(GTK_WINDOW(window));
+    if (setup.window.visible)
+        gtk_widget_show_all(window);
+    std::string label = record->label;
+    m_windows[label] = std::move(record);
+    if (m_window_event)
+        m_window_event(label, false);
+    return {};
+}
+
+void GtkPlatform::window_destroyed(const std::string& label)
+{
+    m_windows.erase(label);
+    if (m_window_event)
+        m_window_event(label, true);
+    if (m_windows.empty())
+        gtk_main_quit();
+}
+
+int GtkPlatform::run(std::function<void()> ready, std::function<void(const std::string&, bool)> window_event)
+{
+    m_window_event = std::move(window_event);
+    run_on_main(std::move(ready));
+    gtk_main();
+    return m_exit_status;
+}
+
+void GtkPlatform::run_on_main(std::function<void()> task)
+{
+    auto* owned = new std::function<void()>(std::move(task));
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        owned, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+DialogLayer& GtkPlatform::dialogs() { return *m_dialogs; }
+
+void GtkPlatform::open_external(const std::string& uri)
+{
+    if (!is_web_address(uri.c_str()))
+        return;
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+        g_printerr("host: could not open %s: %s\n", uri.c_str(), error->message);
+        g_error_free(error);
+    }
+}
+
+GtkWidget* GtkPlatform::window(const std::string& label) const
+{
+    auto found = m_windows.find(label);
+    return found == m_windows.end() ? nullptr : found->second->window;
+}
+
+WebKitWebView* GtkPlatform::web_view(const std::string& label) const
+{
+    auto found = m_windows.find(label);
+    return found == m_windows.end() ? nullptr : found->second->web_view;
+}
+
+}

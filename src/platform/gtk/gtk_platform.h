@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
+
+namespace qvx {
+
+struct GtkPlatformOptions {
+    // Lets WebDriver drive the window. Only the test executable sets this: it is remote
+    // control of the program.
+    bool allow_automation = false;
+    // The application name an automation session must ask for as its browser name.
+    std::string automation_name;
+    // Replaces the GTK dialogs (the test executable's scripted dialogs); null for GTK's own.
+    std::function<std::unique_ptr<DialogLayer>(class GtkPlatform&)> make_dialogs;
+};
+
+// The platform layer over GTK 3 and WebKitGTK 4.1.
+class GtkPlatform final : public Platform {
+public:
+    explicit GtkPlatform(GtkPlatformOptions options = {});
+    ~GtkPlatform() override;
+
+    Result<void> initialize(const std::filesystem::path& web_data_folder) override;
+    KnownFolders known_folders() const override;
+    void register_scheme(const std::string& scheme, SchemeHandler handler) override;
+    void on_new_window_request(std::function<void(const std::string&)> handler) override;
+    Result<void> create_window(const WebViewSetup& setup) override;
+    int run(std::function<void()> ready,
+            std::function<void(const std::string&, bool)> window_event) override;
+    void run_on_main(std::function<void()> task) override;
+    DialogLayer& dialogs() override;
+    void open_external(const std::string& uri) override;
+
+    // The top-level window of a label, for dialogs that must be modal to it.
+    GtkWidget* window(const std::string& label) const;
+    WebKitWebView* web_view(const std::string& label) const;
+
+private:
+    struct Window;
+    struct SchemeBinding;
+
+    void window_destroyed(const std::string& label);
+    static void handle_scheme_request(WebKitURISchemeRequest* request, void* binding);
+
+    GtkPlatformOptions m_options;
+    WebKitWebContext* m_context = nullptr;
+    std::map<std::string, std::unique_ptr<SchemeBinding>> m_schemes;
+    std::map<std::string, std::unique_ptr<Window>> m_windows;
+    std::function<void(const std::string&)> m_new_window_handler;
+    std::function<void(const std::string&, bool)> m_window_event;
+    std::unique_ptr<DialogLayer> m_dialogs;
+    int m_exit_status = 0;
+};
+
+}

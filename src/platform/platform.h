@@ -1,0 +1,81 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/product_config.h"
+#include "platform/dialog_layer.h"
+#include "shell/host_call.h"
+#include "shell/result.h"
+
+namespace qvx {
+
+// A request the web view makes to one of the host's URI schemes.
+struct SchemeRequest {
+    std::string method;
+    std::string uri;
+    std::map<std::string, std::string> headers;  // names in lower case
+    Bytes body;
+};
+
+struct SchemeResponse {
+    int status = 200;
+    std::string content_type;
+    std::vector<std::pair<std::string, std::string>> headers;
+    Bytes body;
+};
+
+// Finishes a scheme request; may be called once, from any thread.
+using SchemeReply = std::function<void(SchemeResponse)>;
+using SchemeHandler = std::function<void(SchemeRequest, SchemeReply)>;
+
+// The folders of this desktop that the application's own folders hang off.
+struct KnownFolders {
+    std::filesystem::path roaming_data;
+    std::filesystem::path local_data;
+    std::filesystem::path home;
+};
+
+struct WebViewSetup {
+    WindowConfig window;
+    IconImage icon;
+    std::string start_url;
+    std::string bridge_script;        // installed at document start, top frame, page origin only
+    std::string page_origin;          // scripts run only in documents of this origin
+};
+
+// The window system and web engine that the host stands on.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Opens the display and the web engine, whose cookies, caches and web storage go to
+    // `web_data_folder`; fails with a text that a person can act on.
+    virtual Result<void> initialize(const std::filesystem::path& web_data_folder) = 0;
+    virtual KnownFolders known_folders() const = 0;
+
+    // Registered before any web view exists. Handlers run on the main thread.
+    virtual void register_scheme(const std::string& scheme, SchemeHandler handler) = 0;
+    virtual void on_new_window_request(std::function<void(const std::string& uri)> handler) = 0;
+
+    virtual Result<void> create_window(const WebViewSetup& setup) = 0;
+
+    // Runs the event loop: `ready` once before anything else, `event` for window events and
+    // the exit event. Returns the exit status when the last window is gone.
+    virtual int run(std::function<void()> ready, std::function<void(const std::string& label, bool destroyed)> window_event) = 0;
+
+    // Runs `task` on the main thread, soon; callable from any thread.
+    virtual void run_on_main(std::function<void()> task) = 0;
+
+    virtual DialogLayer& dialogs() = 0;
+
+    // Opens an http(s) address with the desktop's default handler.
+    virtual void open_external(const std::string& uri) = 0;
+};
+
+}

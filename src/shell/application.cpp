@@ -1,0 +1,101 @@
+#include "shell/application.h"
+
+#include "bridge/endpoints.h"
+
+namespace qvx {
+namespace {
+
+// A built-in group: present in the service list, answering none of its commands here.
+class BuiltinGroup final : public HostService {
+public:
+    explicit BuiltinGroup(std::string name) : m_name(std::move(name)) {}
+    std::string_view name() const override { return m_name; }
+    bool handle_command(std::string_view, HostCall, Responder) override { return false; }
+
+private:
+    std::string m_name;
+};
+
+}
+
+const std::vector<std::string>& builtin_command_groups()
+{
+    static const std::vector<std::string> groups{"path", "event", "window", "webview", "app",
+                                                 "resources", "image", "menu", "channel"};
+    return groups;
+}
+
+Application::Application(std::unique_ptr<Platform> platform) : m_platform(std::move(platform)) {}
+
+Application::~Application() = default;
+
+void Application::register_service(HostServicePtr service)
+{
+    m_services.register_service(std::move(service));
+}
+
+Result<void> Application::build(AppContext context)
+{
+    m_context.emplace(std::move(context));
+    const KnownFolders known = m_platform->known_folders();
+    m_folders.emplace(AppFolders::from_known_folders(known.roaming_data, known.local_data, known.home,
+                                                      m_context->config.identifier));
+
+    Result<void> loop = m_platform->initialize(m_folders->app_local_data);
+    if (!loop)
+        return loop;
+
+    m_runtime = std::make_unique<TaskRuntime>();
+    m_invoke_key = generate_invoke_key();
+    m_dispatcher = std::make_unique<CommandDispatcher>(m_context->permissions, m_services, m_invoke_key,
+                                                       std::string(kPageOrigin));
+    m_handle = std::make_unique<AppHandle>(
+        AppHandle{*m_context, *m_folders, *m_runtime, m_platform->dialogs()});
+
+    for (const std::string& group : builtin_command_groups()) {
+        m_services.register_service(std::make_unique<BuiltinGroup>(group));
+    }
+    Result<void> setup = m_services.set_up_pending(*m_handle);
+    if (!setup)
+        return setup;
+
+    m_platform->register_scheme(std::string(kPageScheme), [this](SchemeRequest request, SchemeReply reply) {
+        reply(serve_page_request(request.uri, m_context->assets));
+    });
+    m_platform->register_scheme(std::string(kCommandScheme), [this](SchemeRequest request, SchemeReply reply) {
+        serve_command_request(std::move(request), std::move(reply), *m_dispatcher);
+    });
+    m_platform->on_new_window_request([this](const std::string& uri) { m_platform->open_external(uri); });
+    return {};
+}
+
+int Application::run(const std::function<void(const std::string&)>& window_failed)
+{
+    auto ready = [this, &window_failed] {
+        for (const WindowConfig& window : m_context->config.windows) {
+            if (!window.create)
+                continue;
+            WebViewSetup setup{window, m_context->icon,
+                               std::string(kPageOrigin) + "/" + window.url,
+                               bridge_script(m_invoke_key), std::string(kPageOrigin)};
+            Result<void> created = m_platform->create_window(setup);
+            if (!created) {
+                window_failed(created.error());
+                return;
+            }
+        }
+    };
+    auto window_event = [this](const std::string& label, bool destroyed) {
+        deliver({destroyed ? AppEventKind::WindowDestroyed : AppEventKind::WindowCreated, label});
+    };
+    int status = m_platform->run(ready, window_event);
+    deliver({AppEventKind::Exit, {}});
+    return status;
+}
+
+void Application::deliver(AppEvent event)
+{
+    m_services.deliver(event);
+}
+
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "permissions/permission_table.h"
+
+namespace qvx {
+
+using Json = nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
+
+// A call's arguments or an answer's value: JSON, or raw bytes that travel unchanged.
+using Payload = std::variant<Json, Bytes>;
+
+// The one answer to a host call.
+struct Answer {
+    bool ok = true;
+    Payload value = Json(nullptr);
+
+    static Answer success(Json value) { return {true, std::move(value)}; }
+    static Answer bytes(Bytes value) { return {true, std::move(value)}; }
+    static Answer failure(std::string text) { return {false, Json(std::move(text))}; }
+};
+
+// Sends a call's one answer back to the page. Safe to use from any thread; a second answer
+// is ignored, and a responder dropped unanswered answers nothing (a page reload does the same).
+class Responder {
+public:
+    using Sink = std::function<void(Answer)>;
+
+    explicit Responder(Sink sink);
+
+    void send(Answer answer) const;
+    void resolve(Json value) const { send(Answer::success(std::move(value))); }
+    void resolve_bytes(Bytes value) const { send(Answer::bytes(std::move(value))); }
+    void reject(std::string text) const { send(Answer::failure(std::move(text))); }
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// A host call as the dispatcher hands it to a service.
+struct HostCall {
+    std::string command_key;                   // "plugin:sql|select"
+    Payload arguments = Json::object();
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string origin;                        // the caller's origin, e.g. "qvx://localhost"
+    std::vector<CommandGrant> grants;          // filled in by the permission check
+    PathScope call_scope;                      // the grants' path scopes, for the file service
+
+    // The JSON arguments, or an empty object when the body was raw bytes.
+    const Json& json_arguments() const;
+};
+
+}

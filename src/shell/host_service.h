@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/host_call.h"
+#include "shell/result.h"
+
+namespace qvx {
+
+struct AppContext;
+class DialogLayer;
+class TaskRuntime;
+struct AppFolders;
+
+// What a service sees of the running application.
+struct AppHandle {
+    const AppContext& context;
+    const AppFolders& folders;
+    TaskRuntime& runtime;
+    DialogLayer& dialogs;
+};
+
+enum class AppEventKind {
+    WindowCreated,
+    WindowDestroyed,
+    // The loop has stopped taking messages; hooks may block until their clean-up is done.
+    Exit,
+};
+
+struct AppEvent {
+    AppEventKind kind;
+    std::string window_label;
+};
+
+// A service registered with the application by name. Its name is also the group of its
+// commands, which the page addresses as "plugin:" + name + "|" + command.
+class HostService {
+public:
+    virtual ~HostService() = default;
+
+    virtual std::string_view name() const = 0;
+
+    // Called exactly once while the application is built.
+    virtual Result<void> setup(AppHandle&) { return {}; }
+
+    // Called on the main thread for each permitted call of this service's group, while the
+    // service list is locked: answer through the responder later, from any thread, and hand
+    // long work to the runtime. Returns false when the command is not one of this service's.
+    virtual bool handle_command(std::string_view command, HostCall call, Responder responder) = 0;
+
+    // Called on the main thread for every application event.
+    virtual void on_event(const AppEvent&) {}
+};
+
+using HostServicePtr = std::unique_ptr<HostService>;
+
+}

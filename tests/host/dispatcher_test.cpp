@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "bridge/dispatcher.h"
+#include "bridge/endpoints.h"
+#include "shell/application.h"
+#include "shell/service_list.h"
+#include "test_support.h"
+
+namespace qvx {
+namespace {
+
+// A service that records what reaches it and answers the commands it knows.
+class RecordingService final : public HostService {
+public:
+    RecordingService(std::string name, std::vector<std::string>& log, std::string known = "ping")
+        : m_name(std::move(name)), m_log(log), m_known(std::move(known))
+    {
+    }
+    std::string_view name() const override { return m_name; }
+    Result<void> setup(AppHandle&) override
+    {
+        m_log.push_back("setup " + m_name);
+        return {};
+    }
+    bool handle_command(std::string_view command, HostCall call, Responder responder) override
+    {
+        m_log.push_back(m_name + " " + std::string(command));
+        if (command != m_known)
+            return false;
+        responder.resolve(Json{{"scope", call.call_scope.allow.size()}, {"grants", call.grants.size()}});
+        return true;
+    }
+    void on_event(const AppEvent& event) override
+    {
+        if (event.kind == AppEventKind::Exit)
+            m_log.push_back("exit " + m_name);
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+    std::string m_known;
+};
+
+CommandPermissionTable load_table()
+{
+    return CommandPermissionTable::from_json(testing::source_file("config/permissions.json")).value();
+}
+
+struct Outcome {
+    bool answered = false;
+    Answer answer;
+};
+
+class Dispatch : public ::testing::Test {
+protected:
+    CommandPermissionTable m_table = load_table();
+    ServiceList m_services;
+    std::vector<std::string> m_log;
+    CommandDispatcher m_dispatcher{m_table, m_services, "right-key", "qvx://localhost"};
+
+    void SetUp() override
+    {
+        m_services.register_service(std::make_unique<RecordingService>("sql", m_log, "select"));
+        m_services.register_service(std::make_unique<RecordingService>("fs", m_log, "read_file"));
+    }
+
+    Outcome call(const std::string& key, const std::string& invoke_key = "right-key",
+                 const std::string& origin = "qvx://localhost")
+    {
+        Outcome outcome;
+        HostCall host_call;
+        host_call.command_key = key;
+        host_call.origin = origin;
+        m_dispatcher.dispatch_host_call(std::move(host_call), invoke_key, Responder([&](Answer answer) {
+            outcome.answered = true;
+            outcome.answer = std::move(answer);
+        }));
+        return outcome;
+    }
+
+    static std::string failure_text(const Outcome& outcome)
+    {
+        EXPECT_TRUE(outcome.answered);
+        EXPECT_FALSE(outcome.answer.ok);
+        return std::get<Json>(outcome.answer.value).get<std::string>();
+    }
+};
+
+TEST_F(Dispatch, HandsPermittedCallsToTheirServiceWithGrantsAndScope)
+{
+    Outcome select = call("plugin:sql|select");
+    ASSERT_TRUE(select.answered);
+    EXPECT_TRUE(select.answer.ok);
+    EXPECT_EQ(std::get<Json>(select.answer.value), (Json{{"scope", 0}, {"grants", 2}}));
+
+    Outcome read = call("plugin:fs|read_file");
+    EXPECT_EQ(std::get<Json>(read.answer.value), (Json{{"scope", 3}, {"grants", 2}}));
+}
+
+TEST_F(Dispatch, RefusesWithTheTextsOfEachCheckInOrder)
+{
+    struct Case {
+        const char* key;
+        const char* origin;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Outside the grants: refused before the group is looked up, even for no such group.
+        {"plugin:nothing|at_all", "qvx://localhost", "Command plugin:nothing|at_all not allowed by ACL"},
+        {"plugin:dialog|confirm", "qvx://localhost", "Command plugin:dialog|confirm not allowed by ACL"},
+        {"plugin:fs|remove", "qvx://localhost", "Command plugin:fs|remove not allowed by ACL"},
+        {"plugin:sql|select", "https://example.org", "Command plugin:sql|select not allowed by ACL"},
+        // Granted, but no service has the group.
+        {"plugin:http|fetch", "qvx://localhost", "plugin http not found"},
+        // Granted, the service does not answer the command.
+        {"plugin:sql|execute", "qvx://localhost", "Command execute not found"},
+        // No prefix: the application's own handler answers nothing.
+        {"greet", "qvx://localhost", "Command greet not found"},
+        {"greet", "https://example.org", "Command greet not allowed by ACL"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(failure_text(call(c.key, "right-key", c.origin)), c.text) << c.key;
+    EXPECT_EQ(m_log, (std::vector<std::string>{"sql execute"}));
+}
+
+TEST_F(Dispatch, DropsACallWithAWrongKeyUnansweredAndQuietly)
+{
+    ::testing::internal::CaptureStderr();
+    Outcome outcome = call("plugin:sql|select", "wrong-key");
+    std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(outcome.answered);
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+    EXPECT_EQ(printed.find("wrong-key"), std::string::npos);
+    EXPECT_EQ(printed.find("right-key"), std::string::npos);
+}
+
+TEST(ServiceList, ReplacesByNameAndAppendsAtTheEnd)
+{
+    std::vector<std::string> log;
+    ServiceList services;
+    services.register_service(std::make_unique<RecordingService>("sql", log));
+    services.register_service(std::make_unique<RecordingService>("fs", log));
+    services.register_service(std::make_unique<RecordingService>("dialog", log));
+    services.register_service(std::make_unique<RecordingService>("sql", log));
+    EXPECT_EQ(services.names(), (std::vector<std::string>{"fs", "dialog", "sql"}));
+
+    testing::TempFolder folder;
+    AppContext* no_context = nullptr;
+    AppFolders folders;
+    TaskRuntime runtime(1);
+    struct NoDialogs final : DialogLayer {
+        void show_file_dialog(FileDialogRequest, std::function<void(std::optional<std::vector<std::string>>)>) override {}
+        void show_message(MessageDialogRequest, std::function<void(std::string)>) override {}
+    } dialogs;
+    AppHandle handle{*no_context, folders, runtime, dialogs};
+    ASSERT_TRUE(services.set_up_pending(handle).ok());
+    services.deliver({AppEventKind::Exit, {}});
+    EXPECT_EQ(log, (std::vector<std::string>{"setup fs", "setup dialog", "setup sql", "exit fs",
+                                             "exit dialog", "exit sql"}));
+}
+
+TEST(CommandEndpoint, ReadsACallAndWritesItsAnswer)
+{
+    CommandPermissionTable table = load_table();
+    ServiceList services;
+    std::vector<std::string> log;
+    services.register_service(std::make_unique<RecordingService>("sql", log, "select"));
+    CommandDispatcher dispatcher(table, services, "k", "qvx://localhost");
+
+    auto request = [](std::string content_type, std::string body) {
+        SchemeRequest r;
+        r.method = "POST";
+        r.uri = "qvx-ipc://localhost/plugin%3Asql%7Cselect";
+        r.headers = {{"qvx-invoke-key", "k"}, {"origin", "qvx://localhost"}};
+        if (!content_type.empty())
+            r.headers["content-type"] = content_type;
+        r.body.assign(body.begin(), body.end());
+        return r;
+    };
+    auto answer = [&](SchemeRequest r) {
+        SchemeResponse out;
+        serve_command_request(std::move(r), [&](SchemeResponse response) { out = std::move(response); },
+                              dispatcher);
+        return std::make_pair(out.status, std::string(out.body.begin(), out.body.end()));
+    };
+
+    EXPECT_EQ(answer(request("application/json", "{}")), std::make_pair(200, std::string(R"({"grants":2,"scope":0})")));
+    EXPECT_EQ(answer(request("application/json", "{nope")).first, 500);
+    EXPECT_EQ(answer(request("text/plain", "x")).second, "\"the call's body is neither JSON nor raw bytes\"");
+    SchemeRequest no_key = request("application/json", "{}");
+    no_key.headers.erase("qvx-invoke-key");
+    EXPECT_EQ(answer(no_key).second, "\"the call carries no invoke key\"");
+}
+
+TEST(BridgeScript, CarriesTheKeyAndTheEndpoint)
+{
+    std::string script = bridge_script("0123abcd");
+    EXPECT_NE(script.find("\"0123abcd\""), std::string::npos);
+    EXPECT_NE(script.find("qvx-ipc://localhost/"), std::string::npos);
+}
+
+}
+}

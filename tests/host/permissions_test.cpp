@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "permissions/pattern.h"
+#include "permissions/permission_table.h"
+#include "test_support.h"
+
+namespace qvx {
+namespace {
+
+CommandPermissionTable load_table()
+{
+    Result<CommandPermissionTable> table =
+        CommandPermissionTable::from_json(testing::source_file("config/permissions.json"));
+    EXPECT_TRUE(table.ok()) << (table.ok() ? "" : table.error());
+    return std::move(table).value();
+}
+
+TEST(PermissionTable, HoldsEveryGrantedKey)
+{
+    EXPECT_EQ(load_table().granted_key_count(), 116u);
+}
+
+TEST(PermissionTable, ChecksKeysLabelsAndOrigins)
+{
+    CommandPermissionTable table = load_table();
+    struct Case {
+        const char* key;
+        const char* window;
+        CallerOrigin origin;
+        std::size_t grants;  // 0: refused
+    };
+    const Case cases[] = {
+        {"plugin:sql|select", "main", CallerOrigin::page(), 2},
+        {"plugin:sql|load", "main", CallerOrigin::page(), 2},
+        {"plugin:sql|execute", "main", CallerOrigin::page(), 1},
+        {"plugin:fs|read_file", "main", CallerOrigin::page(), 2},
+        {"plugin:fs|write_file", "main", CallerOrigin::page(), 1},
+        {"plugin:dialog|message", "main", CallerOrigin::page(), 1},
+        {"plugin:http|fetch", "main", CallerOrigin::page(), 1},
+        {"plugin:sql|select", "Main", CallerOrigin::page(), 0},
+        {"plugin:sql|select", "settings", CallerOrigin::page(), 0},
+        {"plugin:sql|select", "main", CallerOrigin::remote("https://example.org/"), 0},
+        {"plugin:dialog|confirm", "main", CallerOrigin::page(), 0},
+        {"plugin:fs|read", "main", CallerOrigin::page(), 0},
+        {"plugin:fs|remove", "main", CallerOrigin::page(), 0},
+        {"plugin:SQL|select", "main", CallerOrigin::page(), 0},
+        {"sql|select", "main", CallerOrigin::page(), 0},
+    };
+    for (const Case& c : cases) {
+        auto grants = table.check_command_access(c.key, c.window, c.window, c.origin);
+        EXPECT_EQ(grants ? grants->size() : 0, c.grants) << c.key << " from " << c.window;
+    }
+}
+
+TEST(PermissionTable, FormsTheCallScopeFromScopedGrants)
+{
+    CommandPermissionTable table = load_table();
+    auto load = table.check_command_access("plugin:sql|load", "main", "main", CallerOrigin::page());
+    ASSERT_TRUE(load);
+    EXPECT_TRUE(table.call_scope(*load).allow.empty());
+
+    auto read = table.check_command_access("plugin:fs|read_file", "main", "main", CallerOrigin::page());
+    ASSERT_TRUE(read);
+    PathScope scope = table.call_scope(*read);
+    EXPECT_EQ(scope.allow, (std::vector<std::string>{"$APPDATA/**", "$APPLOCALDATA/**", "$HOME/**"}));
+    EXPECT_TRUE(scope.deny.empty());
+    EXPECT_TRUE(table.global_scope("fs").allow.empty());
+}
+
+TEST(PermissionTable, RefusesAGrantNamingAMissingScope)
+{
+    auto table = CommandPermissionTable::from_json(R"({
+        "standardGrant": {"windows": ["main"], "webviews": [], "origin": "local"},
+        "commands": {"fs": ["read_file"]},
+        "grantOverrides": {"plugin:fs|read_file": [{"scope": 9}]},
+        "commandScopes": {}
+    })");
+    ASSERT_FALSE(table.ok());
+    EXPECT_NE(table.error().find("scope 9"), std::string::npos);
+}
+
+TEST(PatternMatcher, LabelsAndPaths)
+{
+    struct Case {
+        const char* pattern;
+        const char* text;
+        PatternKind kind;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"main", "main", PatternKind::Label, true},
+        {"main", "Main", PatternKind::Label, false},
+        {"ma*", "main/x", PatternKind::Label, true},
+        {"*", "a\\b", PatternKind::Label, true},
+        {"/data/QVX/**", "/data/QVX/a/b/c/file.db", PatternKind::Path, true},
+        {"/data/QVX/**", "/DATA/qvx/a/b/c/file.db", PatternKind::Path, true},
+        {"/data/QVX/**", "\\data\\QVX\\a\\file.db", PatternKind::Path, true},
+        {"/data/QVX/**", "/data/QVX", PatternKind::Path, true},
+        {"/data/QVX/**", "/data/QVXY/file.db", PatternKind::Path, false},
+        {"/data/QVX/*", "/data/QVX/file.db", PatternKind::Path, true},
+        {"/data/QVX/*", "/data/QVX/a/file.db", PatternKind::Path, false},
+        {"/data/*.db", "/data/.hidden.db", PatternKind::Path, true},
+        {"/data/**/x.db", "/data/x.db", PatternKind::Path, true},
+        {"/data/**/x.db", "/data/a/b/x.db", PatternKind::Path, true},
+        {"/data/**/x.db", "/data/a/b/y.db", PatternKind::Path, false},
+        {"/dätä/**", "/DÄTÄ/file", PatternKind::Path, false},
+        {"/dätä/**", "/dätä/file", PatternKind::Path, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pattern_matches(c.pattern, c.text, c.kind), c.matches) << c.pattern << " ~ " << c.text;
+}
+
+class PathCheck : public ::testing::Test {
+protected:
+    testing::TempFolder m_root;
+    PathVariables m_variables{m_root / "roaming/QVX", m_root / "local/QVX", m_root / "home"};
+    PathScope m_scope{{"$APPDATA/**", "$APPLOCALDATA/**", "$HOME/**"}, {}};
+
+    bool allowed(const std::filesystem::path& path, std::vector<std::filesystem::path> picked = {}) const
+    {
+        return is_path_allowed(path, m_scope, {}, picked, m_variables);
+    }
+};
+
+TEST_F(PathCheck, AllowsTheGrantedFoldersAtAnyDepth)
+{
+    std::filesystem::create_directories(m_root / "roaming/QVX/a/b/c");
+    EXPECT_TRUE(allowed(m_root / "roaming/QVX/a/b/c/file.db"));
+    EXPECT_TRUE(allowed(m_root / "roaming/QVX/not-yet-there.db"));
+    EXPECT_TRUE(allowed(m_root / "home/Documents/list.csv"));
+    EXPECT_FALSE(allowed(m_root / "elsewhere/file.db"));
+    EXPECT_FALSE(allowed("/etc/passwd"));
+}
+
+TEST_F(PathCheck, JudgesASymbolicLinkByItsTarget)
+{
+    testing::write_text(m_root / "elsewhere/secret.txt", "x");
+    testing::write_text(m_root / "home/notes.txt", "y");
+    std::filesystem::create_directories(m_root / "home");
+    std::filesystem::create_symlink(m_root / "elsewhere/secret.txt", m_root / "home/link-out.txt");
+    std::filesystem::create_symlink(m_root / "home/notes.txt", m_root / "elsewhere-link.txt");
+    EXPECT_FALSE(allowed(m_root / "home/link-out.txt"));
+    EXPECT_TRUE(allowed(m_root / "elsewhere-link.txt"));
+}
+
+TEST_F(PathCheck, AllowsAPickedFileForTheRun)
+{
+    testing::write_text(m_root / "usb/backup.db", "x");
+    EXPECT_FALSE(allowed(m_root / "usb/backup.db"));
+    EXPECT_TRUE(allowed(m_root / "usb/backup.db", {m_root / "usb/backup.db"}));
+    EXPECT_FALSE(allowed(m_root / "usb/other.db", {m_root / "usb/backup.db"}));
+}
+
+TEST_F(PathCheck, ADenyAlwaysWins)
+{
+    m_scope.deny.push_back("$HOME/private/**");
+    EXPECT_FALSE(allowed(m_root / "home/private/diary.txt"));
+    EXPECT_TRUE(allowed(m_root / "home/public/notes.txt"));
+}
+
+TEST_F(PathCheck, MatchesThroughACanonicalisedGrantedFolder)
+{
+    // The data folder reached through a link: the grant's canonical form still covers it.
+    std::filesystem::create_directories(m_root / "real-home");
+    std::filesystem::create_symlink(m_root / "real-home", m_root / "home");
+    testing::write_text(m_root / "real-home/file.txt", "z");
+    EXPECT_TRUE(allowed(m_root / "home/file.txt"));
+}
+
+}
+}
