@@ -6,6 +6,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/gtk/gtk_dialogs.h"
+#include "platform/gtk/gtk_print.h"
+
 namespace qvx {
 
 struct GtkPlatform::Window {
@@ -127,7 +130,11 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
                          this);
     }
 
-    m_dialogs = m_options.make_dialogs ? m_options.make_dialogs(*this) : nullptr;
+    // GTK's own dialogs unless the test executable scripts them; either way modal to "main".
+    if (m_options.make_dialogs)
+        m_dialogs = m_options.make_dialogs(*this);
+    else
+        m_dialogs = std::make_unique<GtkDialogLayer>([this] { return window("main"); });
     return {};
 }
 
@@ -270,6 +277,9 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
                           new DestroyData{this, record->label},
                           [](gpointer data, GClosure*) { delete static_cast<DestroyData*>(data); },
                           GConnectFlags(0));
+
+    if (!m_options.print_to_folder.empty())
+        print_pages_to_folder(record->web_view, m_options.print_to_folder);
 
     webkit_web_view_load_uri(record->web_view, setup.start_url.c_str());
     if (setup.window.maximized)

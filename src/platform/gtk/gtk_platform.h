@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,9 @@ struct GtkPlatformOptions {
     std::string automation_name;
     // Replaces the GTK dialogs (the test executable's scripted dialogs); null for GTK's own.
     std::function<std::unique_ptr<DialogLayer>(class GtkPlatform&)> make_dialogs;
+    // Sends the page's prints to PDF files in this folder instead of GTK's print dialog (the
+    // test executable's); empty for the dialog.
+    std::filesystem::path print_to_folder;
 };
 
 // The platform layer over GTK 3 and WebKitGTK 4.1.
