@@ -79,7 +79,7 @@ describe("matchesDirectoryFilters", () => {
     { name: "dues only", filters: { ...all, feeState: "Pending" }, shown: [2, 3] },
     { name: "all three together", filters: { search: "a", course: "Python Basics", feeState: "Pending" }, shown: [2] },
     { name: "all three, one failing", filters: { search: "a", course: "Python Basics", feeState: "Paid" }, shown: [] },
-  ])("$name", ({ filters, shown }) => {
+  ] as { name: string; filters: DirectoryFilters; shown: number[] }[])("$name", ({ filters, shown }) => {
     expect(filterDirectoryRows([asha, ravi, blank], filters).map((r) => r.id)).toEqual(shown);
     expect([asha, ravi, blank].filter((r) => matchesDirectoryFilters(r, filters)).length).toBe(shown.length);
   });
