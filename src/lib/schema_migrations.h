@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "sql/schema_migration.h"
+
+namespace qvx {
+
+// The connection text under which the page opens the institute's database.
+inline constexpr std::string_view kProductionDatabase = "sqlite:quelna_production.db";
+
+// The database's migration list: version 1, "initialize_quelna_schema", under
+// "sqlite:quelna_production.db".
+MigrationLists declare_migrations();
+
+// Version 1's SQL text. Fixed for good: every database that applied it keeps its checksum.
+std::string_view initial_schema_sql();
+
+}

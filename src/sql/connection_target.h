@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "shell/result.h"
+#include "sql/connection.h"
+
+namespace qvx {
+
+// Where a connection text leads: the database file and how to open it.
+struct ConnectionTarget {
+    std::string file_path;
+    ConnectionSettings settings;
+};
+
+// Splits "sqlite:<path>" at its first colon; the path is taken relative to `folder` (an
+// absolute path replaces it). After a "?" the text may carry mode, cache, immutable and vfs.
+// Refuses other schemes with "invalid connection url: " + the text.
+Result<ConnectionTarget> resolve_connection_target(std::string_view connection_text,
+                                                   const std::filesystem::path& folder);
+
+// Whether the text names the sqlite scheme at all (what a load checks before anything else).
+bool is_sqlite_connection_text(std::string_view connection_text);
+
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "shell/result.h"
+#include "sql/connection_pool.h"
+#include "sql/schema_migration.h"
+
+namespace qvx {
+
+// The bookkeeping table of applied migrations, kept inside the database itself.
+inline constexpr std::string_view kMigrationsTable = "_schema_migrations";
+
+// Applies the migrations of `list` that the database has not recorded, in list order, each in
+// a transaction of its own with its bookkeeping row, on one connection of `pool`. Refuses a
+// database that recorded a failed migration, a version the list lacks, or a text that changed.
+Result<void> apply_migrations(ConnectionPool& pool, const std::vector<SchemaMigration>& list);
+
+// The 48-byte SHA-384 digest of a migration's exact SQL text.
+Bytes migration_checksum(std::string_view sql);
+
+}

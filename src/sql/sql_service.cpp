@@ -1,0 +1,341 @@
+#include "sql/sql_service.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <thread>
+
+#include "shell/task_runtime.h"
+#include "config/app_context.h"
+#include "sql/connection_target.h"
+#include "sql/migrator.h"
+#include "sql/registry_lock.h"
+
+namespace qvx {
+
+struct SqlService::State {
+    State(MigrationLists migrations, SqlServiceOptions options)
+        : options(options), pending(std::move(migrations))
+    {
+    }
+
+    const SqlServiceOptions options;
+    std::filesystem::path folder;
+
+    // Pending migration lists. Every load takes this lock after connecting and keeps it while
+    // its text's migration runs, so that no load gets ahead of a migration under way.
+    std::mutex pending_lock;
+    MigrationLists pending;
+
+    RegistryLock registry_lock;
+    std::map<std::string, std::shared_ptr<ConnectionPool>> registry;
+
+    std::mutex reaper_lock;
+    std::condition_variable reaper_wake;
+    bool reaper_stopping = false;
+    std::thread reaper;
+
+    Result<std::string> load(const std::string& db);
+    Result<ExecuteOutcome> execute(const std::string& db, const std::string& query, const Json& values);
+    Result<Json> select(const std::string& db, const std::string& query, const Json& values);
+    Result<void> close(const std::optional<std::string>& db);
+    void close_all();
+    void reap_until_stopped();
+    void stop_reaper();
+
+    // The pool under `db`; the caller holds the registry for reading.
+    Result<std::shared_ptr<ConnectionPool>> registered_pool(const std::string& db) const
+    {
+        auto found = registry.find(db);
+        if (found == registry.end())
+            return Error{"database " + db + " not loaded"};
+        return found->second;
+    }
+
+    template<typename T>
+    Result<T> with_connection(const std::string& db, const std::function<Result<T>(ConnectionState&)>& work)
+    {
+        std::shared_lock reading(registry_lock);
+        Result<std::shared_ptr<ConnectionPool>> pool = registered_pool(db);
+        if (!pool)
+            return Error{pool.error()};
+        Result<PooledConnection> lease = pool.value()->acquire();
+        if (!lease)
+            return Error{lease.error()};
+        return lease.value()->run<T>(work);
+    }
+};
+
+namespace {
+
+Result<void> create_database_file(const ConnectionTarget& target)
+{
+    ConnectionSettings creating = target.settings;
+    creating.open_flags |= SQLITE_OPEN_CREATE;
+    Result<std::unique_ptr<SqliteConnection>> connection = SqliteConnection::open(creating);
+    if (!connection)
+        return Error{connection.error()};
+    Result<ExecuteOutcome> wal = connection.value()->run<ExecuteOutcome>(
+        [](ConnectionState& state) { return execute_text(state, "PRAGMA journal_mode = WAL", {}); });
+    if (!wal)
+        return Error{wal.error()};
+    return {};
+}
+
+}
+
+Result<std::string> SqlService::State::load(const std::string& db)
+{
+    if (!is_sqlite_connection_text(db))
+        return Error{"invalid connection url: " + db};
+    if (folder.empty())
+        return Error{"No App config path was found!"};
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (failed)
+        return Error{"Couldn't create app config dir"};
+
+    Result<ConnectionTarget> target = resolve_connection_target(db, folder);
+    if (!target)
+        return Error{target.error()};
+    if (!std::filesystem::exists(target.value().file_path, failed)) {
+        Result<void> created = create_database_file(target.value());
+        if (!created)
+            return Error{created.error()};
+    }
+
+    std::shared_ptr<ConnectionPool> pool = ConnectionPool::create(target.value().settings, options.pool);
+    {
+        // The first connection stays idle in the pool for the statements to come.
+        Result<PooledConnection> first = pool->acquire();
+        if (!first)
+            return Error{first.error()};
+    }
+
+    {
+        std::lock_guard migrating(pending_lock);
+        // Spent at the first load that connects, whether the migration then succeeds or not.
+        auto list = pending.extract(db);
+        if (list) {
+            Result<void> migrated = apply_migrations(*pool, list.mapped());
+            if (!migrated)
+                return Error{migrated.error()};
+        }
+    }
+
+    std::shared_ptr<ConnectionPool> replaced;
+    {
+        std::unique_lock writing(registry_lock);
+        replaced = std::exchange(registry[db], pool);
+    }
+    // Dropped, not closed: its idle connections end here, outside the lock.
+    replaced.reset();
+    return db;
+}
+
+Result<ExecuteOutcome> SqlService::State::execute(const std::string& db, const std::string& query, const Json& values)
+{
+    Result<std::vector<SqlValue>> bound = values_from_json(values);
+    if (!bound)
+        return Error{bound.error()};
+    return with_connection<ExecuteOutcome>(
+        db, [&](ConnectionState& state) { return execute_text(state, query, bound.value()); });
+}
+
+Result<Json> SqlService::State::select(const std::string& db, const std::string& query, const Json& values)
+{
+    Result<std::vector<SqlValue>> bound = values_from_json(values);
+    if (!bound)
+        return Error{bound.error()};
+    return with_connection<Json>(db,
+                                 [&](ConnectionState& state) { return select_text(state, query, bound.value()); });
+}
+
+Result<void> SqlService::State::close(const std::optional<std::string>& db)
+{
+    std::shared_lock reading(registry_lock);
+    if (!db) {
+        for (auto& [text, pool] : registry)
+            pool->close();
+        return {};
+    }
+    Result<std::shared_ptr<ConnectionPool>> pool = registered_pool(*db);
+    if (!pool)
+        return Error{pool.error()};
+    pool.value()->close();
+    return {};
+}
+
+void SqlService::State::close_all()
+{
+    (void)close(std::nullopt);
+}
+
+void SqlService::State::reap_until_stopped()
+{
+    std::unique_lock guard(reaper_lock);
+    while (!reaper_wake.wait_for(guard, options.reap_interval, [this] { return reaper_stopping; })) {
+        guard.unlock();
+        {
+            std::shared_lock reading(registry_lock);
+            for (auto& [text, pool] : registry)
+                pool->close_expired();
+        }
+        guard.lock();
+    }
+}
+
+void SqlService::State::stop_reaper()
+{
+    {
+        std::lock_guard guard(reaper_lock);
+        reaper_stopping = true;
+    }
+    reaper_wake.notify_all();
+    if (reaper.joinable())
+        reaper.join();
+}
+
+SqlService::SqlService(MigrationLists migrations, SqlServiceOptions options)
+    : m_state(std::make_shared<State>(std::move(migrations), options))
+{
+}
+
+SqlService::~SqlService()
+{
+    m_state->stop_reaper();
+}
+
+Result<void> SqlService::setup(AppHandle& app)
+{
+    attach(app.folders.app_data, app.runtime);
+    return {};
+}
+
+void SqlService::attach(std::filesystem::path data_folder, TaskRuntime& runtime)
+{
+    m_state->folder = std::move(data_folder);
+    m_runtime = &runtime;
+    if (!m_state->reaper.joinable())
+        m_state->reaper = std::thread([state = m_state.get()] { state->reap_until_stopped(); });
+}
+
+namespace {
+
+// The command's text argument, or the refusal that names it.
+Result<std::string> text_argument(const Json& arguments, const char* key, std::string_view command)
+{
+    auto found = arguments.find(key);
+    if (found == arguments.end() || found->is_null())
+        return Error{"invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+                     "`: command " + std::string(command) + " missing required key " + key};
+    if (!found->is_string())
+        return Error{"invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+                     "`: invalid type: " + found->type_name() + ", expected a string"};
+    return found->get<std::string>();
+}
+
+Result<Json> values_argument(Json& arguments, std::string_view command)
+{
+    auto found = arguments.find("values");
+    if (found == arguments.end() || found->is_null())
+        return Error{"invalid args `values` for command `" + std::string(command) + "`: command " +
+                     std::string(command) + " missing required key values"};
+    if (!found->is_array())
+        return Error{"invalid args `values` for command `" + std::string(command) + "`: invalid type: " +
+                     found->type_name() + ", expected a sequence"};
+    return std::move(*found);
+}
+
+}
+
+bool SqlService::handle_command(std::string_view command, HostCall call, Responder responder)
+{
+    if (command != "load" && command != "execute" && command != "select" && command != "close")
+        return false;
+    if (!m_runtime) {
+        responder.reject("the SQL service has not been set up");
+        return true;
+    }
+
+    Json* json = std::get_if<Json>(&call.arguments);
+    Json arguments = json && json->is_object() ? std::move(*json) : Json::object();
+    std::shared_ptr<State> state = m_state;
+
+    if (command == "close") {
+        std::optional<std::string> db;
+        if (arguments.contains("db") && !arguments["db"].is_null()) {
+            Result<std::string> text = text_argument(arguments, "db", command);
+            if (!text) {
+                responder.reject(text.error());
+                return true;
+            }
+            db = text.value();
+        }
+        m_runtime->post([state, db = std::move(db), responder] {
+            Result<void> closed = state->close(db);
+            closed ? responder.resolve(true) : responder.reject(closed.error());
+        });
+        return true;
+    }
+
+    Result<std::string> db = text_argument(arguments, "db", command);
+    if (!db) {
+        responder.reject(db.error());
+        return true;
+    }
+
+    if (command == "load") {
+        m_runtime->post([state, db = std::move(db).value(), responder] {
+            Result<std::string> loaded = state->load(db);
+            loaded ? responder.resolve(loaded.value()) : responder.reject(loaded.error());
+        });
+        return true;
+    }
+
+    Result<std::string> query = text_argument(arguments, "query", command);
+    if (!query) {
+        responder.reject(query.error());
+        return true;
+    }
+    Result<Json> values = values_argument(arguments, command);
+    if (!values) {
+        responder.reject(values.error());
+        return true;
+    }
+
+    if (command == "execute") {
+        m_runtime->post([state, db = std::move(db).value(), query = std::move(query).value(),
+                         values = std::move(values).value(), responder] {
+            Result<ExecuteOutcome> done = state->execute(db, query, values);
+            if (!done) {
+                responder.reject(done.error());
+                return;
+            }
+            responder.resolve(Json::array({done.value().rows_affected, done.value().last_insert_id}));
+        });
+        return true;
+    }
+
+    m_runtime->post([state, db = std::move(db).value(), query = std::move(query).value(),
+                     values = std::move(values).value(), responder] {
+        Result<Json> rows = state->select(db, query, values);
+        rows ? responder.resolve(std::move(rows).value()) : responder.reject(rows.error());
+    });
+    return true;
+}
+
+void SqlService::on_event(const AppEvent& event)
+{
+    if (event.kind == AppEventKind::Exit)
+        close_all();
+}
+
+void SqlService::close_all()
+{
+    m_state->close_all();
+}
+
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "shell/host_service.h"
+#include "sql/connection_pool.h"
+#include "sql/schema_migration.h"
+
+namespace qvx {
+
+struct SqlServiceOptions {
+    PoolOptions pool;
+    // How often idle connections past their idle timeout or lifetime are looked for.
+    std::chrono::milliseconds reap_interval{30'000};
+};
+
+// The host's one way into its databases: "plugin:sql|load", "execute", "select" and "close".
+// Each connection text has one pool, replaced at every load; the first load of a text that
+// connects applies its pending migrations, and the list is spent whatever the outcome.
+class SqlService final : public HostService {
+public:
+    explicit SqlService(MigrationLists migrations, SqlServiceOptions options = {});
+    ~SqlService() override;
+
+    std::string_view name() const override { return "sql"; }
+
+    // Takes the application's data folder and runtime; no database is opened here.
+    Result<void> setup(AppHandle& app) override;
+
+    // What setup does, for a caller that has no application: databases live in `data_folder`
+    // and commands run on `runtime`, which must outlive the service's commands.
+    void attach(std::filesystem::path data_folder, TaskRuntime& runtime);
+
+    bool handle_command(std::string_view command, HostCall call, Responder responder) override;
+
+    // On exit, closes every pool and waits for each.
+    void on_event(const AppEvent& event) override;
+
+    // Closes every registered pool and waits until each has closed.
+    void close_all();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+    TaskRuntime* m_runtime = nullptr;
+};
+
+}

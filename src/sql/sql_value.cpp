@@ -1,0 +1,135 @@
+#include "sql/sql_value.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace qvx {
+
+Result<std::vector<SqlValue>> values_from_json(const Json& values)
+{
+    if (!values.is_array())
+        return Error{"values must be an array"};
+    std::vector<SqlValue> converted;
+    converted.reserve(values.size());
+    for (const Json& value : values) {
+        if (value.is_null())
+            converted.emplace_back(nullptr);
+        else if (value.is_string())
+            converted.emplace_back(value.get_ref<const std::string&>());
+        else if (value.is_number())
+            // Every number travels as a 64-bit float, integers too: the column's affinity
+            // decides what is stored.
+            converted.emplace_back(value.get<double>());
+        else
+            converted.emplace_back(value.dump());
+    }
+    return converted;
+}
+
+int bind_value(sqlite3_stmt* statement, int index, const SqlValue& value)
+{
+    struct Binder {
+        sqlite3_stmt* statement;
+        int index;
+        int operator()(std::nullptr_t) const { return sqlite3_bind_null(statement, index); }
+        int operator()(std::int64_t number) const { return sqlite3_bind_int64(statement, index, number); }
+        int operator()(double number) const { return sqlite3_bind_double(statement, index, number); }
+        int operator()(const std::string& text) const
+        {
+            return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+        int operator()(const Bytes& bytes) const
+        {
+            // A null pointer would bind NULL instead of an empty blob.
+            static const std::uint8_t empty = 0;
+            return sqlite3_bind_blob64(statement, index, bytes.empty() ? &empty : bytes.data(), bytes.size(),
+                                       SQLITE_STATIC);
+        }
+    };
+    return std::visit(Binder{statement, index}, value);
+}
+
+bool is_valid_utf8(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        // Photos and long texts are mostly ASCII: skip eight bytes at a time.
+        if (i + 8 <= size) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, bytes + i, 8);
+            if ((chunk & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;  // overlong forms
+            if (lead == 0xED)
+                high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F;  // beyond U+10FFFF
+        } else {
+            return false;
+        }
+        if (i + length > size)
+            return false;
+        if (bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+Json column_to_json(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return Json(static_cast<std::int64_t>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: {
+        double number = sqlite3_column_double(statement, column);
+        return std::isfinite(number) ? Json(number) : Json(nullptr);
+    }
+    case SQLITE_TEXT: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        std::string_view view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+        if (!is_valid_utf8(view))
+            return Json(nullptr);
+        return Json(std::string(view));
+    }
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
+        int size = sqlite3_column_bytes(statement, column);
+        Json array = Json::array();
+        auto& elements = array.get_ref<Json::array_t&>();
+        elements.reserve(static_cast<std::size_t>(size));
+        for (int i = 0; i < size; ++i)
+            elements.emplace_back(static_cast<std::uint64_t>(bytes[i]));
+        return array;
+    }
+    default:
+        return Json(nullptr);
+    }
+}
+
+}

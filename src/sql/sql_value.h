@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "shell/host_call.h"
+#include "shell/result.h"
+
+namespace qvx {
+
+// A value as it is bound to a statement parameter.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string, Bytes>;
+
+// The page's values, converted one by one: null as NULL, a string as TEXT, every number as
+// REAL, and true, false, arrays and objects as the TEXT of their compact JSON.
+Result<std::vector<SqlValue>> values_from_json(const Json& values);
+
+// Binds one value to the 1-based parameter `index`. Texts and blobs are bound without a
+// copy: the value must outlive the statement's next reset.
+int bind_value(sqlite3_stmt* statement, int index, const SqlValue& value);
+
+// A result column of the current row, converted by the storage class it has in that row:
+// non-finite reals and text that is not UTF-8 become null, blobs arrays of byte values.
+Json column_to_json(sqlite3_stmt* statement, int column);
+
+bool is_valid_utf8(std::string_view text);
+
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "shell/host_call.h"
+#include "shell/result.h"
+#include "sql/sql_value.h"
+#include "sql/statement_cache.h"
+
+namespace qvx {
+
+// What a connection's worker thread works with: the handle and its cached statements.
+struct ConnectionState {
+    sqlite3* db = nullptr;
+    StatementCache statements;
+};
+
+struct ExecuteOutcome {
+    std::uint64_t rows_affected = 0;
+    std::int64_t last_insert_id = 0;
+};
+
+// Runs every statement of `sql` in order, each committing on its own unless the text begins a
+// transaction. The first failure ends the run; the statements before it stay done.
+Result<ExecuteOutcome> execute_text(ConnectionState& connection, std::string_view sql,
+                                    const std::vector<SqlValue>& values);
+
+// Runs every statement of `sql` in order and answers the rows of all of them, each an object
+// keyed by column name (a later column of the same name gives the value).
+Result<Json> select_text(ConnectionState& connection, std::string_view sql, const std::vector<SqlValue>& values);
+
+// Binds the values to one statement's parameters, in SQLite's parameter order: $N and ?N take
+// value N, a bare ? the value after the last one a bare ? of this call took (`bare_taken`
+// counts on across statements), and binding stops at the first parameter past the last value,
+// so it and every later one read NULL. Other parameter forms are refused.
+Result<void> bind_parameters(sqlite3_stmt* statement, const std::vector<SqlValue>& values,
+                             std::size_t& bare_taken);
+
+}
