@@ -1,0 +1,210 @@
+// Launches the real program (the test executable) under a private Xvfb server and drives it
+// through WebDriver. Every launch gets a fresh HOME and XDG folders, so each test starts from
+// an empty data folder and writes nothing outside it.
+
+import { spawn } from "node:child_process";
+import { mkdtempSync, mkdirSync, existsSync, readFileSync, writeFileSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { Builder } from "selenium-webdriver";
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const repoRoot = resolve(here, "../..");
+export const buildDir = process.env.QVX_BUILD_DIR ?? join(repoRoot, "build");
+export const testExecutable = join(buildDir, "tarvo-computer-app-test");
+export const artifactsDir = join(repoRoot, "artifacts");
+export const appName = "tarvo-computer-app";
+
+let display;
+
+function sleep(ms) {
+  return new Promise((done) => setTimeout(done, ms));
+}
+
+// One Xvfb server per test process, stopped when the process ends.
+async function ensureDisplay() {
+  if (display) return display;
+  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  const number = await new Promise((done, fail) => {
+    let text = "";
+    server.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) done(text.trim());
+    });
+    server.on("exit", (code) => fail(new Error(`Xvfb ended with ${code}`)));
+  });
+  process.on("exit", () => server.kill());
+  // The server must not keep the test process alive once its tests are done.
+  server.stdio[3].destroy();
+  server.unref();
+  display = `:${number}`;
+  return display;
+}
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+    server.on("error", fail);
+  });
+}
+
+async function waitForDriver(url, driverProcess) {
+  for (let attempt = 0; attempt < 200; attempt++) {
+    if (driverProcess.exitCode !== null) throw new Error("WebKitWebDriver ended before it was ready");
+    try {
+      const response = await fetch(`${url}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await sleep(25);
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+// The quiet environment of the program under test, rooted in a fresh folder.
+export function testEnvironment(root, extra = {}) {
+  const folders = {
+    HOME: join(root, "home"),
+    XDG_DATA_HOME: join(root, "data"),
+    XDG_STATE_HOME: join(root, "state"),
+    XDG_CONFIG_HOME: join(root, "config"),
+    XDG_CACHE_HOME: join(root, "cache"),
+    XDG_RUNTIME_DIR: join(root, "runtime"),
+  };
+  for (const folder of Object.values(folders)) mkdirSync(folder, { recursive: true, mode: 0o700 });
+  return {
+    ...process.env,
+    ...folders,
+    DBUS_SESSION_BUS_ADDRESS: "disabled:",
+    NO_AT_BRIDGE: "1",
+    GSETTINGS_BACKEND: "memory",
+    WEBKIT_DISABLE_DMABUF_RENDERER: "1",
+    GDK_GL: "disable",
+    ...extra,
+  };
+}
+
+// The folders of one launch, as the program names them.
+export function pathsOf(root) {
+  const appData = join(root, "data", "QVX");
+  return {
+    root,
+    home: join(root, "home"),
+    appData,
+    appLocalData: join(root, "state", "QVX"),
+    database: join(appData, "quelna_production.db"),
+    testState: join(root, "state", "qvx-test"),
+  };
+}
+
+/**
+ * Starts the program and a WebDriver session on it.
+ * options.prepare(paths): called before the program starts (seed files into the data folder).
+ * Returns { driver, paths, invoke, run, screenshot, quit, exitStatus }.
+ */
+export async function launchApp(options = {}) {
+  if (!existsSync(testExecutable)) throw new Error(`build the test executable first: ${testExecutable}`);
+  const root = mkdtempSync(join(tmpdir(), "qvx-e2e-"));
+  const paths = pathsOf(root);
+  const env = testEnvironment(root, {
+    DISPLAY: await ensureDisplay(),
+    QVX_TEST_EXECUTABLE: testExecutable,
+    QVX_TEST_ROOT: root,
+  });
+  if (options.prepare) await options.prepare(paths);
+
+  const port = await freePort();
+  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
+  let driverLog = "";
+  driverProcess.stderr.on("data", (chunk) => (driverLog += chunk));
+  const url = `http://127.0.0.1:${port}`;
+  await waitForDriver(url, driverProcess);
+
+  const driver = await new Builder()
+    .usingServer(url)
+    .withCapabilities({
+      browserName: appName,
+      "webkitgtk:browserOptions": { binary: join(here, "launch-app.sh"), args: [] },
+    })
+    .build();
+  await driver.wait(
+    async () =>
+      driver.executeScript(
+        "return document.readyState === 'complete' && typeof window.hostBridge === 'object' && !!document.getElementById('root')",
+      ),
+    15000,
+    "the page did not load",
+  );
+
+  const app = {
+    driver,
+    paths,
+    /** Calls hostBridge.invoke in the page. Bytes go in as { bytes: [...] } and come back the same way. */
+    async invoke(command, args = {}, invokeOptions = undefined) {
+      return driver.executeAsyncScript(
+        `const [command, args, options, done] = arguments;
+         const toBytes = (value) => value && Array.isArray(value.bytes) ? new Uint8Array(value.bytes) : value;
+         window.hostBridge.invoke(command, toBytes(args), options ?? undefined).then(
+           (value) => done({ ok: true, value: value instanceof ArrayBuffer ? { bytes: Array.from(new Uint8Array(value)), isArrayBuffer: true } : value }),
+           (error) => done({ ok: false, error }));`,
+        command,
+        args,
+        invokeOptions ?? null,
+      );
+    },
+    /** Runs SQL through the real service: execute when values is given as { execute: true }. */
+    async sql(query, values = [], { select = false } = {}) {
+      const load = await app.invoke("plugin:sql|load", { db: "sqlite:quelna_production.db" });
+      if (!load.ok) throw new Error(`load failed: ${load.error}`);
+      const answer = await app.invoke(select ? "plugin:sql|select" : "plugin:sql|execute", {
+        db: "sqlite:quelna_production.db",
+        query,
+        values,
+      });
+      if (!answer.ok) throw new Error(`${query}: ${answer.error}`);
+      return answer.value;
+    },
+    async select(query, values = []) {
+      return app.sql(query, values, { select: true });
+    },
+    /** Saves a PNG of the window's page under artifacts/. */
+    async screenshot(name) {
+      mkdirSync(artifactsDir, { recursive: true });
+      const file = join(artifactsDir, `${name}.png`);
+      writeFileSync(file, await driver.takeScreenshot(), "base64");
+      return file;
+    },
+    /** Ends the session; the program closes its window and ends. Answers its exit status. */
+    async quit() {
+      try {
+        await driver.quit();
+      } finally {
+        const status = await app.exitStatus(10000);
+        driverProcess.kill();
+        driverProcess.stderr.destroy();
+        driverProcess.unref();
+        if (!options.keepFolder) rmSync(root, { recursive: true, force: true });
+        return status;
+      }
+    },
+    async exitStatus(timeoutMs = 10000) {
+      const file = join(root, "exit-status");
+      for (let waited = 0; waited < timeoutMs; waited += 50) {
+        if (existsSync(file)) return Number(readFileSync(file, "utf8").trim());
+        await sleep(50);
+      }
+      return null;
+    },
+    driverLog: () => driverLog,
+  };
+  return app;
+}
