@@ -1,5 +1,7 @@
 #include "lib/host_services.h"
 
+#include "dialog/dialog_service.h"
+#include "fs/file_service.h"
 #include "lib/schema_migrations.h"
 #include "sql/sql_service.h"
 
@@ -9,6 +11,10 @@ std::vector<HostServicePtr> make_host_services()
 {
     std::vector<HostServicePtr> services;
     services.push_back(std::make_unique<SqlService>(declare_migrations()));
+    // One list of picked paths for the run: the dialogs add to it, the file service reads it.
+    auto picked_paths = std::make_shared<RuntimeAllowedPaths>();
+    services.push_back(std::make_unique<FileService>(picked_paths));
+    services.push_back(std::make_unique<DialogService>(picked_paths));
     return services;
 }
 

@@ -1,0 +1,188 @@
+#include "dialog/dialog_arguments.h"
+
+namespace qvx {
+namespace {
+
+using Button = MessageDialogRequest::Button;
+
+Result<std::string> optional_text(const Json& object, const char* name, const std::string& command)
+{
+    auto found = object.find(name);
+    if (found == object.end() || found->is_null())
+        return std::string();
+    if (!found->is_string())
+        return Error{"invalid args `" + std::string(name) + "` for command `" + command + "`: expected a text"};
+    return found->get<std::string>();
+}
+
+Result<bool> optional_flag(const Json& object, const char* name, const std::string& command)
+{
+    auto found = object.find(name);
+    if (found == object.end() || found->is_null())
+        return false;
+    if (!found->is_boolean())
+        return Error{"invalid args `" + std::string(name) + "` for command `" + command + "`: expected true or false"};
+    return found->get<bool>();
+}
+
+Result<std::vector<FileFilter>> parse_filters(const Json& options, const std::string& command)
+{
+    std::vector<FileFilter> filters;
+    auto found = options.find("filters");
+    if (found == options.end() || found->is_null())
+        return filters;
+    Error bad{"invalid args `filters` for command `" + command +
+              "`: expected a list of { name, extensions } with texts"};
+    if (!found->is_array())
+        return bad;
+    for (const Json& entry : *found) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
+            !entry.contains("extensions") || !entry["extensions"].is_array())
+            return bad;
+        FileFilter filter{entry["name"].get<std::string>(), {}};
+        for (const Json& extension : entry["extensions"]) {
+            if (!extension.is_string())
+                return bad;
+            filter.extensions.push_back(extension.get<std::string>());
+        }
+        filters.push_back(std::move(filter));
+    }
+    return filters;
+}
+
+std::string lower_case(std::string text)
+{
+    for (char& c : text)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return text;
+}
+
+MessageDialogRequest::Level parse_level(const std::string& kind)
+{
+    std::string lower = lower_case(kind);
+    if (lower == "warning")
+        return MessageDialogRequest::Level::Warning;
+    if (lower == "error")
+        return MessageDialogRequest::Level::Error;
+    return MessageDialogRequest::Level::Info;
+}
+
+const Button kOk{"Ok", "OK"};
+const Button kCancel{"Cancel", "Cancel"};
+const Button kYes{"Yes", "Yes"};
+const Button kNo{"No", "No"};
+
+Result<std::vector<std::string>> custom_labels(const Json& value, std::size_t count)
+{
+    std::vector<std::string> labels;
+    if (count == 1 && value.is_string())
+        return std::vector<std::string>{value.get<std::string>()};
+    if (!value.is_array() || value.size() != count)
+        return Error{"wrong number of labels"};
+    for (const Json& label : value) {
+        if (!label.is_string())
+            return Error{"a label is not a text"};
+        labels.push_back(label.get<std::string>());
+    }
+    return labels;
+}
+
+Result<std::vector<Button>> parse_buttons(const Json& arguments)
+{
+    auto found = arguments.find("buttons");
+    if (found == arguments.end() || found->is_null())
+        return std::vector<Button>{kOk};
+    Error bad{"invalid args `buttons` for command `message`: expected \"Ok\", \"OkCancel\", \"YesNo\", "
+              "\"YesNoCancel\", or an object with \"OkCustom\", \"OkCancelCustom\" or \"YesNoCancelCustom\""};
+    if (found->is_string()) {
+        std::string name = found->get<std::string>();
+        if (name == "Ok")
+            return std::vector<Button>{kOk};
+        if (name == "OkCancel")
+            return std::vector<Button>{kOk, kCancel};
+        if (name == "YesNo")
+            return std::vector<Button>{kYes, kNo};
+        if (name == "YesNoCancel")
+            return std::vector<Button>{kYes, kNo, kCancel};
+        return bad;
+    }
+    if (!found->is_object() || found->size() != 1)
+        return bad;
+    const auto& [form, value] = *found->items().begin();
+    std::size_t count = form == "OkCustom" ? 1 : form == "OkCancelCustom" ? 2 : form == "YesNoCancelCustom" ? 3 : 0;
+    if (count == 0)
+        return bad;
+    Result<std::vector<std::string>> labels = custom_labels(value, count);
+    if (!labels)
+        return bad;
+    // A custom button answers with its own label.
+    std::vector<Button> buttons;
+    for (const std::string& label : labels.value())
+        buttons.push_back({label, label});
+    return buttons;
+}
+
+}
+
+Result<FileDialogRequest> parse_file_dialog_options(const Json& arguments, FileDialogRequest::Kind kind)
+{
+    std::string command = kind == FileDialogRequest::Kind::Open ? "open" : "save";
+    FileDialogRequest request;
+    request.kind = kind;
+    auto found = arguments.find("options");
+    if (found == arguments.end() || found->is_null())
+        return request;
+    const Json& options = *found;
+    if (!options.is_object())
+        return Error{"invalid args `options` for command `" + command + "`: expected an object"};
+
+    auto title = optional_text(options, "title", command);
+    auto default_path = optional_text(options, "defaultPath", command);
+    auto filters = parse_filters(options, command);
+    if (!title)
+        return Error{title.error()};
+    if (!default_path)
+        return Error{default_path.error()};
+    if (!filters)
+        return Error{filters.error()};
+    request.title = title.value();
+    request.default_path = default_path.value();
+    request.filters = filters.value();
+    if (kind == FileDialogRequest::Kind::Open) {
+        auto multiple = optional_flag(options, "multiple", command);
+        auto directory = optional_flag(options, "directory", command);
+        if (!multiple)
+            return Error{multiple.error()};
+        if (!directory)
+            return Error{directory.error()};
+        request.multiple = multiple.value();
+        request.directory = directory.value();
+    }
+    return request;
+}
+
+Result<MessageDialogRequest> parse_message_arguments(const Json& arguments, const std::string& product_name)
+{
+    auto message = arguments.find("message");
+    if (message == arguments.end() || !message->is_string())
+        return Error{"invalid args `message` for command `message`: command message missing required key message"};
+    auto title = optional_text(arguments, "title", "message");
+    auto kind = optional_text(arguments, "kind", "message");
+    if (!title)
+        return Error{title.error()};
+    if (!kind)
+        return Error{kind.error()};
+    auto buttons = parse_buttons(arguments);
+    if (!buttons)
+        return Error{buttons.error()};
+
+    MessageDialogRequest request;
+    request.message = message->get<std::string>();
+    bool has_title = arguments.contains("title") && !arguments["title"].is_null();
+    request.title = has_title ? title.value() : product_name;
+    request.level = parse_level(kind.value());
+    request.buttons = std::move(buttons).value();
+    return request;
+}
+
+}

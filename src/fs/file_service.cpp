@@ -1,0 +1,111 @@
+#include "fs/file_service.h"
+
+#include "config/app_context.h"
+#include "fs/file_options.h"
+#include "fs/file_path_argument.h"
+#include "fs/whole_file.h"
+#include "shell/task_runtime.h"
+
+namespace qvx {
+
+FileService::FileService(std::shared_ptr<RuntimeAllowedPaths> allowed) : m_allowed(std::move(allowed)) {}
+
+Result<void> FileService::setup(AppHandle& app)
+{
+    m_app = &app;
+    return {};
+}
+
+bool FileService::handle_command(std::string_view command, HostCall call, Responder responder)
+{
+    if (command == "read_file") {
+        read_file(std::move(call), std::move(responder));
+        return true;
+    }
+    if (command == "write_file") {
+        write_file(std::move(call), std::move(responder));
+        return true;
+    }
+    return false;
+}
+
+Result<std::filesystem::path> FileService::allowed_target(const std::filesystem::path& path,
+                                                          std::optional<std::int64_t> base_dir,
+                                                          const PathScope& call_scope) const
+{
+    Result<std::filesystem::path> resolved = resolve_file_path(path, base_dir, m_app->folders);
+    if (!resolved)
+        return resolved;
+    const std::filesystem::path& target = resolved.value();
+    PathScope global = m_app->context.permissions.global_scope("fs");
+    PathVariables variables = m_app->folders.path_variables();
+    bool allowed = m_allowed->check([&](const std::vector<std::filesystem::path>& picked) {
+        return is_path_allowed(target, call_scope, global, picked, variables);
+    });
+    if (!allowed)
+        return Error{"forbidden path: " + target.string()};
+    return resolved;
+}
+
+void FileService::read_file(HostCall call, Responder responder)
+{
+    m_app->runtime.post([this, call = std::move(call), responder = std::move(responder)] {
+        const Json& arguments = call.json_arguments();
+        auto path_argument = arguments.find("path");
+        if (path_argument == arguments.end() || !path_argument->is_string()) {
+            responder.reject("invalid args `path` for command `read_file`: the path must be a text");
+            return;
+        }
+        Result<std::filesystem::path> path = parse_file_path_argument(path_argument->get<std::string>());
+        if (!path)
+            return responder.reject(path.error());
+        auto options_argument = arguments.find("options");
+        Result<ReadOptions> options =
+            parse_read_options(options_argument == arguments.end() ? nullptr : &*options_argument);
+        if (!options)
+            return responder.reject(options.error());
+
+        Result<std::filesystem::path> target = allowed_target(path.value(), options.value().base_dir, call.call_scope);
+        if (!target)
+            return responder.reject(target.error());
+        Result<Bytes> bytes = read_whole_file(target.value());
+        if (!bytes)
+            return responder.reject(bytes.error());
+        responder.resolve_bytes(std::move(bytes).value());
+    });
+}
+
+void FileService::write_file(HostCall call, Responder responder)
+{
+    m_app->runtime.post([this, call = std::move(call), responder = std::move(responder)]() mutable {
+        auto header = call.headers.find("path");
+        if (header == call.headers.end())
+            return responder.reject("missing file path");
+        Result<std::string> decoded = percent_decode_utf8(header->second);
+        if (!decoded)
+            return responder.reject(decoded.error());
+        Result<std::filesystem::path> path = parse_file_path_argument(decoded.value());
+        if (!path)
+            return responder.reject(path.error());
+
+        auto options_header = call.headers.find("options");
+        WriteOptions options = parse_write_options(
+            options_header == call.headers.end() ? std::nullopt : std::optional(options_header->second));
+
+        // The body is checked before the file is opened, so a call the page did not mean
+        // cannot create or empty anything.
+        Result<Bytes> bytes = write_body(std::move(call.arguments));
+        if (!bytes)
+            return responder.reject(bytes.error());
+
+        Result<std::filesystem::path> target = allowed_target(path.value(), options.base_dir, call.call_scope);
+        if (!target)
+            return responder.reject(target.error());
+        Result<void> written = write_whole_file(target.value(), bytes.value(), options);
+        if (!written)
+            return responder.reject(written.error());
+        responder.resolve(nullptr);
+    });
+}
+
+}

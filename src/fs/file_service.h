@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "fs/runtime_allowed_paths.h"
+#include "shell/host_service.h"
+
+namespace qvx {
+
+// The service "fs": whole-file reads and writes for the page, each path checked against the
+// permission set and the paths the user picked in a dialog. The work runs on the runtime.
+class FileService final : public HostService {
+public:
+    explicit FileService(std::shared_ptr<RuntimeAllowedPaths> allowed);
+
+    std::string_view name() const override { return "fs"; }
+    Result<void> setup(AppHandle& app) override;
+    bool handle_command(std::string_view command, HostCall call, Responder responder) override;
+
+private:
+    void read_file(HostCall call, Responder responder);
+    void write_file(HostCall call, Responder responder);
+    // The checked path of a call, or the text to reject it with.
+    Result<std::filesystem::path> allowed_target(const std::filesystem::path& path,
+                                                 std::optional<std::int64_t> base_dir,
+                                                 const PathScope& call_scope) const;
+
+    std::shared_ptr<RuntimeAllowedPaths> m_allowed;
+    AppHandle* m_app = nullptr;
+};
+
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "config/app_context.h"
+#include "fs/file_service.h"
+#include "platform/dialog_layer.h"
+#include "shell/task_runtime.h"
+#include "test_support.h"
+
+namespace qvx {
+namespace {
+
+// No dialog is shown by the file service; this one fails the test if asked.
+class NoDialogs final : public DialogLayer {
+public:
+    void show_file_dialog(FileDialogRequest, std::function<void(std::optional<std::vector<std::string>>)>) override
+    {
+        ADD_FAILURE() << "the file service showed a dialog";
+    }
+    void show_message(MessageDialogRequest, std::function<void(std::string)>) override
+    {
+        ADD_FAILURE() << "the file service showed a message";
+    }
+};
+
+AppContext repository_context()
+{
+    ContextSources sources{};
+    std::string product = testing::source_file("config/product.json");
+    std::string permissions = testing::source_file("config/permissions.json");
+    sources.product_json = product;
+    sources.permissions_json = permissions;
+    return build_app_context(PageAssetTable{}, sources).value();
+}
+
+// The file service of one run, with the repository's permission set, over folders of a
+// TempFolder: data/QVX (13, 14), state/QVX (15, 16) and home.
+class FileServiceTest : public ::testing::Test {
+protected:
+    testing::TempFolder m_root;
+    testing::TempFolder m_elsewhere;  // outside every granted folder
+    AppContext m_context = repository_context();
+    AppFolders m_folders = AppFolders::from_known_folders(m_root / "data", m_root / "state", m_root / "home", "QVX");
+    TaskRuntime m_runtime{2};
+    NoDialogs m_dialogs;
+    AppHandle m_handle{m_context, m_folders, m_runtime, m_dialogs};
+    std::shared_ptr<RuntimeAllowedPaths> m_allowed = std::make_shared<RuntimeAllowedPaths>();
+    FileService m_service{m_allowed};
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_folders.app_data);
+        std::filesystem::create_directories(m_folders.app_local_data);
+        std::filesystem::create_directories(m_folders.home);
+        ASSERT_TRUE(m_service.setup(m_handle).ok());
+    }
+
+    HostCall call_of(const std::string& command)
+    {
+        HostCall call;
+        call.command_key = "plugin:fs|" + command;
+        call.origin = "qvx://localhost";
+        auto grants = m_context.permissions.check_command_access(call.command_key, "main", "main", CallerOrigin::page());
+        EXPECT_TRUE(grants.has_value());
+        call.call_scope = m_context.permissions.call_scope(*grants);
+        call.grants = *grants;
+        return call;
+    }
+
+    Answer run(const std::string& command, HostCall call)
+    {
+        auto answered = std::make_shared<std::promise<Answer>>();
+        std::future<Answer> answer = answered->get_future();
+        EXPECT_TRUE(m_service.handle_command(command, std::move(call),
+                                             Responder([answered](Answer a) { answered->set_value(std::move(a)); })));
+        EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        return answer.get();
+    }
+
+    Answer read(const std::string& path, Json options = nullptr)
+    {
+        HostCall call = call_of("read_file");
+        call.arguments = Json{{"path", path}};
+        if (!options.is_null())
+            std::get<Json>(call.arguments)["options"] = options;
+        return run("read_file", std::move(call));
+    }
+
+    Answer write(std::optional<std::string> path_header, Payload body,
+                 std::optional<std::string> options_header = std::nullopt)
+    {
+        HostCall call = call_of("write_file");
+        call.arguments = std::move(body);
+        if (path_header)
+            call.headers["path"] = *path_header;
+        if (options_header)
+            call.headers["options"] = *options_header;
+        return run("write_file", std::move(call));
+    }
+
+    static std::string failure_text(const Answer& answer)
+    {
+        EXPECT_FALSE(answer.ok);
+        const Json* text = std::get_if<Json>(&answer.value);
+        return text && text->is_string() ? text->get<std::string>() : std::string("(not a failure text)");
+    }
+
+    static Bytes answered_bytes(const Answer& answer)
+    {
+        EXPECT_TRUE(answer.ok) << std::get<Json>(answer.value).dump();
+        const Bytes* bytes = std::get_if<Bytes>(&answer.value);
+        EXPECT_NE(bytes, nullptr) << "the answer is not raw bytes";
+        return bytes ? *bytes : Bytes{};
+    }
+
+    static Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+};
+
+TEST_F(FileServiceTest, ReadsTheDatabaseFolderWithBaseFolder14AndNotWith15)
+{
+    testing::write_text(m_folders.app_data / "quelna_production.db", std::string("SQLite format 3\0rest", 20));
+    EXPECT_EQ(answered_bytes(read("quelna_production.db", {{"baseDir", 14}})),
+              bytes_of(std::string("SQLite format 3\0rest", 20)));
+
+    std::string local = (m_folders.app_local_data / "quelna_production.db").string();
+    EXPECT_EQ(failure_text(read("quelna_production.db", {{"baseDir", 15}})),
+              "failed to open file at path: " + local + " with error: No such file or directory (os error 2)");
+}
+
+TEST_F(FileServiceTest, ReadsAZeroByteFileAsEmptyBytes)
+{
+    testing::write_text(m_folders.home / "empty.txt", "");
+    EXPECT_EQ(answered_bytes(read((m_folders.home / "empty.txt").string())), Bytes{});
+}
+
+TEST_F(FileServiceTest, ReadsAFileUrl)
+{
+    testing::write_text(m_folders.home / "a b" / "Rāj.csv", "id,name");
+    std::string url = "file://" + (m_folders.home / "a%20b" / "R%C4%81j.csv").string();
+    EXPECT_EQ(answered_bytes(read(url)), bytes_of("id,name"));
+}
+
+TEST_F(FileServiceTest, RefusesPathsOutsideTheGrantedFoldersUntilPickedInADialog)
+{
+    std::filesystem::path outside = m_elsewhere / "picked.db";
+    testing::write_text(outside, "picked");
+    EXPECT_EQ(failure_text(read(outside.string())), "forbidden path: " + outside.string());
+    EXPECT_EQ(failure_text(write(outside.string(), bytes_of("x"))), "forbidden path: " + outside.string());
+    EXPECT_EQ(testing::read_text(outside), "picked");
+
+    m_allowed->add(outside);
+    EXPECT_EQ(answered_bytes(read(outside.string())), bytes_of("picked"));
+    EXPECT_TRUE(write(outside.string(), bytes_of("new")).ok);
+    EXPECT_EQ(testing::read_text(outside), "new");
+    // Only the one file, not its neighbours.
+    testing::write_text(m_elsewhere / "other.db", "other");
+    EXPECT_EQ(failure_text(read((m_elsewhere / "other.db").string())),
+              "forbidden path: " + (m_elsewhere / "other.db").string());
+}
+
+TEST_F(FileServiceTest, RefusesRelativePathsWithoutABaseFolderAndTraversal)
+{
+    EXPECT_EQ(failure_text(read("quelna_production.db")), "forbidden path: quelna_production.db");
+    EXPECT_EQ(failure_text(read("C:\\Users\\x.db")), "forbidden path: C:\\Users\\x.db");
+    EXPECT_EQ(failure_text(read("../QVX/quelna_production.db", {{"baseDir", 14}})),
+              "cannot traverse directory, rewrite the path without the use of `../`");
+    EXPECT_EQ(failure_text(read("https://example.com/x")), "URL is not a valid path");
+    EXPECT_EQ(failure_text(read("x.db", {{"baseDir", 21}})), "base folder 21 is not available to the page");
+}
+
+TEST_F(FileServiceTest, RefusesReadArgumentsOfTheWrongShape)
+{
+    HostCall call = call_of("read_file");
+    call.arguments = Json{{"path", 5}};
+    EXPECT_EQ(failure_text(run("read_file", std::move(call))),
+              "invalid args `path` for command `read_file`: the path must be a text");
+    EXPECT_TRUE(failure_text(read("x.db", Json("14"))).starts_with("invalid args `options`"));
+}
+
+TEST_F(FileServiceTest, ReadOfAFolderFailsWhileReading)
+{
+    std::filesystem::create_directories(m_folders.app_data / "folder");
+    std::string path = (m_folders.app_data / "folder").string();
+    EXPECT_EQ(failure_text(read("folder", {{"baseDir", 14}})),
+              "failed to read file as text at path: " + path + " with error: Is a directory (os error 21)");
+}
+
+TEST_F(FileServiceTest, WriteWithoutOptionsCreatesOrReplacesTheWholeFile)
+{
+    std::filesystem::path target = m_folders.app_data / "list.csv";
+    testing::write_text(target, "a much longer earlier content");
+    for (std::optional<std::string> options : {std::optional<std::string>(), std::optional<std::string>("undefined")}) {
+        Answer answer = write(target.string(), bytes_of("short"), options);
+        ASSERT_TRUE(answer.ok) << failure_text(answer);
+        EXPECT_EQ(std::get<Json>(answer.value), nullptr);
+        EXPECT_EQ(testing::read_text(target), "short");
+    }
+    ASSERT_TRUE(write("list.csv", bytes_of("x"), R"({"baseDir":14})").ok);
+    EXPECT_EQ(testing::read_text(m_folders.app_data / "list.csv"), "x");
+
+    std::filesystem::path created = m_folders.home / "new.csv";
+    ASSERT_TRUE(write(created.string(), bytes_of("fresh")).ok);
+    EXPECT_EQ(testing::read_text(created), "fresh");
+}
+
+TEST_F(FileServiceTest, WriteHonoursAppendCreateAndCreateNew)
+{
+    std::filesystem::path target = m_folders.home / "log.txt";
+    testing::write_text(target, "one,");
+    ASSERT_TRUE(write(target.string(), bytes_of("two"), R"({"append":true})").ok);
+    EXPECT_EQ(testing::read_text(target), "one,two");
+
+    EXPECT_EQ(failure_text(write(target.string(), bytes_of("x"), R"({"createNew":true})")),
+              "failed to open file at path: " + target.string() + " with error: File exists (os error 17)");
+    std::filesystem::path missing = m_folders.home / "missing.txt";
+    EXPECT_EQ(failure_text(write(missing.string(), bytes_of("x"), R"({"create":false})")),
+              "failed to open file at path: " + missing.string() +
+                  " with error: No such file or directory (os error 2)");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(testing::read_text(target), "one,two");
+}
+
+TEST_F(FileServiceTest, WriteDecodesThePercentEncodedPathHeader)
+{
+    std::filesystem::create_directories(m_folders.home / "Rāj Kumar");
+    std::string header = (m_folders.home).string() + "%2FR%C4%81j%20Kumar%2Flist%201.csv";
+    ASSERT_TRUE(write(header, bytes_of("ok")).ok);
+    EXPECT_EQ(testing::read_text(m_folders.home / "Rāj Kumar" / "list 1.csv"), "ok");
+}
+
+TEST_F(FileServiceTest, WriteRefusesBadCallsBeforeTouchingAnyFile)
+{
+    std::filesystem::path target = m_folders.home / "kept.txt";
+    testing::write_text(target, "kept");
+    EXPECT_EQ(failure_text(write(std::nullopt, bytes_of("x"))), "missing file path");
+    EXPECT_EQ(failure_text(write("%FF.txt", bytes_of("x"))), "path is not a valid UTF-8");
+    EXPECT_EQ(failure_text(write((m_folders.home / "sub" / ".." / "kept.txt").string(), bytes_of("x"))),
+              "cannot traverse directory, rewrite the path without the use of `../`");
+    EXPECT_EQ(failure_text(write(target.string(), Json::object())), "unexpected invoke body");
+    EXPECT_EQ(testing::read_text(target), "kept");
+}
+
+TEST_F(FileServiceTest, WriteAcceptsAListOfNumbers)
+{
+    std::filesystem::path target = m_folders.home / "numbers.bin";
+    ASSERT_TRUE(write(target.string(), Json::parse("[104, 105, -3, 256]")).ok);
+    EXPECT_EQ(testing::read_text(target), std::string("hi\0", 3));
+}
+
+TEST_F(FileServiceTest, AnswersOnlyItsOwnCommands)
+{
+    EXPECT_FALSE(m_service.handle_command("read_dir", call_of("read_dir"), Responder([](Answer) {})));
+}
+
+}
+}
