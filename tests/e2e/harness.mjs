@@ -12,7 +12,7 @@ import { Builder } from "selenium-webdriver";
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const repoRoot = resolve(here, "../..");
-export const buildDir = process.env.QVX_BUILD_DIR ?? join(repoRoot, "build");
+export const buildDir = process.env.QVX_BUILD_DIR ?? join(repoRoot, "build", "test");
 export const testExecutable = join(buildDir, "tarvo-computer-app-test");
 export const artifactsDir = join(repoRoot, "artifacts");
 export const appName = "tarvo-computer-app";

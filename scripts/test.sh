@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite: the host's GoogleTest suite under CTest,
+# the page's unit tests under Vitest, and the end-to-end tests in the real program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+source scripts/env.sh
+
+build=build/test
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DQVX_PAGE_ENV=QVX_INITIAL_ADMIN_PASSWORD=test-admin-pass" > /dev/null
+ninja -C "$build"
+
+failed=0
+echo "== host tests"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || failed=1
+
+echo "== page unit tests"
+# Dates are shown in the local time zone: run the page's tests east and west of UTC.
+for zone in Asia/Kolkata America/New_York; do
+  echo "-- TZ=$zone"
+  TZ=$zone npx vitest run || failed=1
+done
+
+echo "== end-to-end tests"
+QVX_BUILD_DIR="$PWD/$build" node --test --test-concurrency="$(( $(nproc) > 4 ? 4 : $(nproc) ))" \
+  --test-timeout=180000 tests/e2e/ || failed=1
+
+exit $failed
