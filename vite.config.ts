@@ -1,10 +1,32 @@
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 
+// The page's two secret settings come from the build's environment, never from the sources:
+// the first-run administrator's password and the student-sync address. Unset, each is empty.
+function pageSetting(name: string, check: (value: string) => string | null): string {
+  const value = process.env[name] ?? "";
+  const problem = value === "" ? null : check(value);
+  if (problem) throw new Error(`${name} ${problem}`);
+  return value;
+}
+
+// Sign-in compares the first-run password untrimmed but trims every later one, so a password
+// with surrounding blanks could be created and then never typed again.
+const initialAdminPassword = pageSetting("QVX_INITIAL_ADMIN_PASSWORD", (value) =>
+  value.trim() !== value ? "must not begin or end with white space" : null,
+);
+const syncEndpointUrl = pageSetting("QVX_SYNC_ENDPOINT_URL", (value) =>
+  /^https:\/\/[^\s]+$/.test(value) ? null : "must be an absolute https:// address",
+);
+
 // The page is embedded into the host executable; the host's build passes the output folder.
 export default defineConfig({
   root: "ui",
   plugins: [react()],
+  define: {
+    __QVX_INITIAL_ADMIN_PASSWORD__: JSON.stringify(initialAdminPassword),
+    __QVX_SYNC_ENDPOINT_URL__: JSON.stringify(syncEndpointUrl),
+  },
   base: "/",
   build: {
     outDir: process.env.QVX_PAGE_OUT_DIR ?? "../build/page",

@@ -1,19 +1,12 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+// The icon classes; their font faces are bundled by the style sheet, so icons need no network.
+import "@fortawesome/fontawesome-free/css/fontawesome.css";
 import "./styles.css";
-import logo from "./assets/logo.png";
-
-function App() {
-  return (
-    <main className="boot">
-      <img src={logo} alt="QUELNA" width={64} height={64} />
-      <p id="page-ready">QUELNA</p>
-    </main>
-  );
-}
+import { AppShell } from "./shell/AppShell";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <AppShell />
   </StrictMode>,
 );

@@ -1,0 +1,101 @@
+// The sign-in accounts: the table shared by sign-in and the user-accounts page, the roles, and
+// the stored password form that both write.
+
+export const accountRoles = ["Admin", "Teacher", "Receptionist", "Accountant"] as const;
+export type AccountRole = (typeof accountRoles)[number];
+
+export function isAccountRole(role: string): role is AccountRole {
+  return (accountRoles as readonly string[]).includes(role);
+}
+
+// The signed-in account as the shell keeps it. It never carries the password.
+export type SessionUser = { username: string; staff_name: string; role: string };
+
+// Issued by sign-in at every attempt and by the user-accounts page at every load.
+export const CREATE_ERP_USERS_SQL =
+  "CREATE TABLE IF NOT EXISTS erp_users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL, password TEXT NOT NULL, staff_name TEXT NOT NULL, role TEXT NOT NULL)";
+
+// The account created on an empty table; its password is the build's initial password.
+export const firstRunAdmin = { username: "admin", staff_name: "System Director", role: "Admin" } as const;
+
+export const INSERT_ACCOUNT_SQL = "INSERT INTO erp_users (username, password, staff_name, role) VALUES ($1, $2, $3, $4)";
+
+// Stored form: "pbkdf2-sha256$<iterations>$<salt, base64>$<digest, base64>". Base64 never holds
+// "$", so the four fields split cleanly, and everything needed to verify is in the text itself.
+const MARKER = "pbkdf2-sha256";
+// 600,000 rounds of PBKDF2-HMAC-SHA256 take about 0.13 s in the web view on the build machine,
+// so a sign-in still answers well within half a second on a slower one.
+export const ACCOUNT_PASSWORD_ITERATIONS = 600_000;
+// A stored count above this is refused, not run: a tampered row must not freeze the page.
+export const MAX_STORED_ITERATIONS = 10_000_000;
+const SALT_BYTES = 16;
+const DIGEST_BITS = 256;
+
+const utf8 = new TextEncoder();
+const base64Field = /^[A-Za-z0-9+/]+={0,2}$/;
+
+function toBase64(bytes: Uint8Array): string {
+  let text = "";
+  for (const byte of bytes) text += String.fromCharCode(byte);
+  return btoa(text);
+}
+
+function fromBase64(text: string): Uint8Array | null {
+  if (!base64Field.test(text) || text.length % 4 !== 0) return null;
+  try {
+    return Uint8Array.from(atob(text), (char) => char.charCodeAt(0));
+  } catch {
+    return null;
+  }
+}
+
+async function derive(password: string, salt: Uint8Array, iterations: number): Promise<Uint8Array> {
+  const key = await crypto.subtle.importKey("raw", utf8.encode(password), "PBKDF2", false, ["deriveBits"]);
+  const bits = await crypto.subtle.deriveBits(
+    { name: "PBKDF2", hash: "SHA-256", salt: salt as BufferSource, iterations },
+    key,
+    DIGEST_BITS,
+  );
+  return new Uint8Array(bits);
+}
+
+// The stored form of a password, hashed exactly as given (callers trim first). A fresh salt
+// every time, so one password stored twice never gives the same text.
+export async function hashAccountPassword(password: string, iterations: number = ACCOUNT_PASSWORD_ITERATIONS): Promise<string> {
+  const salt = crypto.getRandomValues(new Uint8Array(SALT_BYTES));
+  const digest = await derive(password, salt, iterations);
+  return [MARKER, String(iterations), toBase64(salt), toBase64(digest)].join("$");
+}
+
+type StoredHash = { iterations: number; salt: Uint8Array; digest: Uint8Array };
+
+// The hashed form, or null when the stored text does not have it completely (older plain text).
+export function parseStoredPassword(stored: string): StoredHash | null {
+  const fields = stored.split("$");
+  if (fields.length !== 4 || fields[0] !== MARKER || !/^[1-9][0-9]{0,15}$/.test(fields[1])) return null;
+  const salt = fromBase64(fields[2]);
+  const digest = fromBase64(fields[3]);
+  if (!salt || salt.length < SALT_BYTES || !digest || digest.length !== DIGEST_BITS / 8) return null;
+  return { iterations: Number(fields[1]), salt, digest };
+}
+
+export function isHashedPassword(stored: string): boolean {
+  return parseStoredPassword(stored) !== null;
+}
+
+// Compares every byte whatever the first difference, so the time taken tells nothing.
+function sameBytes(left: Uint8Array, right: Uint8Array): boolean {
+  if (left.length !== right.length) return false;
+  let difference = 0;
+  for (let index = 0; index < left.length; index++) difference |= left[index] ^ right[index];
+  return difference === 0;
+}
+
+// True when the typed password matches the stored value: by recomputing the digest for the
+// hashed form, by exact text (letter case counts) for an older plain-text value.
+export async function verifyAccountPassword(typed: string, stored: string): Promise<boolean> {
+  const hashed = parseStoredPassword(stored);
+  if (!hashed) return sameBytes(utf8.encode(typed), utf8.encode(stored));
+  if (hashed.iterations > MAX_STORED_ITERATIONS) return false;
+  return sameBytes(await derive(typed, hashed.salt, hashed.iterations), hashed.digest);
+}

@@ -1,0 +1,58 @@
+// Display forms shared by the views: money in Indian grouping, ISO dates in day/month/year.
+
+const rupeeDigits = new Intl.NumberFormat("en-IN", { maximumFractionDigits: 3 });
+
+// "₹" and the amount in Indian digit grouping (1,23,456), at most three decimals, none forced.
+// A negative amount keeps its minus after the sign ("₹-5,000"). A value that is not a finite
+// number (a missing total) shows as zero rather than "NaN".
+export function formatRupees(amount: number): string {
+  const value = Number.isFinite(amount) ? amount : 0;
+  const text = rupeeDigits.format(value);
+  // Rounding to three decimals can leave a bare "-0"; it is zero.
+  return "₹" + (/^-0(\.0*)?$/.test(text) ? "0" : text);
+}
+
+// Today's calendar date in UTC as ISO date text: the default of every date field.
+export function todayIsoDate(now: Date = new Date()): string {
+  return now.toISOString().slice(0, 10);
+}
+
+// "STU-" and the student id padded with zeros; a longer id is written whole.
+export function formatStudentCode(id: number, minDigits = 3): string {
+  return "STU-" + String(id).padStart(minDigits, "0");
+}
+
+const isoDateOnly = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+// Reads stored date text: a plain ISO date as midnight UTC of that day, a full ISO timestamp as
+// the moment it names. Anything else is not a date.
+function readStoredDate(text: string): Date | null {
+  const parts = isoDateOnly.exec(text);
+  if (parts) {
+    const [, year, month, day] = parts.map(Number);
+    const moment = new Date(Date.UTC(year, month - 1, day));
+    return moment.getUTCMonth() === month - 1 && moment.getUTCDate() === day ? moment : null;
+  }
+  if (!/^\d{4}-\d{2}-\d{2}T/.test(text)) return null;
+  const moment = new Date(text);
+  return Number.isNaN(moment.getTime()) ? null : moment;
+}
+
+// Made per call: the local time zone is read when the date is shown, not when the page loaded.
+function localShortDate(moment: Date): string {
+  return moment.toLocaleDateString("en-IN", { day: "numeric", month: "numeric", year: "numeric" });
+}
+
+// A stored ISO date read as midnight UTC and shown in the local time zone as d/m/yyyy
+// (west of Greenwich that is the evening before). Empty shows empty; text that is not an
+// ISO date is shown as it is stored, so nothing is hidden.
+export function formatIsoDate(iso: string | null | undefined): string {
+  if (!iso) return "";
+  const moment = readStoredDate(iso);
+  return moment ? localShortDate(moment) : iso;
+}
+
+// A payment's UTC timestamp shown as its local calendar date, d/m/yyyy.
+export function formatDateTime(isoTimestamp: string | null | undefined): string {
+  return formatIsoDate(isoTimestamp);
+}

@@ -1,0 +1,77 @@
+import { useCallback, useEffect, useState } from "react";
+import { askConfirmation } from "../host";
+import type { SessionUser } from "../shared/accounts";
+import { useLatestGate } from "../shared/latestRequest";
+import { AppHeader } from "./AppHeader";
+import { DashboardDataContext } from "./dashboard/dashboardContext";
+import { initialDashboardData, loadDashboardStats } from "./dashboard/dashboardData";
+import type { DashboardData } from "./dashboard/dashboardData";
+import { initialSectionFlags, landingViewFor, roleMayOpen } from "./navigation";
+import type { SectionFlags, SectionKey, ViewKey } from "./navigation";
+import { Sidebar } from "./Sidebar";
+import { LoginScreen } from "./signIn/LoginScreen";
+import { startStudentSync } from "./studentSyncSeam";
+import type { ShowView } from "./shellTypes";
+import { hasView, viewComponents } from "./views";
+
+// The page's root: the sign-in screen while nobody is signed in, otherwise the sidebar, the
+// header and the one view of the current key. Everything here lives as long as the page; the
+// current key, the sections and the dashboard's data survive a logout.
+export function AppShell() {
+  const [session, setSession] = useState<SessionUser | null>(null);
+  const [currentKey, setCurrentKey] = useState<ViewKey>("Dashboard");
+  const [sections, setSections] = useState<SectionFlags>(initialSectionFlags);
+  const [dashboardData, setDashboardData] = useState<DashboardData>(initialDashboardData);
+  const [syncRunning, setSyncRunning] = useState(false);
+  const dashboardLoads = useLatestGate();
+
+  const showView = useCallback<ShowView>((viewKey, toggleKey) => {
+    if (toggleKey) setSections((flags) => ({ ...flags, [toggleKey]: true }));
+    setCurrentKey(viewKey);
+  }, []);
+
+  const toggleSection = useCallback((toggleKey: SectionKey) => {
+    setSections((flags) => ({ ...flags, [toggleKey]: !flags[toggleKey] }));
+  }, []);
+
+  const signIn = useCallback((user: SessionUser) => {
+    setSession(user);
+    setCurrentKey(landingViewFor(user.role, hasView));
+  }, []);
+
+  async function logout() {
+    if (await askConfirmation("Are you sure you want to log out?")) setSession(null);
+  }
+
+  // Each arrival at the dashboard reloads its data; only the newest load may replace it.
+  useEffect(() => {
+    if (!session || currentKey !== "Dashboard" || !roleMayOpen(session.role, "Dashboard")) return;
+    const isCurrent = dashboardLoads.next();
+    void loadDashboardStats((update) => {
+      if (isCurrent()) setDashboardData((data) => ({ ...data, ...update }));
+    });
+  }, [session, currentKey, dashboardLoads]);
+
+  // The student sync runs while a session is stored.
+  useEffect(() => {
+    if (!session || !startStudentSync) return undefined;
+    return startStudentSync({ onPassChange: setSyncRunning });
+  }, [session]);
+
+  if (!session) return <LoginScreen onLogin={signIn} />;
+
+  const View = roleMayOpen(session.role, currentKey) ? viewComponents[currentKey] : undefined;
+  return (
+    <div className="app-container">
+      <Sidebar user={session} currentKey={currentKey} sections={sections} onChoose={setCurrentKey} onToggleSection={toggleSection} />
+      <main className="main-content">
+        <AppHeader title={currentKey} showSyncBadge={session.role === "Admin"} syncRunning={syncRunning} onLogout={logout} />
+        <div className="dashboard-view" data-view-key={currentKey}>
+          <DashboardDataContext.Provider value={dashboardData}>
+            {View && <View key={currentKey} currentUser={session} showView={showView} />}
+          </DashboardDataContext.Provider>
+        </div>
+      </main>
+    </div>
+  );
+}

@@ -1,0 +1,115 @@
+import { useState } from "react";
+import type { FormEvent } from "react";
+import logo from "../../assets/logo.png";
+import type { SessionUser } from "../../shared/accounts";
+import { InstituteProfile } from "../pageSettings";
+import { attemptSignIn } from "./attemptSignIn";
+import type { SignInOutcome } from "./attemptSignIn";
+
+const INVALID_CREDENTIALS = "⛔ Invalid system handle or secure pass token credentials.";
+const CONNECTION_LOST = "❌ Terminal connection lost. Local database handshake failure.";
+const NO_INITIAL_PASSWORD =
+  "⚠️ This build carries no first-run administrator password, so the administrator account cannot be created. Rebuild the program with QVX_INITIAL_ADMIN_PASSWORD set.";
+
+function messageFor(outcome: SignInOutcome): string {
+  if (outcome.kind === "no-initial-password") return NO_INITIAL_PASSWORD;
+  return outcome.kind === "invalid" ? INVALID_CREDENTIALS : "";
+}
+
+type LoginScreenProps = { onLogin(user: SessionUser): void };
+
+export function LoginScreen({ onLogin }: LoginScreenProps) {
+  const [username, setUsername] = useState("");
+  const [password, setPassword] = useState("");
+  const [message, setMessage] = useState("");
+  const [busy, setBusy] = useState(false);
+
+  async function submit(event: FormEvent<HTMLFormElement>) {
+    event.preventDefault();
+    if (busy || username.trim() === "" || password.trim() === "") return;
+    setBusy(true);
+    setMessage("");
+    try {
+      const outcome = await attemptSignIn(username, password);
+      if (outcome.kind === "signed-in") {
+        onLogin(outcome.user);
+        return;
+      }
+      setMessage(messageFor(outcome));
+    } catch (error) {
+      console.error("Sign-in failed:", error);
+      setMessage(CONNECTION_LOST);
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  const { instituteName } = InstituteProfile;
+  return (
+    <div className="login-screen">
+      <div className="login-card">
+        <div className="login-brand">
+          <img className="login-logo" src={logo} alt={`${instituteName} Logo`} width={65} height={65} />
+          <h1 className="login-title">{instituteName}</h1>
+          <p className="login-subtitle">Institutional Management Workspace</p>
+        </div>
+
+        {message !== "" && (
+          <div className="login-message" role="alert">
+            {message}
+          </div>
+        )}
+
+        <form className="login-form" onSubmit={submit}>
+          <label className="login-label" htmlFor="login-username">
+            Operator Username
+          </label>
+          <div className="login-field">
+            <i className="fas fa-user" aria-hidden="true" />
+            <input
+              id="login-username"
+              type="text"
+              autoComplete="username"
+              placeholder="Enter system handle..."
+              value={username}
+              onChange={(event) => setUsername(event.target.value)}
+              disabled={busy}
+              required
+            />
+          </div>
+
+          <label className="login-label" htmlFor="login-password">
+            Access Password
+          </label>
+          <div className="login-field">
+            <i className="fas fa-lock" aria-hidden="true" />
+            <input
+              id="login-password"
+              type="password"
+              autoComplete="current-password"
+              placeholder="Enter pass token..."
+              value={password}
+              onChange={(event) => setPassword(event.target.value)}
+              disabled={busy}
+              required
+            />
+          </div>
+
+          <button type="submit" className={busy ? "login-submit busy" : "login-submit"} disabled={busy}>
+            {busy ? (
+              "Unlocking Terminal..."
+            ) : (
+              <>
+                <i className="fas fa-door-open" aria-hidden="true" /> Authenticate Session
+              </>
+            )}
+          </button>
+        </form>
+
+        <div className="login-footer">
+          <i className="fas fa-user-shield" aria-hidden="true" /> Local SQLite Core Encryption Active
+        </div>
+      </div>
+    </div>
+  );
+}
