@@ -110,8 +110,6 @@ Result<fs::path> file_url_path(std::string_view url)
     return fs::path(path);
 }
 
-}
-
 bool is_valid_utf8(std::string_view text)
 {
     std::size_t i = 0;
@@ -149,6 +147,8 @@ bool is_valid_utf8(std::string_view text)
         i += length;
     }
     return true;
+}
+
 }
 
 Result<std::string> percent_decode_utf8(std::string_view text)

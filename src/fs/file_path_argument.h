@@ -28,6 +28,4 @@ Result<std::filesystem::path> resolve_file_path(const std::filesystem::path& pat
 // Percent-decodes the path header. Fails when the decoded bytes are not UTF-8.
 Result<std::string> percent_decode_utf8(std::string_view text);
 
-bool is_valid_utf8(std::string_view text);
-
 }
