@@ -108,7 +108,8 @@ Result<std::vector<Button>> parse_buttons(const Json& arguments)
     }
     if (!found->is_object() || found->size() != 1)
         return bad;
-    const auto& [form, value] = *found->items().begin();
+    const std::string form = found->begin().key();
+    const Json& value = found->begin().value();
     std::size_t count = form == "OkCustom" ? 1 : form == "OkCancelCustom" ? 2 : form == "YesNoCancelCustom" ? 3 : 0;
     if (count == 0)
         return bad;
