@@ -1,0 +1,552 @@
+// The admission form and the student directory in the real program.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { deflateSync } from "node:zlib";
+import { By, until } from "selenium-webdriver";
+import { launchApp } from "./harness.mjs";
+
+// The program inherits this zone: east of UTC a stored date shows as the same day.
+process.env.TZ = "Asia/Kolkata";
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// ---- driving the page ----------------------------------------------------------------------
+
+async function signIn(app) {
+  const { driver } = app;
+  const user = await driver.wait(until.elementLocated(By.id("login-username")), 15000);
+  await user.sendKeys("admin");
+  await driver.findElement(By.id("login-password")).sendKeys("test-admin-pass");
+  await driver.findElement(By.css("button[type=submit]")).click();
+  await driver.wait(until.elementLocated(By.css(".sidebar")), 15000, "the shell did not open after sign-in");
+}
+
+function xpathText(text) {
+  return text.includes("'") ? `concat('${text.split("'").join(`', "'", '`)}')` : `'${text}'`;
+}
+
+async function openView(app, label) {
+  const entry = await app.driver.wait(
+    until.elementLocated(By.xpath(`//nav//button[normalize-space(.)=${xpathText(label)}]`)),
+    5000,
+  );
+  await entry.click();
+}
+
+// Sets a form control the way typing or choosing would, so React sees the change.
+async function setValue(app, element, value) {
+  await app.driver.executeScript(
+    `const [element, value] = arguments;
+     const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
+     Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, value);
+     element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));`,
+    element,
+    value,
+  );
+}
+
+async function typeInto(element, text) {
+  await element.clear();
+  if (text !== "") await element.sendKeys(text);
+}
+
+async function valueOf(root, name) {
+  return (await root.findElement(By.name(name))).getAttribute("value");
+}
+
+async function optionTexts(select) {
+  return select.getDriver().executeScript("return [...arguments[0].options].map((option) => option.text)", select);
+}
+
+async function bannerText(app, scope) {
+  const banners = await app.driver.findElements(By.css(`${scope} .status-banner`));
+  return banners.length === 0 ? "" : (await banners[0].getText()).trim();
+}
+
+async function waitForBanner(app, scope, expected) {
+  let last = "";
+  await app.driver
+    .wait(async () => (last = await bannerText(app, scope)) === expected, 10000)
+    .catch(() => {
+      throw new Error(`banner "${expected}" did not show; it read "${last}"`);
+    });
+}
+
+// ---- the scripted native dialogs -----------------------------------------------------------
+
+function dialogRequests(app) {
+  const log = join(app.paths.testState, "dialog-requests.jsonl");
+  if (!existsSync(log)) return [];
+  return readFileSync(log, "utf8").split("\n").filter(Boolean).map((line) => JSON.parse(line));
+}
+
+let answerNumber = 0;
+function answerDialog(app, answer) {
+  const folder = join(app.paths.testState, "dialog-answers");
+  mkdirSync(folder, { recursive: true });
+  answerNumber += 1;
+  writeFileSync(join(folder, `${String(answerNumber).padStart(6, "0")}.json`), JSON.stringify({ answer }));
+}
+
+// Waits for the next message box after `seen` requests, answers it and gives back its text.
+async function nextMessage(app, seen, answer = "Ok") {
+  await app.driver.wait(async () => dialogRequests(app).length > seen, 10000, `a message box after ${seen}`);
+  const request = dialogRequests(app)[seen];
+  answerDialog(app, answer);
+  return request.message;
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function pngChunk(type, data) {
+  const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(data.length);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(body));
+  return Buffer.concat([length, body, crc]);
+}
+
+// A colour gradient as an RGB PNG file of the given size.
+function writePng(path, width, height) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 2;
+  const raw = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; y++) {
+    const line = y * (width * 3 + 1);
+    for (let x = 0; x < width; x++) {
+      raw[line + 1 + x * 3] = (x * 255) / width;
+      raw[line + 2 + x * 3] = (y * 255) / height;
+      raw[line + 3 + x * 3] = 128;
+    }
+  }
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  writeFileSync(path, Buffer.concat([signature, pngChunk("IHDR", header), pngChunk("IDAT", deflateSync(raw)), pngChunk("IEND", Buffer.alloc(0))]));
+  return path;
+}
+
+// The pixel size written in a JPEG's start-of-frame segment.
+function jpegSize(dataUrl) {
+  const prefix = "data:image/jpeg;base64,";
+  assert.ok(dataUrl.startsWith(prefix), `a JPEG data URL, not ${dataUrl.slice(0, 40)}`);
+  const bytes = Buffer.from(dataUrl.slice(prefix.length), "base64");
+  for (let at = 2; at < bytes.length; ) {
+    const marker = bytes[at + 1];
+    const length = bytes.readUInt16BE(at + 2);
+    if (marker >= 0xc0 && marker <= 0xc3) return { width: bytes.readUInt16BE(at + 7), height: bytes.readUInt16BE(at + 5) };
+    at += 2 + length;
+  }
+  throw new Error("no frame header in the JPEG");
+}
+
+const tinyPhoto =
+  "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
+
+// ---- the admission form --------------------------------------------------------------------
+
+test("an admission with a photo, the WhatsApp fallback, the inline course creator and the reset", async () => {
+  const pictures = mkdtempSync(join(tmpdir(), "qvx-photos-"));
+  const landscape = writePng(join(pictures, "landscape.png"), 640, 480);
+  const notAnImage = join(pictures, "notes.png");
+  writeFileSync(notAnImage, "this is not a picture");
+
+  const app = await launchApp();
+  const { driver } = app;
+  try {
+    await signIn(app);
+    await openView(app, "Admission Form");
+    const form = await driver.wait(until.elementLocated(By.css(".admission__form")), 10000);
+
+    // An empty course table: only the empty entry and no fee.
+    const course = await form.findElement(By.name("course"));
+    await driver.wait(async () => (await valueOf(form, "admission_date")) !== "", 5000);
+    assert.deepEqual(await optionTexts(course), ["-- Select Block --"]);
+    assert.equal(await valueOf(form, "total_fee"), "");
+    assert.equal(await valueOf(form, "batch_time"), "10:00 AM - 11:00 AM");
+    assert.equal(await valueOf(form, "admission_date"), new Date().toISOString().slice(0, 10));
+
+    // The inline creator adds a course, stores it trimmed and selects it with its fee.
+    const openCreator = async () => {
+      await driver.findElement(By.xpath("//button[normalize-space(.)='+ Add New Course']")).click();
+      return driver.wait(until.elementLocated(By.css("form.course-creator")), 5000);
+    };
+    let creator = await openCreator();
+    await typeInto(await creator.findElement(By.name("newCourseTitle")), "  Python Basics ");
+    await setValue(app, await creator.findElement(By.name("newCourseDuration")), "6 Months");
+    await typeInto(await creator.findElement(By.name("newCourseFees")), "4500");
+    await creator.findElement(By.xpath(".//button[.='Save & Select']")).click();
+    await waitForBanner(app, ".admission", "✅ New course successfully added to the curriculum!");
+    assert.equal((await driver.findElements(By.css("form.course-creator"))).length, 0, "the creator closed");
+    assert.equal(await valueOf(form, "course"), "Python Basics");
+    assert.equal(await valueOf(form, "total_fee"), "4500");
+    assert.deepEqual(await app.select("SELECT title, category, duration, fees FROM courses"), [
+      { title: "Python Basics", category: "Short-term Certificate", duration: "6 Months", fees: 4500 },
+    ]);
+
+    // The same title again is refused with a message box; the panel keeps its draft.
+    creator = await openCreator();
+    assert.equal(await valueOf(creator, "newCourseTitle"), "", "the creator's draft was reset after the save");
+    await typeInto(await creator.findElement(By.name("newCourseTitle")), "Python Basics");
+    await typeInto(await creator.findElement(By.name("newCourseFees")), "100");
+    const seen = dialogRequests(app).length;
+    await creator.findElement(By.xpath(".//button[.='Save & Select']")).click();
+    assert.equal(await nextMessage(app, seen), "Failed to add course. Make sure the title isn't a duplicate!");
+    assert.equal(await valueOf(creator, "newCourseTitle"), "Python Basics");
+    assert.equal((await app.select("SELECT count(*) AS n FROM courses"))[0].n, 1);
+
+    // Cancel only closes; the typed draft shows again when the panel reopens.
+    await creator.findElement(By.xpath(".//button[.='Cancel']")).click();
+    assert.equal((await driver.findElements(By.css("form.course-creator"))).length, 0);
+    creator = await openCreator();
+    assert.equal(await valueOf(creator, "newCourseTitle"), "Python Basics");
+    await typeInto(await creator.findElement(By.name("newCourseTitle")), "Advanced Excel");
+    await typeInto(await creator.findElement(By.name("newCourseFees")), "3000");
+    await creator.findElement(By.xpath(".//button[.='Save & Select']")).click();
+    await driver.wait(async () => (await optionTexts(course)).length === 3, 5000, "the second course in the list");
+    assert.deepEqual(await optionTexts(course), ["-- Select Block --", "Advanced Excel", "Python Basics"]);
+    assert.equal(await valueOf(form, "course"), "Advanced Excel");
+    assert.equal(await valueOf(form, "total_fee"), "3000");
+
+    // Choosing a course fills its fee; the empty entry empties it.
+    await setValue(app, course, "Python Basics");
+    assert.equal(await valueOf(form, "total_fee"), "4500");
+    await setValue(app, course, "");
+    assert.equal(await valueOf(form, "total_fee"), "");
+    await setValue(app, course, "Python Basics");
+
+    // A file that is not a picture sets no photo; a picture is reduced to a 300 px JPEG.
+    const fileInput = async () => form.findElement(By.css("input[type=file]"));
+    await (await fileInput()).sendKeys(notAnImage);
+    await sleep(500);
+    assert.equal((await form.findElements(By.css(".photo-picker__image"))).length, 0);
+    await (await fileInput()).sendKeys(landscape);
+    await driver.wait(until.elementLocated(By.css(".admission__form .photo-picker__image")), 5000);
+
+    await typeInto(await form.findElement(By.name("full_name")), "  Tovan Brelik ");
+    await typeInto(await form.findElement(By.name("guardian_name")), "Arel Brelik");
+    await setValue(app, await form.findElement(By.name("dob")), "2004-05-06");
+    await setValue(app, await form.findElement(By.name("gender")), "Female");
+    await typeInto(await form.findElement(By.name("contact_number")), " 9876543210 ");
+    await typeInto(await form.findElement(By.name("whatsapp")), "   ");
+    await typeInto(await form.findElement(By.name("address")), " 12 Mill Road, Varnel ");
+    await typeInto(await form.findElement(By.name("education")), "12th");
+    await setValue(app, await form.findElement(By.name("category")), "OBC");
+    await setValue(app, await form.findElement(By.name("batch_time")), "06:00 PM - 07:00 PM");
+    await setValue(app, await form.findElement(By.name("admission_date")), "2026-01-15");
+    await form.findElement(By.css("button[type=submit]")).click();
+    await waitForBanner(app, ".admission", "🎉 Student enrollment processed and synced successfully!");
+
+    const [student] = await app.select("SELECT * FROM students");
+    assert.equal(student.full_name, "Tovan Brelik");
+    assert.equal(student.guardian_name, "Arel Brelik");
+    assert.equal(student.dob, "2004-05-06");
+    assert.equal(student.gender, "Female");
+    assert.equal(student.contact_number, "9876543210");
+    assert.equal(student.whatsapp, "9876543210", "a blank WhatsApp number falls back to the primary phone");
+    assert.equal(student.address, "12 Mill Road, Varnel");
+    assert.equal(student.education, "12th");
+    assert.equal(student.prev_course, "");
+    assert.equal(student.medium, "Hindi");
+    assert.equal(student.category, "OBC");
+    assert.equal(student.bpl, "No");
+    assert.equal(student.course, "Python Basics");
+    assert.equal(student.batch_time, "06:00 PM - 07:00 PM");
+    assert.equal(student.admission_date, "2026-01-15");
+    assert.equal(student.total_fee, 4500);
+    assert.equal(student.sync_status, "pending");
+    assert.deepEqual(jpegSize(student.photo), { width: 300, height: 225 });
+    assert.equal((await app.select("SELECT count(*) AS n FROM fees"))[0].n, 0, "admission writes no payment");
+
+    // The form is reset: the first course of the list, today's date, no photo.
+    assert.equal(await valueOf(form, "full_name"), "");
+    assert.equal(await valueOf(form, "contact_number"), "");
+    assert.equal(await valueOf(form, "gender"), "Male");
+    assert.equal(await valueOf(form, "category"), "General");
+    assert.equal(await valueOf(form, "course"), "Advanced Excel");
+    assert.equal(await valueOf(form, "total_fee"), "3000");
+    assert.equal(await valueOf(form, "batch_time"), "10:00 AM - 11:00 AM");
+    assert.equal(await valueOf(form, "admission_date"), new Date().toISOString().slice(0, 10));
+    assert.equal((await form.findElements(By.css(".photo-picker__image"))).length, 0);
+    await driver.wait(async () => (await bannerText(app, ".admission")) === "", 6000, "the enrolment banner clears");
+
+    // A given WhatsApp number is stored trimmed; the same person twice gives two students.
+    for (let round = 0; round < 2; round++) {
+      await typeInto(await form.findElement(By.name("full_name")), "Mira Sen");
+      await typeInto(await form.findElement(By.name("guardian_name")), "Raj Sen");
+      await setValue(app, await form.findElement(By.name("dob")), "2003-02-01");
+      await typeInto(await form.findElement(By.name("contact_number")), "9000000001");
+      await typeInto(await form.findElement(By.name("whatsapp")), " 9111111111 ");
+      await typeInto(await form.findElement(By.name("address")), "Lake View");
+      await form.findElement(By.css("button[type=submit]")).click();
+      await waitForBanner(app, ".admission", "🎉 Student enrollment processed and synced successfully!");
+    }
+    const mira = await app.select("SELECT whatsapp, course, total_fee, photo FROM students WHERE full_name = 'Mira Sen'");
+    assert.equal(mira.length, 2);
+    assert.deepEqual(mira[0], { whatsapp: "9111111111", course: "Advanced Excel", total_fee: 3000, photo: "" });
+  } finally {
+    await app.quit();
+  }
+});
+
+// ---- the student directory -----------------------------------------------------------------
+
+const seedStudents = [
+  // id 1: paid in full by two payments
+  { name: "Asha Verma", phone: "9876500001", course: "Tally Prime", admitted: "2024-01-15", fee: 6000, payments: [4000, 2000], photo: tinyPhoto },
+  // id 2: owes, two payments
+  { name: "ravi kant", phone: "9123456789", course: "Python Basics", admitted: "2024-01-15", fee: 9000, payments: [1500, 1500], photo: "" },
+  // id 3: owes, no payments, end of month
+  { name: "Zoya Khan", phone: "9988776655", course: "Tally Prime", admitted: "2024-01-31", fee: 4000, payments: [], photo: "" },
+  // id 4: overpaid
+  { name: "Dev Patel", phone: "9000011111", course: "Web Design", admitted: "2025-01-31", fee: 3000, payments: [3500], photo: "" },
+];
+
+async function seedDirectory(app) {
+  for (const student of seedStudents) {
+    const { lastInsertId } = await insertStudent(app, student);
+    for (const amount of student.payments) {
+      await app.sql("INSERT INTO fees (student_id, amount, payment_mode, payment_date, sync_status) VALUES ($1, $2, 'Cash', '2024-02-01T10:00:00.000Z', 'pending')", [lastInsertId, amount]);
+    }
+  }
+}
+
+async function insertStudent(app, student) {
+  const [rowsAffected, lastInsertId] = await app.sql(
+    `INSERT INTO students (full_name, guardian_name, dob, gender, contact_number, whatsapp, address, education, prev_course,
+       medium, category, bpl, disability, course, batch_time, admission_date, total_fee, photo, sync_status)
+     VALUES ($1, 'Guardian of ' || $1, '2002-03-05', 'Male', $2, $2, 'Main Street', '', 'None', 'English', 'SC', 'No', 'No',
+       $3, '10:00 AM - 11:00 AM', $4, $5, $6, 'synced')`,
+    [student.name, student.phone, student.course, student.admitted, student.fee, student.photo],
+  );
+  assert.equal(rowsAffected, 1);
+  return { lastInsertId };
+}
+
+async function directoryLines(app) {
+  return app.driver.executeScript(
+    `return [...document.querySelectorAll(".directory__table tbody tr")].map((row) =>
+       [...row.querySelectorAll("td")].slice(0, 5).map((cell) => cell.innerText.replace(/\\s+/g, " ").trim()));`,
+  );
+}
+
+async function waitForLines(app, predicate, what) {
+  let last;
+  await app.driver
+    .wait(async () => predicate((last = await directoryLines(app))), 10000)
+    .catch(() => {
+      throw new Error(`${what}: the table read ${JSON.stringify(last)}`);
+    });
+  return last;
+}
+
+async function rowButton(app, name, tooltip) {
+  return app.driver.findElement(
+    By.xpath(`//table[contains(@class,'directory__table')]//tr[.//span[contains(@class,'directory__full-name')][.=${xpathText(name)}]]//button[@title=${xpathText(tooltip)}]`),
+  );
+}
+
+const noMatchLine = [["No students match your filters, or database is empty."]];
+
+test("the directory lists, filters, searches and shows a profile", async () => {
+  const app = await launchApp();
+  const { driver } = app;
+  try {
+    await signIn(app);
+    await openView(app, "Student Directory");
+    await waitForLines(app, (lines) => JSON.stringify(lines) === JSON.stringify(noMatchLine), "the empty directory");
+
+    await seedDirectory(app);
+    await openView(app, "Dashboard");
+    await openView(app, "Student Directory");
+    const lines = await waitForLines(app, (list) => list.length === 4, "four students");
+    assert.deepEqual(lines, [
+      ["STU-004", "Dev Patel", "Web Design", "9000011111", "Fully Paid"],
+      ["STU-003", "Zoya Khan", "Tally Prime", "9988776655", "Dues: ₹4,000 Due: 2 Mar 2024"],
+      ["STU-002", "ravi kant", "Python Basics", "9123456789", "Dues: ₹6,000 Due: 15 Apr 2024"],
+      ["STU-001", "Asha Verma", "Tally Prime", "9876500001", "Fully Paid"],
+    ]);
+    const avatars = await driver.executeScript(
+      `return [...document.querySelectorAll(".directory__avatar")].map((avatar) => avatar.querySelector("img") ? "photo" : "icon")`,
+    );
+    assert.deepEqual(avatars, ["icon", "icon", "icon", "photo"]);
+
+    const toolbar = await driver.findElement(By.css(".directory__toolbar"));
+    const courseFilter = await toolbar.findElement(By.name("courseFilter"));
+    const feeFilter = await toolbar.findElement(By.name("feeStateFilter"));
+    const search = await toolbar.findElement(By.name("search"));
+    assert.deepEqual(await optionTexts(courseFilter), ["All Courses", "Web Design", "Tally Prime", "Python Basics"]);
+    assert.deepEqual(await optionTexts(feeFilter), ["All Fee Status", "Fully Paid", "Dues Pending"]);
+    assert.equal(await search.getAttribute("placeholder"), "Search name, phone...");
+
+    const names = async () => (await directoryLines(app)).map((line) => (line.length === 1 ? line[0] : line[1]));
+    const cases = [
+      { course: "Tally Prime", fee: "All", text: "", shown: ["Zoya Khan", "Asha Verma"] },
+      { course: "Tally Prime", fee: "Pending", text: "", shown: ["Zoya Khan"] },
+      { course: "All", fee: "Paid", text: "", shown: ["Dev Patel", "Asha Verma"] },
+      { course: "All", fee: "All", text: "RAVI", shown: ["ravi kant"] },
+      { course: "All", fee: "All", text: "PYTHON", shown: ["ravi kant"] },
+      { course: "All", fee: "All", text: "98765", shown: ["Asha Verma"] },
+      { course: "All", fee: "All", text: " kant", shown: ["ravi kant"] },
+      { course: "All", fee: "Paid", text: "tally", shown: ["Asha Verma"] },
+      { course: "Web Design", fee: "Pending", text: "", shown: [] },
+    ];
+    for (const { course, fee, text, shown } of cases) {
+      await setValue(app, courseFilter, course);
+      await setValue(app, feeFilter, fee);
+      await typeInto(search, text);
+      const expected = shown.length === 0 ? ["No students match your filters, or database is empty."] : shown;
+      await driver.wait(async () => JSON.stringify(await names()) === JSON.stringify(expected), 5000).catch(async () => {
+        throw new Error(`${course}/${fee}/"${text}" showed ${JSON.stringify(await names())}`);
+      });
+    }
+    await setValue(app, courseFilter, "All");
+    await setValue(app, feeFilter, "All");
+    await setValue(app, search, "");
+    await waitForLines(app, (list) => list.length === 4, "every student again");
+
+    // The profile of a student with dues.
+    await (await rowButton(app, "ravi kant", "View Profile")).click();
+    const profile = await driver.wait(until.elementLocated(By.css(".overlay .profile")), 5000);
+    assert.equal(await profile.findElement(By.css(".profile__name")).getText(), "ravi kant");
+    assert.equal((await profile.findElement(By.css(".profile__line")).getText()).replace(/\s+/g, " "), "ID: STU-002 | Enrolled: 15/1/2024");
+    const badges = await profile.findElements(By.css(".profile__badges .badge"));
+    assert.deepEqual(await Promise.all(badges.map((badge) => badge.getText())), ["Python Basics (₹9,000)", "Dues: ₹6,000"]);
+    const details = await driver.executeScript(
+      `return [...document.querySelectorAll(".profile__grid > div")].map((cell) =>
+         [cell.querySelector(".profile__caption").textContent, cell.querySelector(".profile__value").textContent]);`,
+    );
+    assert.deepEqual(details, [
+      ["Father/Husband Name", "Guardian of ravi kant"],
+      ["Date of Birth", "5/3/2002"],
+      ["Gender", "Male"],
+      ["Primary Phone", "9123456789"],
+      ["WhatsApp", "9123456789"],
+      ["Batch Time", "10:00 AM - 11:00 AM"],
+      ["Full Address", "Main Street"],
+      ["Highest Education", "N/A"],
+      ["Medium", "English"],
+      ["Previous Course", "None"],
+      ["Category", "SC"],
+      ["BPL", "No"],
+      ["Disability", "No"],
+    ]);
+    await profile.findElement(By.css(".overlay__close")).click();
+    await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000);
+
+    // A fully paid student's profile shows the photo and the paid badge.
+    await (await rowButton(app, "Asha Verma", "View Profile")).click();
+    const paidProfile = await driver.wait(until.elementLocated(By.css(".overlay .profile")), 5000);
+    await driver.wait(until.elementLocated(By.css(".profile__photo img")), 5000);
+    const paidBadges = await paidProfile.findElements(By.css(".profile__badges .badge"));
+    assert.equal(await paidBadges[1].getText(), "Fully Paid");
+    await paidProfile.findElement(By.css(".overlay__close")).click();
+  } finally {
+    await app.quit();
+  }
+});
+
+test("an edit marks the student pending; deletes remove payments with the student or nothing at all", async () => {
+  const app = await launchApp();
+  const { driver } = app;
+  try {
+    await signIn(app);
+    await seedDirectory(app);
+    await openView(app, "Student Directory");
+    await waitForLines(app, (list) => list.length === 4, "four students");
+
+    // Edit: the draft starts as the row; a cleared fee saves 0 and the student goes pending.
+    await (await rowButton(app, "Zoya Khan", "Edit Student")).click();
+    const editor = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
+    assert.equal(await editor.findElement(By.css(".edit__title")).getText(), "Edit Student Profile: Zoya Khan");
+    assert.equal(await valueOf(editor, "course"), "Tally Prime");
+    assert.equal(await valueOf(editor, "total_fee"), "4000");
+    await typeInto(await editor.findElement(By.name("full_name")), "Zoya Khan Mirza");
+    assert.equal(await editor.findElement(By.css(".edit__title")).getText(), "Edit Student Profile: Zoya Khan Mirza");
+    await typeInto(await editor.findElement(By.name("contact_number")), "9555500000 ");
+    await setValue(app, await editor.findElement(By.name("total_fee")), "");
+    assert.equal(await valueOf(editor, "total_fee"), "0");
+    await setValue(app, await editor.findElement(By.name("medium")), "Hindi");
+    let seen = dialogRequests(app).length;
+    await editor.findElement(By.xpath(".//button[.='Save All Changes']")).click();
+    assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
+    await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000, "the editor closes");
+    const [edited] = await app.select("SELECT full_name, contact_number, total_fee, medium, sync_status, photo FROM students WHERE id = 3");
+    assert.deepEqual(edited, { full_name: "Zoya Khan Mirza", contact_number: "9555500000 ", total_fee: 0, medium: "Hindi", sync_status: "pending", photo: "" });
+    await waitForLines(app, (list) => list.some((line) => line[1] === "Zoya Khan Mirza" && line[4] === "Fully Paid"), "the edited row");
+
+    // An edit that changes nothing still marks the student pending, and keeps the stored photo.
+    await (await rowButton(app, "Asha Verma", "Edit Student")).click();
+    const second = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
+    seen = dialogRequests(app).length;
+    await second.findElement(By.xpath(".//button[.='Save All Changes']")).click();
+    assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
+    const [unchanged] = await app.select("SELECT sync_status, photo, total_fee FROM students WHERE id = 1");
+    assert.deepEqual(unchanged, { sync_status: "pending", photo: tinyPhoto, total_fee: 6000 });
+    await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000);
+
+    // Cancel on the delete question deletes nothing.
+    const question = async () => driver.wait(until.elementLocated(By.css(".confirm-dialog")), 5000);
+    await (await rowButton(app, "ravi kant", "Delete Student")).click();
+    let dialog = await question();
+    assert.equal(await dialog.findElement(By.css(".confirm-dialog-title")).getText(), "Delete Student?");
+    const message = (await dialog.findElement(By.css(".confirm-dialog-message")).getText()).replace(/\s+/g, " ").trim();
+    assert.equal(
+      message,
+      "Are you absolutely sure you want to permanently delete ravi kant? This will also erase all of their fee records. This action cannot be undone.",
+    );
+    await dialog.findElement(By.xpath(".//button[.='Cancel']")).click();
+    await driver.wait(async () => (await driver.findElements(By.css(".confirm-dialog"))).length === 0, 5000);
+    assert.equal((await app.select("SELECT count(*) AS n FROM fees WHERE student_id = 2"))[0].n, 2);
+
+    // A delete that fails halfway leaves the student and every payment in place.
+    await app.sql(
+      "CREATE TRIGGER keep_ravi BEFORE DELETE ON students WHEN old.id = 2 BEGIN SELECT RAISE(ABORT, 'this student is protected'); END",
+    );
+    await (await rowButton(app, "ravi kant", "Delete Student")).click();
+    dialog = await question();
+    seen = dialogRequests(app).length;
+    await dialog.findElement(By.xpath(".//button[.='Yes, Delete']")).click();
+    assert.equal(await nextMessage(app, seen), "❌ Failed to delete student.");
+    assert.equal((await driver.findElements(By.css(".confirm-dialog"))).length, 1, "the question stays open");
+    assert.equal((await app.select("SELECT count(*) AS n FROM students WHERE id = 2"))[0].n, 1);
+    assert.equal((await app.select("SELECT count(*) AS n FROM fees WHERE student_id = 2"))[0].n, 2, "the payments were kept");
+    await dialog.findElement(By.xpath(".//button[.='Cancel']")).click();
+    await app.sql("DROP TRIGGER keep_ravi");
+
+    // A delete of a student with payments removes both; the course filter on his course, now
+    // gone from its entries, goes back to all courses.
+    await setValue(app, await driver.findElement(By.name("courseFilter")), "Python Basics");
+    await waitForLines(app, (list) => list.length === 1 && list[0][1] === "ravi kant", "only ravi kant");
+    await (await rowButton(app, "ravi kant", "Delete Student")).click();
+    dialog = await question();
+    await dialog.findElement(By.xpath(".//button[.='Yes, Delete']")).click();
+    await driver.wait(async () => (await driver.findElements(By.css(".confirm-dialog"))).length === 0, 5000, "the question closes");
+    await waitForLines(app, (list) => list.length === 3 && !list.some((line) => line[1] === "ravi kant"), "the others, ravi kant gone");
+    assert.equal(await valueOf(driver, "courseFilter"), "All");
+    assert.deepEqual(await optionTexts(await driver.findElement(By.name("courseFilter"))), ["All Courses", "Web Design", "Tally Prime"]);
+    assert.equal((await app.select("SELECT count(*) AS n FROM students WHERE id = 2"))[0].n, 0);
+    assert.equal((await app.select("SELECT count(*) AS n FROM fees WHERE student_id = 2"))[0].n, 0);
+    assert.equal((await app.select("SELECT count(*) AS n FROM fees"))[0].n, 3, "other students' payments stay");
+  } finally {
+    await app.quit();
+  }
+});
