@@ -3,7 +3,7 @@
 // an empty data folder and writes nothing outside it.
 
 import { spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, existsSync, readFileSync, writeFileSync, rmSync } from "node:fs";
+import { mkdtempSync, mkdirSync, existsSync, readFileSync, writeFileSync, rmSync, renameSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -205,6 +205,50 @@ export async function launchApp(options = {}) {
       return null;
     },
     driverLog: () => driverLog,
+    /** The test executable's scripted dialogs: queue the user's answers, read what was asked. */
+    dialogs: scriptedDialogs(paths.testState),
   };
   return app;
+}
+
+/**
+ * The test executable answers every native dialog from files under the run's test folder
+ * (src/main/test_scripted_dialogs.h): answers are taken in order, one per dialog, and a dialog
+ * without a queued answer stays open until one is queued. Every request is logged.
+ * queue(answer): a file dialog takes a path, a list of paths or null (cancelled); a message
+ *   takes the pressed button's answer ("Ok", "Cancel", "Yes", "No" or a custom label).
+ * requests(): every request so far, oldest first: { kind: "open" | "save", title, filters,
+ *   defaultPath, multiple, directory } or { kind: "message", title, message, level, buttons }.
+ * waitForRequests(count): the requests once there are at least `count` of them.
+ * Create the file "real-dialogs" in paths.testState (in options.prepare) to get GTK's own.
+ */
+export function scriptedDialogs(folder) {
+  const answers = join(folder, "dialog-answers");
+  const log = join(folder, "dialog-requests.jsonl");
+  let queued = 0;
+  const requests = () =>
+    existsSync(log)
+      ? readFileSync(log, "utf8")
+          .split("\n")
+          .filter((line) => line.length > 0)
+          .map((line) => JSON.parse(line))
+      : [];
+  return {
+    queue(answer) {
+      mkdirSync(answers, { recursive: true });
+      const file = join(answers, `${String(queued++).padStart(6, "0")}.json`);
+      // Written aside and renamed, so the program never reads half an answer.
+      writeFileSync(`${file}.part`, JSON.stringify({ answer: answer ?? null }));
+      renameSync(`${file}.part`, file);
+    },
+    requests,
+    async waitForRequests(count, timeoutMs = 10000) {
+      for (let waited = 0; waited <= timeoutMs; waited += 25) {
+        const seen = requests();
+        if (seen.length >= count) return seen;
+        await sleep(25);
+      }
+      throw new Error(`expected ${count} dialog requests, saw ${requests().length}`);
+    },
+  };
 }
