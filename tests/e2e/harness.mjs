@@ -24,7 +24,7 @@ function sleep(ms) {
 }
 
 // One Xvfb server per test process, stopped when the process ends.
-async function ensureDisplay() {
+export async function ensureDisplay() {
   if (display) return display;
   const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
     stdio: ["ignore", "ignore", "ignore", "pipe"],
