@@ -62,7 +62,7 @@ after(async () => {
   if (app) await app.quit();
 });
 
-test("a GTK question answers Cancel to Escape and Ok to Return", async () => {
+test("a GTK message answers Cancel to Escape and Ok to Return", async () => {
   await start("plugin:dialog|message", { message: "Delete this batch?", title: "Real Question", buttons: "OkCancel" });
   focusWindow("Real Question");
   xdotool("key", "Escape");
@@ -72,6 +72,12 @@ test("a GTK question answers Cancel to Escape and Ok to Return", async () => {
   focusWindow("Real Question");
   xdotool("key", "Return");
   assert.deepEqual(await answer(), { ok: true, value: "Ok" });
+
+  // A box with only OK closed with Escape also answers Cancel.
+  await start("plugin:dialog|message", { message: "⚠️ Check the dates", title: "Real Notice", kind: "WARNING" });
+  focusWindow("Real Notice");
+  xdotool("key", "Escape");
+  assert.deepEqual(await answer(), { ok: true, value: "Cancel" });
 });
 
 test("the GTK save dialog offers the default name and adds the filter's extension", async () => {

@@ -80,6 +80,30 @@ void file_dialog_answered(GtkNativeDialog* dialog, gint response, gpointer)
         done(std::move(answer));
 }
 
+const char* icon_name(MessageDialogRequest::Level level)
+{
+    switch (level) {
+    case MessageDialogRequest::Level::Warning:
+        return "dialog-warning";
+    case MessageDialogRequest::Level::Error:
+        return "dialog-error";
+    case MessageDialogRequest::Level::Info:
+        break;
+    }
+    return "dialog-information";
+}
+
+// GTK 3 message dialogs no longer draw an icon of their own; the kind of a message is told
+// by one, so it is set explicitly.
+void show_level_icon(GtkWidget* dialog, MessageDialogRequest::Level level)
+{
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* image = gtk_image_new_from_icon_name(icon_name(level), GTK_ICON_SIZE_DIALOG);
+    gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
+    gtk_widget_show(image);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 GtkMessageType message_type(MessageDialogRequest::Level level)
 {
     switch (level) {
@@ -186,6 +210,7 @@ void GtkDialogLayer::show_message(MessageDialogRequest request, MessageDone done
                                                message_type(request.level), GTK_BUTTONS_NONE, "%s",
                                                request.message.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
+    show_level_icon(dialog, request.level);
     for (std::size_t i = 0; i < request.buttons.size(); ++i)
         gtk_dialog_add_button(GTK_DIALOG(dialog), button_label(request.buttons[i]).c_str(), int(i + 1));
     if (!request.buttons.empty())
