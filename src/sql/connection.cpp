@@ -2,8 +2,19 @@
 
 #include <pthread.h>
 
+#include <mutex>
+
 namespace qvx {
 namespace {
+
+// SQLite counts every allocation under one process-wide mutex unless told not to; with a
+// worker thread per connection that mutex is what several busy connections would queue on.
+// The setting only takes before SQLite's first use in the process, so it is tried once here.
+void configure_sqlite_once()
+{
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
 
 Result<sqlite3*> open_handle(const ConnectionSettings& settings)
 {
@@ -34,6 +45,7 @@ SqliteConnection::SqliteConnection(std::size_t statement_cache_capacity, std::si
 
 Result<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const ConnectionSettings& settings)
 {
+    configure_sqlite_once();
     std::unique_ptr<SqliteConnection> connection(
         new SqliteConnection(settings.statement_cache_capacity, settings.command_queue_capacity));
     std::promise<Result<void>> opened;

@@ -37,11 +37,14 @@ struct SqlService::State {
     bool reaper_stopping = false;
     std::thread reaper;
 
-    Result<std::string> load(const std::string& db);
-    Result<ExecuteOutcome> execute(const std::string& db, const std::string& query, const Json& values);
-    Result<Json> select(const std::string& db, const std::string& query, const Json& values);
-    Result<void> close(const std::optional<std::string>& db);
-    void close_all();
+    // Each command answers through its responder while it still holds the registry lock, so
+    // that answers leave in the order the lock lets the commands through: a statement that
+    // waited for a load's registration is answered after that load.
+    void load(const std::string& db, const Responder& responder);
+    void execute(const std::string& db, const std::string& query, const Json& values, const Responder& responder);
+    void select(const std::string& db, const std::string& query, const Json& values, const Responder& responder);
+    void close(const std::optional<std::string>& db, const Responder& responder);
+    Result<void> close_pools(const std::optional<std::string>& db);
     void reap_until_stopped();
     void stop_reaper();
 
@@ -54,10 +57,11 @@ struct SqlService::State {
         return found->second;
     }
 
+    // Runs `work` on a connection of the pool under `db`, given back before this returns. The
+    // caller holds the registry for reading.
     template<typename T>
-    Result<T> with_connection(const std::string& db, const std::function<Result<T>(ConnectionState&)>& work)
+    Result<T> on_connection(const std::string& db, const std::function<Result<T>(ConnectionState&)>& work)
     {
-        std::shared_lock reading(registry_lock);
         Result<std::shared_ptr<ConnectionPool>> pool = registered_pool(db);
         if (!pool)
             return Error{pool.error()};
@@ -86,7 +90,10 @@ Result<void> create_database_file(const ConnectionTarget& target)
 
 }
 
-Result<std::string> SqlService::State::load(const std::string& db)
+namespace {
+
+Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std::filesystem::path& folder,
+                                                const PoolOptions& options)
 {
     if (!is_sqlite_connection_text(db))
         return Error{"invalid connection url: " + db};
@@ -106,12 +113,22 @@ Result<std::string> SqlService::State::load(const std::string& db)
             return Error{created.error()};
     }
 
-    std::shared_ptr<ConnectionPool> pool = ConnectionPool::create(target.value().settings, options.pool);
-    {
-        // The first connection stays idle in the pool for the statements to come.
-        Result<PooledConnection> first = pool->acquire();
-        if (!first)
-            return Error{first.error()};
+    std::shared_ptr<ConnectionPool> pool = ConnectionPool::create(target.value().settings, options);
+    // The first connection stays idle in the pool for the statements to come.
+    Result<PooledConnection> first = pool->acquire();
+    if (!first)
+        return Error{first.error()};
+    return pool;
+}
+
+}
+
+void SqlService::State::load(const std::string& db, const Responder& responder)
+{
+    Result<std::shared_ptr<ConnectionPool>> pool = connect(db, folder, options.pool);
+    if (!pool) {
+        responder.reject(pool.error());
+        return;
     }
 
     {
@@ -119,43 +136,66 @@ Result<std::string> SqlService::State::load(const std::string& db)
         // Spent at the first load that connects, whether the migration then succeeds or not.
         auto list = pending.extract(db);
         if (list) {
-            Result<void> migrated = apply_migrations(*pool, list.mapped());
-            if (!migrated)
-                return Error{migrated.error()};
+            Result<void> migrated = apply_migrations(*pool.value(), list.mapped());
+            if (!migrated) {
+                responder.reject(migrated.error());
+                return;
+            }
         }
     }
 
     std::shared_ptr<ConnectionPool> replaced;
     {
         std::unique_lock writing(registry_lock);
-        replaced = std::exchange(registry[db], pool);
+        replaced = std::exchange(registry[db], pool.value());
+        responder.resolve(db);
     }
     // Dropped, not closed: its idle connections end here, outside the lock.
     replaced.reset();
-    return db;
 }
 
-Result<ExecuteOutcome> SqlService::State::execute(const std::string& db, const std::string& query, const Json& values)
+void SqlService::State::execute(const std::string& db, const std::string& query, const Json& values,
+                                const Responder& responder)
 {
     Result<std::vector<SqlValue>> bound = values_from_json(values);
-    if (!bound)
-        return Error{bound.error()};
-    return with_connection<ExecuteOutcome>(
+    if (!bound) {
+        responder.reject(bound.error());
+        return;
+    }
+    std::shared_lock reading(registry_lock);
+    Result<ExecuteOutcome> done = on_connection<ExecuteOutcome>(
         db, [&](ConnectionState& state) { return execute_text(state, query, bound.value()); });
+    if (!done) {
+        responder.reject(done.error());
+        return;
+    }
+    responder.resolve(Json::array({done.value().rows_affected, done.value().last_insert_id}));
 }
 
-Result<Json> SqlService::State::select(const std::string& db, const std::string& query, const Json& values)
+void SqlService::State::select(const std::string& db, const std::string& query, const Json& values,
+                               const Responder& responder)
 {
     Result<std::vector<SqlValue>> bound = values_from_json(values);
-    if (!bound)
-        return Error{bound.error()};
-    return with_connection<Json>(db,
-                                 [&](ConnectionState& state) { return select_text(state, query, bound.value()); });
+    if (!bound) {
+        responder.reject(bound.error());
+        return;
+    }
+    std::shared_lock reading(registry_lock);
+    Result<Json> rows = on_connection<Json>(
+        db, [&](ConnectionState& state) { return select_text(state, query, bound.value()); });
+    rows ? responder.resolve(std::move(rows).value()) : responder.reject(rows.error());
 }
 
-Result<void> SqlService::State::close(const std::optional<std::string>& db)
+void SqlService::State::close(const std::optional<std::string>& db, const Responder& responder)
 {
     std::shared_lock reading(registry_lock);
+    Result<void> closed = close_pools(db);
+    closed ? responder.resolve(true) : responder.reject(closed.error());
+}
+
+// The caller holds the registry for reading.
+Result<void> SqlService::State::close_pools(const std::optional<std::string>& db)
+{
     if (!db) {
         for (auto& [text, pool] : registry)
             pool->close();
@@ -166,11 +206,6 @@ Result<void> SqlService::State::close(const std::optional<std::string>& db)
         return Error{pool.error()};
     pool.value()->close();
     return {};
-}
-
-void SqlService::State::close_all()
-{
-    (void)close(std::nullopt);
 }
 
 void SqlService::State::reap_until_stopped()
@@ -274,10 +309,7 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
             }
             db = text.value();
         }
-        m_runtime->post([state, db = std::move(db), responder] {
-            Result<void> closed = state->close(db);
-            closed ? responder.resolve(true) : responder.reject(closed.error());
-        });
+        m_runtime->post([state, db = std::move(db), responder] { state->close(db, responder); });
         return true;
     }
 
@@ -288,10 +320,7 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
     }
 
     if (command == "load") {
-        m_runtime->post([state, db = std::move(db).value(), responder] {
-            Result<std::string> loaded = state->load(db);
-            loaded ? responder.resolve(loaded.value()) : responder.reject(loaded.error());
-        });
+        m_runtime->post([state, db = std::move(db).value(), responder] { state->load(db, responder); });
         return true;
     }
 
@@ -309,20 +338,14 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
     if (command == "execute") {
         m_runtime->post([state, db = std::move(db).value(), query = std::move(query).value(),
                          values = std::move(values).value(), responder] {
-            Result<ExecuteOutcome> done = state->execute(db, query, values);
-            if (!done) {
-                responder.reject(done.error());
-                return;
-            }
-            responder.resolve(Json::array({done.value().rows_affected, done.value().last_insert_id}));
+            state->execute(db, query, values, responder);
         });
         return true;
     }
 
     m_runtime->post([state, db = std::move(db).value(), query = std::move(query).value(),
                      values = std::move(values).value(), responder] {
-        Result<Json> rows = state->select(db, query, values);
-        rows ? responder.resolve(std::move(rows).value()) : responder.reject(rows.error());
+        state->select(db, query, values, responder);
     });
     return true;
 }
@@ -335,7 +358,8 @@ void SqlService::on_event(const AppEvent& event)
 
 void SqlService::close_all()
 {
-    m_state->close_all();
+    std::shared_lock reading(m_state->registry_lock);
+    (void)m_state->close_pools(std::nullopt);
 }
 
 }

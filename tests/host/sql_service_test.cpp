@@ -1,0 +1,152 @@
+#include "config/app_context.h"
+#include "platform/dialog_layer.h"
+#include "sql_test_support.h"
+
+namespace qvx {
+namespace {
+
+using testing::RawDatabase;
+using testing::SqlHarness;
+
+const std::string kDb(kProductionDatabase);
+
+TEST(SqlService, StatementsBeforeAnyLoadAreRefused)
+{
+    SqlHarness sql;
+    EXPECT_EQ(sql.failure("execute", SqlHarness::statement("SELECT 1")), "database " + kDb + " not loaded");
+    EXPECT_EQ(sql.failure("select", SqlHarness::statement("SELECT 1")), "database " + kDb + " not loaded");
+    EXPECT_EQ(sql.failure("close", {{"db", kDb}}), "database " + kDb + " not loaded");
+    EXPECT_FALSE(std::filesystem::exists(sql.folder())) << "no database is opened before the first load";
+}
+
+TEST(SqlService, LoadRefusesTextsThatAreNotSqlite)
+{
+    SqlHarness sql;
+    for (std::string text : {"quelna_production.db", "postgres:quelna_production.db", "SQLITE:x.db", ""})
+        EXPECT_EQ(sql.failure("load", {{"db", text}}), "invalid connection url: " + text);
+}
+
+TEST(SqlService, CloseLeavesTheTextRegisteredAsAClosedPoolUntilTheNextLoad)
+{
+    SqlHarness sql;
+    sql.load();
+    sql.load("sqlite:other.db");
+    EXPECT_EQ(sql.ok("close", {{"db", kDb}}), Json(true));
+    EXPECT_EQ(sql.failure("execute", SqlHarness::statement("SELECT 1")),
+              "attempted to acquire a connection on a closed pool");
+    EXPECT_EQ(sql.select("SELECT 1 AS one", Json::array(), "sqlite:other.db"), Json::parse(R"([{"one":1}])"));
+
+    // Without a text every pool closes.
+    EXPECT_EQ(sql.ok("close", Json::object()), Json(true));
+    EXPECT_EQ(sql.failure("select", SqlHarness::statement("SELECT 1", Json::array(), "sqlite:other.db")),
+              "attempted to acquire a connection on a closed pool");
+    EXPECT_EQ(sql.failure("close", {{"db", "sqlite:never.db"}}), "database sqlite:never.db not loaded");
+
+    sql.load();
+    EXPECT_EQ(sql.select("SELECT count(*) AS n FROM _schema_migrations"), Json::parse(R"([{"n":1}])"));
+}
+
+TEST(SqlService, TwoTextsForOneFileAreTwoPools)
+{
+    SqlHarness sql;
+    sql.load();
+    sql.load("sqlite:./quelna_production.db");
+    sql.execute("INSERT INTO expenses (amount, category, date) VALUES ($1, $2, $3)", {250, "Tea", "2025-02-01"});
+    sql.ok("close", {{"db", kDb}});
+    EXPECT_EQ(sql.select("SELECT amount FROM expenses", Json::array(), "sqlite:./quelna_production.db"),
+              Json::parse(R"([{"amount":250.0}])"));
+}
+
+TEST(SqlService, AbsolutePathReplacesTheDataFolder)
+{
+    SqlHarness sql;
+    testing::TempFolder elsewhere;
+    std::string text = "sqlite:" + (elsewhere.path() / "abs.db").string();
+    EXPECT_EQ(sql.load(text), Json(text));
+    EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "abs.db"));
+}
+
+TEST(SqlService, ExistingFileKeepsItsJournalMode)
+{
+    SqlHarness sql;
+    {
+        RawDatabase raw(sql.database_file());
+        ASSERT_EQ(raw.exec("PRAGMA journal_mode = DELETE; CREATE TABLE kept (x)"), SQLITE_OK);
+    }
+    sql.load();
+    RawDatabase raw(sql.database_file());
+    EXPECT_EQ(raw.scalar("PRAGMA journal_mode"), "delete");
+}
+
+TEST(SqlService, EveryConnectionEnforcesForeignKeys)
+{
+    SqlHarness sql;
+    sql.load();
+    // Several commands at once spread over several connections of the pool.
+    std::vector<std::future<Answer>> answers;
+    for (int i = 0; i < 12; ++i)
+        answers.push_back(sql.send("select", SqlHarness::statement("PRAGMA foreign_keys")));
+    for (std::future<Answer>& answer : answers)
+        EXPECT_EQ(std::get<Json>(answer.get().value), Json::parse(R"([{"foreign_keys":1}])"));
+}
+
+TEST(SqlService, OtherCommandsAreNotItsOwn)
+{
+    SqlHarness sql;
+    HostCall call;
+    EXPECT_FALSE(sql.service().handle_command("batch", std::move(call), Responder([](Answer) {})));
+    EXPECT_EQ(sql.service().name(), "sql");
+}
+
+// A dialog layer for an application handle that never shows a dialog.
+class NoDialogs final : public DialogLayer {
+public:
+    void show_file_dialog(FileDialogRequest, std::function<void(std::optional<std::vector<std::string>>)> done) override
+    {
+        done(std::nullopt);
+    }
+    void show_message(MessageDialogRequest, std::function<void(std::string)> done) override { done("Cancel"); }
+};
+
+TEST(SqlService, SetupTakesTheApplicationsDataFolderAndExitClosesEveryPool)
+{
+    testing::TempFolder roaming;
+    AppContext context{ProductConfig{}, PackageIdentity{}, IconImage{},
+                       CommandPermissionTable::from_json(testing::source_file("config/permissions.json")).value(),
+                       PageAssetTable{}};
+    AppFolders folders = AppFolders::from_known_folders(roaming.path(), roaming.path() / "local", roaming.path(), "QVX");
+    TaskRuntime runtime(16);
+    NoDialogs dialogs;
+    AppHandle app{context, folders, runtime, dialogs};
+
+    SqlService service(declare_migrations());
+    ASSERT_TRUE(service.setup(app).ok());
+
+    auto call = [&](const std::string& command, Json arguments) {
+        auto promise = std::make_shared<std::promise<Answer>>();
+        std::future<Answer> future = promise->get_future();
+        HostCall host_call;
+        host_call.arguments = std::move(arguments);
+        service.handle_command(command, std::move(host_call),
+                               Responder([promise](Answer answer) { promise->set_value(std::move(answer)); }));
+        return future;
+    };
+    ASSERT_TRUE(call("load", {{"db", kDb}}).get().ok);
+    EXPECT_TRUE(std::filesystem::exists(roaming.path() / "QVX" / "quelna_production.db"));
+
+    // The exit hook waits for a statement under way to give its connection back, then closes
+    // it: once the hook returns, the last connection is gone and has folded the write-ahead
+    // log back into the file.
+    std::future<Answer> running = call("select", SqlHarness::statement(testing::slow_select(2'000'000)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(roaming.path() / "QVX" / "quelna_production.db-wal"));
+    service.on_event({AppEventKind::Exit, {}});
+    EXPECT_FALSE(std::filesystem::exists(roaming.path() / "QVX" / "quelna_production.db-wal"));
+    EXPECT_TRUE(running.get().ok);
+
+    Answer after = call("select", SqlHarness::statement("SELECT 1")).get();
+    EXPECT_EQ(std::get<Json>(after.value), Json("attempted to acquire a connection on a closed pool"));
+}
+
+}
+}
