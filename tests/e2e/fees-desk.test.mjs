@@ -192,6 +192,7 @@ test("the list shows the newest payment first and filters by search text and mod
   const all = (await app.select("SELECT receipt_no FROM fees ORDER BY receipt_no DESC")).map((row) => row.receipt_no);
   await eventually(async () => (await listedReceipts()).length === all.length, 5000, "the list");
   assert.deepEqual(await listedReceipts(), all);
+  await app.screenshot("fees-desk");
 
   const devRow = (await app.select("SELECT receipt_no FROM fees WHERE student_id = $1", [ids.dev]))[0].receipt_no;
   const first = `.fees-transaction[data-receipt-no="${devRow}"]`;

@@ -148,6 +148,7 @@ export function DuesBoard() {
             onChange={(event) => setSearch(event.target.value)}
           />
         </header>
+        <div className="dues-table-scroller">
         <table className="dues-table">
           <thead>
             <tr>
@@ -176,6 +177,7 @@ export function DuesBoard() {
             )}
           </tbody>
         </table>
+        </div>
       </section>
     </div>
   );

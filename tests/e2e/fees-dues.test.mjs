@@ -1,0 +1,154 @@
+// The dues tracker in the real program: who is listed and in which order, the two cards, the
+// search, and the fee notice placed on the clipboard.
+
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { By, Key } from "selenium-webdriver";
+import { launchApp } from "./harness.mjs";
+import { addPayment, addStudent, eventually, openView, replaceText, signIn, sleep, textOf, texts } from "./fees-support.mjs";
+
+let app;
+const ids = {};
+
+before(async () => {
+  app = await launchApp();
+  await signIn(app);
+});
+
+after(async () => {
+  if (app) await app.quit();
+});
+
+const shownNames = () => texts(app, ".dues-row .dues-row__name");
+
+test("with no students the board shows nothing owed", async () => {
+  await openView(app, "Fee Defaulters");
+  await eventually(async () => (await texts(app, ".dues-empty")).length === 1, 5000, "the empty row");
+  assert.equal(await textOf(app, "#dues-total .dues-card__value"), "₹0");
+  assert.equal(await textOf(app, "#dues-count .dues-card__value"), "0 Accounts");
+  assert.equal(
+    await textOf(app, ".dues-empty"),
+    "🎉 Excellent! No accounts matching current filters carry a collection deficit.",
+  );
+  assert.deepEqual(await texts(app, ".dues-card__title"), ["TOTAL INSTITUTE DUES OUTSTANDING", "DEFAULTER ACCOUNT COUNT"]);
+  assert.deepEqual(await texts(app, ".dues-table th"), [
+    "STUDENT DATA IDENTITY",
+    "ENROLLED TRACK",
+    "COURSE TOTAL",
+    "TOTAL PAID",
+    "REMAINING DUES",
+    "NOTICE CLIPBOARD",
+  ]);
+});
+
+test("only students who still owe are listed, largest debt first, with the totals over all of them", async () => {
+  ids.unpaid = await addStudent(app, { name: "Ishaan Unpaid", course: "DCA", phone: "9811100001", fee: 8000 });
+  ids.part = await addStudent(app, { name: "Kavya Partpaid", course: "Tally Prime", phone: "9811100002", fee: 10000.5 });
+  ids.exact = await addStudent(app, { name: "Lalit Exact", course: "CCC", phone: "9811100003", fee: 5000 });
+  ids.over = await addStudent(app, { name: "Mohan Over", course: "CCC", phone: "9811100004", fee: 3000 });
+  ids.free = await addStudent(app, { name: "Nisha Free", course: "Typing", phone: "9811100005", fee: 0 });
+  ids.small = await addStudent(app, { name: "Omar Small", course: "Web Design", phone: "9811100006", fee: 2500 });
+  await addPayment(app, ids.part, 4000);
+  await addPayment(app, ids.part, 1000, "UPI");
+  await addPayment(app, ids.exact, 5000);
+  await addPayment(app, ids.over, 4000);
+  await addPayment(app, ids.small, 2499);
+
+  // The board reads once per visit.
+  assert.equal((await texts(app, ".dues-row")).length, 0);
+  await openView(app, "Fees Management");
+  await openView(app, "Fee Defaulters");
+  await eventually(async () => (await texts(app, ".dues-row")).length === 3, 5000, "three rows");
+
+  assert.deepEqual(await shownNames(), ["Ishaan Unpaid", "Kavya Partpaid", "Omar Small"]);
+  // 8,000 + 5,000.5 + 1; the overpaid student does not lower it.
+  assert.equal(await textOf(app, "#dues-total .dues-card__value"), "₹13,001.5");
+  assert.equal(await textOf(app, "#dues-count .dues-card__value"), "3 Accounts");
+
+  const cells = async (studentId) =>
+    (await texts(app, `.dues-row[data-student-id="${studentId}"] td`)).map((text) => text.trim());
+  const unpaid = await cells(ids.unpaid);
+  assert.deepEqual(unpaid.slice(0, 5), [
+    "Ishaan Unpaid\nID: STU-001 • Ph: 9811100001",
+    "DCA",
+    "Ref: ₹8,000",
+    "₹0",
+    "₹8,000",
+  ]);
+  assert.deepEqual((await cells(ids.part)).slice(1, 5), ["Tally Prime", "Ref: ₹10,000.5", "₹5,000", "₹5,000.5"]);
+  assert.deepEqual((await texts(app, ".dues-notice-button")).map((text) => text.trim()), ["Copy Notice", "Copy Notice", "Copy Notice"]);
+});
+
+test("the search matches names and courses in any case and phone numbers as typed", async () => {
+  const cases = [
+    ["KAVYA", ["Kavya Partpaid"]],
+    ["web DESIGN", ["Omar Small"]],
+    ["98111000", ["Ishaan Unpaid", "Kavya Partpaid", "Omar Small"]],
+    ["9811100006", ["Omar Small"]],
+    ["lalit", []],
+    ["", ["Ishaan Unpaid", "Kavya Partpaid", "Omar Small"]],
+  ];
+  for (const [search, names] of cases) {
+    await replaceText(app, "#dues-search", search);
+    assert.deepEqual(await shownNames(), names, `search ${JSON.stringify(search)}`);
+    if (names.length === 0) assert.equal((await texts(app, ".dues-empty")).length, 1);
+  }
+  // The cards count every loaded row, whatever the search.
+  await replaceText(app, "#dues-search", "kavya");
+  assert.equal(await textOf(app, "#dues-count .dues-card__value"), "3 Accounts");
+  await replaceText(app, "#dues-search", "");
+});
+
+// Pastes the clipboard into a field the test adds to the page, and answers what arrived.
+async function pasteClipboard() {
+  await app.driver.executeScript(`const area = document.createElement("textarea");
+    area.id = "paste-probe"; area.style.cssText = "position:fixed;top:0;left:0;width:300px;height:100px;z-index:100000";
+    document.body.appendChild(area);`);
+  const area = await app.driver.findElement(By.id("paste-probe"));
+  await area.click();
+  await area.sendKeys(Key.chord(Key.CONTROL, "v"));
+  await sleep(200);
+  const value = await app.driver.executeScript(
+    `const area = document.getElementById("paste-probe"); const text = area.value; area.remove(); return text;`,
+  );
+  return value;
+}
+
+test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5 s", async () => {
+  await app.screenshot("fees-dues-board");
+  const rowButton = (studentId) => app.driver.findElement(By.css(`.dues-row[data-student-id="${studentId}"] .dues-notice-button`));
+  await (await rowButton(ids.part)).click();
+  await eventually(async () => (await texts(app, ".dues-notice-button--copied")).length === 1, 3000, "the copied mark");
+  assert.equal(await textOf(app, `.dues-row[data-student-id="${ids.part}"] .dues-notice-button`), "✅ Copied");
+  assert.equal(
+    await pasteClipboard(),
+    [
+      "📢 *FEE NOTICE - QUELNA*",
+      "",
+      "Dear *Kavya Partpaid*,",
+      "This is a friendly notification regarding your pending installment for the *Tally Prime* curriculum track. ",
+      "",
+      " Outstanding Balance: *₹5,000.5*",
+      "",
+      "Kindly process the balance at the center help desk via UPI or Cash at your earliest convenience.",
+      "",
+      "Thank you,",
+      "Office Administration",
+      "QUELNA (Varnel)",
+    ].join("\n"),
+  );
+
+  // A second copy moves the mark; the first copy's timer then clears it early.
+  await sleep(1000);
+  const secondClickAt = Date.now();
+  await (await rowButton(ids.unpaid)).click();
+  await eventually(
+    async () => (await textOf(app, `.dues-row[data-student-id="${ids.unpaid}"] .dues-notice-button`)) === "✅ Copied",
+    3000,
+    "the mark on the second row",
+  );
+  assert.equal((await texts(app, ".dues-notice-button--copied")).length, 1);
+  await eventually(async () => (await texts(app, ".dues-notice-button--copied")).length === 0, 4000, "the mark to clear");
+  assert.ok(Date.now() - secondClickAt < 2500 - 300, "cleared by the first copy's timer, before the second's");
+  assert.ok((await pasteClipboard()).includes("Dear *Ishaan Unpaid*,\n"));
+});
