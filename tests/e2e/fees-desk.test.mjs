@@ -342,3 +342,61 @@ test("delete asks in the page's own dialog and removes the payment only on Yes, 
   assert.equal(dialogMessages(app).length, messagesBefore + 1);
   await chooseStudent(null);
 });
+
+test("a payment submitted before the balance look-up has answered gets the balance read afresh", async () => {
+  const id = await addStudent(app, { name: "Eshan Quick", course: "DTP", fee: 9000 });
+  await addPayment(app, id, 2000);
+  await openView(app, "Dashboard");
+  await openView(app, "Fees Management");
+  await eventually(async () => (await texts(app, "#fee-student option")).includes("STU-005 : Eshan Quick"), 5000, "the new student");
+  // Choose, type and submit in one go: the look-up for the choice cannot have answered yet.
+  await app.driver.executeScript(
+    `const select = document.querySelector("#fee-student");
+     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, arguments[0]);
+     select.dispatchEvent(new Event("change", { bubbles: true }));
+     const amount = document.querySelector("#fee-amount");
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(amount, "500");
+     amount.dispatchEvent(new Event("input", { bubbles: true }));
+     document.querySelector(".fees-form").requestSubmit();`,
+    String(id),
+  );
+  const receipt = await waitForReceipt();
+  assert.deepEqual(receipt.amounts, ["Amount Paid: ₹500", "Amount Paid: ₹500"]);
+  assert.deepEqual(receipt.balances, ["Remaining Balance: ₹6,500", "Remaining Balance: ₹6,500"]);
+  assert.deepEqual((await paymentsOf(id)).map((row) => row.amount), [2000, 500]);
+  await dismissReceipt();
+});
+
+test("without students or payments the desk shows empty lists; without a fees table it still lists students", async () => {
+  const fresh = await launchApp();
+  try {
+    await signIn(fresh);
+    await openView(fresh, "Fees Management");
+    await sleep(500);
+    assert.deepEqual(await texts(fresh, "#fee-student option"), ["-- Choose Student --"]);
+    assert.equal(await textOf(fresh, ".fees-empty"), "No transactions match your search.");
+
+    const id = await addStudent(fresh, { name: "Gita Nofees", course: "DCA", fee: 4000 });
+    await fresh.sql("DROP TABLE fees");
+    await openView(fresh, "Dashboard");
+    await openView(fresh, "Fees Management");
+    await eventually(async () => (await texts(fresh, "#fee-student option")).length === 2, 5000, "the student list");
+    assert.equal(await textOf(fresh, ".fees-empty"), "No transactions match your search.");
+    await chooseOption(fresh, "#fee-student", String(id));
+    await sleep(500);
+    assert.equal((await texts(fresh, ".fees-balance")).length, 0, "no balance line");
+    await replaceText(fresh, "#fee-amount", "100");
+    await fresh.driver.findElement(By.id("fee-submit")).click();
+    await eventually(
+      async () => (await texts(fresh, ".fees-collect .status-banner"))[0] === "Failed to process fee.",
+      5000,
+      "the failure banner",
+    );
+    assert.equal((await fresh.driver.findElements(By.css("#print-canvas"))).length, 0);
+    // The form keeps its values for another attempt.
+    assert.equal(await fresh.driver.findElement(By.id("fee-student")).getAttribute("value"), String(id));
+    assert.equal(await fresh.driver.findElement(By.id("fee-amount")).getAttribute("value"), "100");
+  } finally {
+    await fresh.quit();
+  }
+});
