@@ -1,5 +1,7 @@
 // The receipt's calendar is the local one; these cases are written for India (UTC+5:30), where
-// 19:00 UTC on 31 December is already 00:30 on 1 January.
+// 19:00 UTC on 31 December is already 00:30 on 1 January. Setting TZ here takes effect because
+// each test file runs in a process of its own (the runner's default pool); the first case
+// checks it did.
 process.env.TZ = "Asia/Kolkata";
 
 import { describe, expect, test } from "vitest";
