@@ -92,6 +92,10 @@ Result<void> create_database_file(const ConnectionTarget& target)
 
 namespace {
 
+// Two loads that both find the file missing would both create it, and the second one's switch
+// to WAL can meet the first one's lock, which SQLite reports at once as busy rather than wait.
+std::mutex g_creating;
+
 Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std::filesystem::path& folder,
                                                 const PoolOptions& options)
 {
@@ -107,10 +111,13 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
     Result<ConnectionTarget> target = resolve_connection_target(db, folder);
     if (!target)
         return Error{target.error()};
-    if (!std::filesystem::exists(target.value().file_path, failed)) {
-        Result<void> created = create_database_file(target.value());
-        if (!created)
-            return Error{created.error()};
+    {
+        std::lock_guard creating(g_creating);
+        if (!std::filesystem::exists(target.value().file_path, failed)) {
+            Result<void> created = create_database_file(target.value());
+            if (!created)
+                return Error{created.error()};
+        }
     }
 
     std::shared_ptr<ConnectionPool> pool = ConnectionPool::create(target.value().settings, options);

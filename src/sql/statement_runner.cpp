@@ -1,5 +1,6 @@
 #include "sql/statement_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -122,32 +123,68 @@ Result<ExecuteOutcome> execute_text(ConnectionState& connection, std::string_vie
     return outcome;
 }
 
+namespace {
+
+// A statement's result columns in the order the answer's object keeps its members (by name;
+// the JSON library's objects are sorted), so each row is built by appending at the end.
+struct RowShape {
+    std::vector<std::string> names;  // in member order
+    std::vector<int> columns;        // the column of each member
+    std::vector<bool> repeats;       // the name equals the previous one
+
+    explicit RowShape(sqlite3_stmt* statement)
+    {
+        int count = sqlite3_column_count(statement);
+        std::vector<std::pair<std::string, int>> named;
+        for (int column = 0; column < count; ++column) {
+            const char* name = sqlite3_column_name(statement, column);
+            named.emplace_back(name ? name : "", column);
+        }
+        // Stable: of two columns with one name, the later one comes last and gives the value.
+        std::stable_sort(named.begin(), named.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < named.size(); ++i) {
+            repeats.push_back(!names.empty() && named[i].first == names.back());
+            names.push_back(std::move(named[i].first));
+            columns.push_back(named[i].second);
+        }
+    }
+
+    Json row(sqlite3_stmt* statement) const
+    {
+        Json row = Json::object();
+        auto& members = row.get_ref<Json::object_t&>();
+        Json::object_t::iterator last = members.end();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            Json value = column_to_json(statement, columns[i]);
+            if (repeats[i])
+                last->second = std::move(value);
+            else
+                last = members.emplace_hint(members.end(), names[i], std::move(value));
+        }
+        return row;
+    }
+};
+
+}
+
 Result<Json> select_text(ConnectionState& connection, std::string_view sql, const std::vector<SqlValue>& values)
 {
     Json rows = Json::array();
     auto& row_list = rows.get_ref<Json::array_t&>();
-    sqlite3_stmt* named_for = nullptr;
-    std::vector<std::string> names;
+    sqlite3_stmt* shaped_for = nullptr;
+    std::optional<RowShape> shape;
     Result<void> ran = run_statements(
         connection, sql, values,
         [&](sqlite3_stmt* statement) {
-            int columns = sqlite3_column_count(statement);
-            if (named_for != statement) {
+            if (shaped_for != statement) {
                 // Column names are asked once per statement, not once per row.
-                names.clear();
-                for (int column = 0; column < columns; ++column) {
-                    const char* name = sqlite3_column_name(statement, column);
-                    names.emplace_back(name ? name : "");
-                }
-                named_for = statement;
+                shape.emplace(statement);
+                shaped_for = statement;
             }
-            Json row = Json::object();
-            auto& members = row.get_ref<Json::object_t&>();
-            for (int column = 0; column < columns; ++column)
-                members[names[column]] = column_to_json(statement, column);
-            row_list.push_back(std::move(row));
+            row_list.push_back(shape->row(statement));
         },
-        [&](std::uint64_t) { named_for = nullptr; });
+        [&](std::uint64_t) { shaped_for = nullptr; });
     if (!ran)
         return Error{ran.error()};
     return rows;

@@ -105,8 +105,10 @@ TEST(SqlConcurrency, TwoLoadsAtOnceMigrateOnce)
         SqlHarness sql;
         std::future<Answer> first = sql.send("load", {{"db", kDb}});
         std::future<Answer> second = sql.send("load", {{"db", kDb}});
-        EXPECT_TRUE(first.get().ok);
-        EXPECT_TRUE(second.get().ok);
+        for (std::future<Answer>* load : {&first, &second}) {
+            Answer answer = load->get();
+            EXPECT_TRUE(answer.ok) << std::get<Json>(answer.value).dump();
+        }
         EXPECT_EQ(sql.select("SELECT count(*) AS n FROM _schema_migrations"), Json::parse(R"([{"n":1}])"));
         EXPECT_EQ(sql.select("SELECT count(*) AS n FROM sqlite_master WHERE name = 'students'"),
                   Json::parse(R"([{"n":1}])"));
