@@ -119,8 +119,9 @@ TEST(SqlConcurrency, ALoadOfAnotherTextWaitsForAMigrationUnderWay)
 {
     MigrationLists lists;
     lists["sqlite:slow.db"].push_back(
-        {1, "slow", "CREATE TABLE big AS " + slow_select(3'000'000).substr(0, slow_select(3'000'000).find(" SELECT count")) +
-                        " SELECT x FROM c",
+        {1, "slow",
+         "CREATE TABLE big AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 6000000) "
+         "SELECT x FROM c",
          MigrationKind::Up});
     SqlHarness sql(lists);
 
@@ -146,7 +147,7 @@ TEST(SqlConcurrency, StatementsWaitForALoadsRegistrationWhichWaitsForRunningStat
     sql.load();
     std::atomic<int> counter{0};
     std::future<StampedAnswer> running =
-        send_stamped(sql.service(), "select", SqlHarness::statement(slow_select(3'000'000)), counter);
+        send_stamped(sql.service(), "select", SqlHarness::statement(slow_select(8'000'000)), counter);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::future<StampedAnswer> load = send_stamped(sql.service(), "load", {{"db", kDb}}, counter);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -171,7 +172,7 @@ TEST(SqlConcurrency, CommandStuckPastThePoolsWaitTimesOut)
 
     std::vector<std::future<Answer>> holding;
     for (int i = 0; i < 10; ++i)
-        holding.push_back(sql.send("select", SqlHarness::statement(slow_select(6'000'000))));
+        holding.push_back(sql.send("select", SqlHarness::statement(slow_select(8'000'000))));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(sql.failure("select", SqlHarness::statement("SELECT 1")),
               "pool timed out while waiting for an open connection");
@@ -186,7 +187,7 @@ TEST(SqlConcurrency, CloseWakesCommandsWaitingForAConnection)
     options.pool.max_connections = 1;
     SqlHarness sql({}, options, 8);
     sql.load();
-    std::future<Answer> holding = sql.send("select", SqlHarness::statement(slow_select(3'000'000)));
+    std::future<Answer> holding = sql.send("select", SqlHarness::statement(slow_select(8'000'000)));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::future<Answer> waiting = sql.send("select", SqlHarness::statement("SELECT 1"));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -90,6 +90,8 @@ struct RefusalCase {
     std::string refusal;
 };
 
+void PrintTo(const RefusalCase& refusal, std::ostream* out) { *out << refusal.name; }
+
 class SqlMigrationRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(SqlMigrationRefusal, RefusesTheFirstLoadAndSpendsTheList)

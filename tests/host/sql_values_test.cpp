@@ -48,6 +48,8 @@ struct BindCase {
     Json stored;
 };
 
+void PrintTo(const BindCase& bind, std::ostream* out) { *out << bind.name; }
+
 class SqlBinding : public SqlValues, public ::testing::WithParamInterface<BindCase> {};
 
 TEST_P(SqlBinding, PageValueIsStoredAs)
@@ -78,6 +80,8 @@ struct ParameterCase {
     Json values;
     Json rows;
 };
+
+void PrintTo(const ParameterCase& parameters, std::ostream* out) { *out << parameters.name; }
 
 class SqlParameters : public SqlValues, public ::testing::WithParamInterface<ParameterCase> {};
 
