@@ -1,17 +1,39 @@
+import { useRef } from "react";
 import type { DirectoryRow } from "./directoryRows";
 import { DirectoryTableRow } from "./DirectoryTableRow";
+import { useVisibleRows } from "./visibleRows";
 
 type DirectoryTableProps = {
   rows: DirectoryRow[];
+  photos: ReadonlyMap<number, string>;
+  watchAvatar: (element: Element, id: number) => () => void;
   onProfile: (row: DirectoryRow) => void;
   onEdit: (row: DirectoryRow) => void;
   onDelete: (row: DirectoryRow) => void;
 };
 
-export function DirectoryTable({ rows, onProfile, onEdit, onDelete }: DirectoryTableProps) {
+// Every row has this height (students.css), so the rows off screen are stood in for by two
+// spacer lines of the right height and only the rows near the visible area are drawn.
+export const directoryRowHeight = 58;
+const overscanRows = 3;
+const firstDrawRows = 20;
+
+function Spacer({ rows }: { rows: number }) {
+  if (rows <= 0) return null;
+  return (
+    <tr className="directory__spacer" aria-hidden="true" style={{ height: rows * directoryRowHeight }}>
+      <td colSpan={6} />
+    </tr>
+  );
+}
+
+export function DirectoryTable({ rows, photos, watchAvatar, onProfile, onEdit, onDelete }: DirectoryTableProps) {
+  const bodyRef = useRef<HTMLTableSectionElement>(null);
+  const { start, end } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows, firstDrawRows);
+
   return (
     <div className="directory__table-card">
-      <table className="directory__table">
+      <table className="directory__table" data-row-count={rows.length}>
         <thead>
           <tr>
             <th>ID</th>
@@ -22,7 +44,7 @@ export function DirectoryTable({ rows, onProfile, onEdit, onDelete }: DirectoryT
             <th className="directory__actions-head">ACTIONS</th>
           </tr>
         </thead>
-        <tbody>
+        <tbody ref={bodyRef}>
           {rows.length === 0 ? (
             <tr>
               <td colSpan={6} className="directory__empty">
@@ -30,7 +52,21 @@ export function DirectoryTable({ rows, onProfile, onEdit, onDelete }: DirectoryT
               </td>
             </tr>
           ) : (
-            rows.map((row) => <DirectoryTableRow key={row.id} row={row} onProfile={onProfile} onEdit={onEdit} onDelete={onDelete} />)
+            <>
+              <Spacer rows={start} />
+              {rows.slice(start, end).map((row) => (
+                <DirectoryTableRow
+                  key={row.id}
+                  row={row}
+                  photo={photos.get(row.id)}
+                  watchAvatar={watchAvatar}
+                  onProfile={onProfile}
+                  onEdit={onEdit}
+                  onDelete={onDelete}
+                />
+              ))}
+              <Spacer rows={rows.length - end} />
+            </>
           )}
         </tbody>
       </table>

@@ -1,10 +1,13 @@
-import { memo } from "react";
+import { memo, useCallback } from "react";
 import { formatRupees, formatStudentCode } from "../shared/format";
 import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
 import { computeNextDueDate } from "./nextDueDate";
 
 type DirectoryTableRowProps = {
   row: DirectoryRow;
+  // The student's photo once it has been read; undefined while it has not.
+  photo: string | undefined;
+  watchAvatar: (element: Element, id: number) => () => void;
   onProfile: (row: DirectoryRow) => void;
   onEdit: (row: DirectoryRow) => void;
   onDelete: (row: DirectoryRow) => void;
@@ -15,8 +18,15 @@ function shown(value: unknown, fallback: string): string {
 }
 
 // Memoised: a keystroke in the search box redraws only the rows that appear or disappear.
-export const DirectoryTableRow = memo(function DirectoryTableRow({ row, onProfile, onEdit, onDelete }: DirectoryTableRowProps) {
+export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, watchAvatar, onProfile, onEdit, onDelete }: DirectoryTableRowProps) {
   const paid = isFullyPaid(row);
+  const waitsForPhoto = Boolean(row.has_photo) && photo === undefined;
+  const id = row.id;
+  // The photo is read when the avatar comes near the screen.
+  const avatarRef = useCallback(
+    (element: HTMLSpanElement | null) => (element && waitsForPhoto ? watchAvatar(element, id) : undefined),
+    [waitsForPhoto, watchAvatar, id],
+  );
   return (
     <tr data-student-id={row.id}>
       <td>
@@ -24,8 +34,8 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({ row, onProfil
       </td>
       <td>
         <div className="directory__name">
-          <span className="directory__avatar">
-            {row.photo ? <img src={String(row.photo)} alt="" /> : <i className="fas fa-user" />}
+          <span className="directory__avatar" ref={avatarRef}>
+            {photo ? <img src={photo} alt="" decoding="async" /> : <i className="fas fa-user" />}
           </span>
           <span className="directory__full-name">{shown(row.full_name, "Unknown")}</span>
         </div>

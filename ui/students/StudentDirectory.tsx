@@ -18,6 +18,8 @@ import { loadDirectory } from "./loadDirectory";
 import { studentEditValues, type StudentEditDraft } from "./studentEdit";
 import { StudentEditOverlay } from "./StudentEditOverlay";
 import { StudentProfileOverlay } from "./StudentProfileOverlay";
+import { useStudentPhotos } from "./useStudentPhotos";
+import { createVisibilityWatcher } from "./visibilityWatcher";
 import "./students.css";
 
 type DeleteTarget = { id: number; fullName: string };
@@ -33,6 +35,19 @@ export function StudentDirectory() {
   const [editDraft, setEditDraft] = useState<StudentEditDraft | null>(null);
   const [deleteTarget, setDeleteTarget] = useState<DeleteTarget | null>(null);
   const loadGate = useLatestGate();
+  const { photos, request: requestPhoto, withdraw: withdrawPhoto, remember: rememberPhoto } = useStudentPhotos();
+  const watcher = useMemo(() => createVisibilityWatcher(), []);
+  useEffect(() => () => watcher.disconnect(), [watcher]);
+  const watchAvatar = useCallback(
+    (element: Element, id: number) => {
+      const unwatch = watcher.watch(element, () => requestPhoto(id));
+      return () => {
+        unwatch();
+        withdrawPhoto(id);
+      };
+    },
+    [watcher, requestPhoto, withdrawPhoto],
+  );
 
   // Only the newest load may replace the rows: an older answer that arrives late is dropped.
   const reloadDirectory = useCallback(async () => {
@@ -60,8 +75,20 @@ export function StudentDirectory() {
   const courses = useMemo(() => courseFilterEntries(rows), [rows]);
   const shownRows = useMemo(() => filterDirectoryRows(rows, filters), [rows, filters]);
 
-  const openProfile = useCallback((row: DirectoryRow) => setProfileRow(row), []);
-  const openEdit = useCallback((row: DirectoryRow) => setEditDraft({ ...row }), []);
+  const openProfile = useCallback(
+    (row: DirectoryRow) => {
+      if (row.has_photo) requestPhoto(row.id);
+      setProfileRow(row);
+    },
+    [requestPhoto],
+  );
+  const openEdit = useCallback(
+    (row: DirectoryRow) => {
+      if (row.has_photo) requestPhoto(row.id);
+      setEditDraft({ ...row });
+    },
+    [requestPhoto],
+  );
   const askDelete = useCallback(
     (row: DirectoryRow) => setDeleteTarget({ id: row.id, fullName: row.full_name ? String(row.full_name) : "" }),
     [],
@@ -77,6 +104,7 @@ export function StudentDirectory() {
       return;
     }
     showMessage("✅ Student profile updated!");
+    if (typeof editDraft.photo === "string") rememberPhoto(editDraft.id, editDraft.photo);
     setEditDraft(null);
     void reloadDirectory();
   };
@@ -102,10 +130,23 @@ export function StudentDirectory() {
         <p>Manage enrollments, view profiles, and generate certificates.</p>
       </header>
       <DirectoryToolbar filters={filters} courses={courses} onChange={setFilters} />
-      <DirectoryTable rows={shownRows} onProfile={openProfile} onEdit={openEdit} onDelete={askDelete} />
-      {profileRow && <StudentProfileOverlay row={profileRow} onClose={() => setProfileRow(null)} />}
+      <DirectoryTable
+        rows={shownRows}
+        photos={photos}
+        watchAvatar={watchAvatar}
+        onProfile={openProfile}
+        onEdit={openEdit}
+        onDelete={askDelete}
+      />
+      {profileRow && <StudentProfileOverlay row={profileRow} photo={photos.get(profileRow.id)} onClose={() => setProfileRow(null)} />}
       {editDraft && (
-        <StudentEditOverlay draft={editDraft} onChange={setEditDraft} onSave={saveStudentEdit} onCancel={() => setEditDraft(null)} />
+        <StudentEditOverlay
+          draft={editDraft}
+          storedPhoto={photos.get(editDraft.id)}
+          onChange={setEditDraft}
+          onSave={saveStudentEdit}
+          onCancel={() => setEditDraft(null)}
+        />
       )}
       <ConfirmDialog
         open={deleteTarget !== null}

@@ -6,6 +6,8 @@ import type { EditedColumn, StudentEditDraft } from "./studentEdit";
 
 type StudentEditOverlayProps = {
   draft: StudentEditDraft;
+  // The photo the student has now, shown until a new one is picked.
+  storedPhoto: string | undefined;
   onChange: (draft: StudentEditDraft) => void;
   onSave: () => void;
   onCancel: () => void;
@@ -15,7 +17,7 @@ function text(value: unknown): string {
   return value === null || value === undefined ? "" : String(value);
 }
 
-export function StudentEditOverlay({ draft, onChange, onSave, onCancel }: StudentEditOverlayProps) {
+export function StudentEditOverlay({ draft, storedPhoto, onChange, onSave, onCancel }: StudentEditOverlayProps) {
   const edit = (column: EditedColumn) => (value: string) => onChange({ ...draft, [column]: value });
   const field = (column: EditedColumn) => text(draft[column]);
   // An empty stored choice shows its fallback; the draft keeps "" until another is picked.
@@ -30,7 +32,7 @@ export function StudentEditOverlay({ draft, onChange, onSave, onCancel }: Studen
       <form className="overlay__panel overlay__panel--edit" onSubmit={submit}>
         <h2 className="edit__title">Edit Student Profile: {field("full_name")}</h2>
         <PhotoPicker
-          photo={field("photo")}
+          photo={typeof draft.photo === "string" ? draft.photo : (storedPhoto ?? "")}
           caption="Update Profile Photo"
           hint="Accepts PNG, JPG. Image is automatically optimized and securely saved to the database."
           previewWidth={90}

@@ -3,6 +3,7 @@ import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
 
 type StudentProfileOverlayProps = {
   row: DirectoryRow;
+  photo: string | undefined;
   onClose: () => void;
 };
 
@@ -14,7 +15,7 @@ function shownDate(value: unknown): string {
   return value === null || value === undefined || value === "" ? "N/A" : formatIsoDate(String(value));
 }
 
-export function StudentProfileOverlay({ row, onClose }: StudentProfileOverlayProps) {
+export function StudentProfileOverlay({ row, photo, onClose }: StudentProfileOverlayProps) {
   const details: { caption: string; value: string; wide?: boolean }[] = [
     { caption: "Father/Husband Name", value: shown(row.guardian_name) },
     { caption: "Date of Birth", value: shownDate(row.dob) },
@@ -38,7 +39,7 @@ export function StudentProfileOverlay({ row, onClose }: StudentProfileOverlayPro
           ×
         </button>
         <div className="profile__top">
-          <div className="profile__photo">{row.photo ? <img src={String(row.photo)} alt="Student" /> : <i className="fas fa-user" />}</div>
+          <div className="profile__photo">{photo ? <img src={photo} alt="Student" /> : <i className="fas fa-user" />}</div>
           <div>
             <h2 className="profile__name">{row.full_name ? String(row.full_name) : "Unknown"}</h2>
             <p className="profile__line">

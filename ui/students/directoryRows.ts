@@ -22,6 +22,8 @@ export type StudentRecord = {
   total_fee?: number | string | null;
   sync_status?: string | null;
   photo?: string | null;
+  // 1 when the student has a photo; the directory loads the photo itself only when shown.
+  has_photo?: number | boolean | null;
   [column: string]: unknown;
 };
 

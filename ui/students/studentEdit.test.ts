@@ -50,6 +50,12 @@ describe("studentEditValues", () => {
     ]);
   });
 
+  it("sends no photo when none was picked, so the stored one stays", () => {
+    const values = studentEditValues({ id: 4, paid_amount: 0, payment_count: 0, has_photo: 1, full_name: "A" });
+    expect(values[17]).toBeNull();
+    expect(values[18]).toBe(4);
+  });
+
   it.each([
     { typed: "", fee: 0 },
     { typed: null, fee: 0 },

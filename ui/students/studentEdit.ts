@@ -23,7 +23,8 @@ export const editedColumns = [
 
 export type EditedColumn = (typeof editedColumns)[number];
 
-// A copy of the row being edited; fields hold what was typed, unchanged.
+// A copy of the row being edited; fields hold what was typed, unchanged. Its photo is set only
+// when a new one was picked; until then the stored photo stays.
 export type StudentEditDraft = DirectoryRow;
 
 // The fee field's value as a number: empty text is 0.
@@ -34,7 +35,7 @@ export function editedTotalFee(value: unknown): number {
 }
 
 // The update's values $1 to $19: the eighteen columns exactly as the draft holds them (nothing
-// trimmed), the fee as a number, then the id.
+// trimmed), the fee as a number, the photo or NULL to keep the stored one, then the id.
 export function studentEditValues(draft: StudentEditDraft): unknown[] {
   const values = editedColumns.map((column) =>
     column === "total_fee" ? editedTotalFee(draft.total_fee) : (draft[column] ?? null),

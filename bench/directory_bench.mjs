@@ -1,0 +1,257 @@
+// Measures the student directory in the real web view: the time from choosing "Student
+// Directory" in the menu to its list drawn, and from a keystroke in the search box to the
+// filtered list drawn, for a database of N students, each with a photo of about 20 KB and three
+// payments. Prints figures; asserts nothing.
+//
+//   node bench/directory_bench.mjs [students ...]     (default: 2000 10000)
+//
+// Needs the test executable (QVX_BUILD_DIR, default build/). Every size gets a fresh data folder.
+
+import { execFileSync } from "node:child_process";
+import { writeFileSync, rmSync, mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { By, until } from "selenium-webdriver";
+import { launchApp } from "../tests/e2e/harness.mjs";
+
+const sizes = process.argv.slice(2).map(Number).filter((n) => n > 0);
+if (sizes.length === 0) sizes.push(2000, 10000);
+const rounds = 5;
+// The pause after each keystroke, as between the keys of someone typing.
+const pauseMs = Number(process.env.BENCH_PAUSE_MS ?? 300);
+
+const firstNames = ["Asha", "Ravi", "Zoya", "Dev", "Meera", "Kabir", "Nisha", "Arjun", "Tara", "Vikram", "Leela", "Omar", "Priya", "Sohan", "Ira", "Yash"];
+const surnames = ["Verma", "Kant", "Khan", "Patel", "Iyer", "Singh", "Das", "Rao", "Mehta", "Gill", "Bose", "Nair"];
+const courses = ["Tally Prime", "Python Basics", "Web Design", "Advanced Excel", "DCA", "PGDCA Core", "Libre Office", "Graphic Design"];
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function ms(value) {
+  return `${value.toFixed(1)} ms`;
+}
+
+async function signIn(driver) {
+  const user = await driver.wait(until.elementLocated(By.id("login-username")), 15000);
+  await user.sendKeys("admin");
+  await driver.findElement(By.id("login-password")).sendKeys("test-admin-pass");
+  await driver.findElement(By.css("button[type=submit]")).click();
+  await driver.wait(until.elementLocated(By.css(".sidebar")), 15000);
+}
+
+// A real JPEG from the web view's own encoder: a noisy 300 x 225 picture at quality 0.7,
+// about the size an admission photo reaches after its reduction.
+async function samplePhoto(driver) {
+  return driver.executeScript(`
+    const canvas = document.createElement("canvas");
+    canvas.width = 300; canvas.height = 225;
+    const context = canvas.getContext("2d");
+    const image = context.createImageData(300, 225);
+    let seed = 7;
+    for (let i = 0; i < image.data.length; i += 4) {
+      seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+      const x = (i / 4) % 300, y = Math.floor(i / 4 / 300);
+      image.data[i] = (x + (seed & 63)) & 255;
+      image.data[i + 1] = (y + ((seed >> 6) & 63)) & 255;
+      image.data[i + 2] = ((x ^ y) + ((seed >> 12) & 63)) & 255;
+      image.data[i + 3] = 255;
+    }
+    context.putImageData(image, 0, 0);
+    return canvas.toDataURL("image/jpeg", 0.7);`);
+}
+
+// Each student's photo differs (a comment segment naming him after the JPEG's start marker),
+// so the web view cannot decode one picture for all of them.
+function photoFor(base, id) {
+  const bytes = Buffer.from(base.slice("data:image/jpeg;base64,".length), "base64");
+  const note = Buffer.from(`student ${id}`, "ascii");
+  const segment = Buffer.alloc(4);
+  segment[0] = 0xff;
+  segment[1] = 0xfe;
+  segment.writeUInt16BE(note.length + 2, 2);
+  return "data:image/jpeg;base64," + Buffer.concat([bytes.subarray(0, 2), segment, note, bytes.subarray(2)]).toString("base64");
+}
+
+function seed(databasePath, count, photo) {
+  const folder = mkdtempSync(join(tmpdir(), "qvx-bench-"));
+  const script = join(folder, "seed.sql");
+  const lines = ["BEGIN;"];
+  for (let id = 1; id <= count; id++) {
+    const name = `${firstNames[id % firstNames.length]} ${surnames[(id * 7) % surnames.length]} ${id}`;
+    const course = courses[id % courses.length];
+    const day = String((id % 28) + 1).padStart(2, "0");
+    const month = String((id % 12) + 1).padStart(2, "0");
+    lines.push(
+      `INSERT INTO students (id, full_name, guardian_name, dob, gender, contact_number, whatsapp, address, education, prev_course, medium, category, bpl, disability, course, batch_time, admission_date, total_fee, sync_status, photo) VALUES (${id}, '${name}', 'Guardian ${id}', '2003-${month}-${day}', 'Male', '9${String(id).padStart(9, "0")}', '9${String(id).padStart(9, "0")}', 'House ${id}, Main Road', '12th', 'None', 'Hindi', 'General', 'No', 'No', '${course}', '10:00 AM - 11:00 AM', '2025-${month}-${day}', 9000, 'synced', '${photoFor(photo, id)}');`,
+    );
+    for (let payment = 0; payment < 3; payment++) {
+      lines.push(
+        `INSERT INTO fees (student_id, amount, payment_mode, payment_date, sync_status) VALUES (${id}, ${1000 + (id % 5) * 500}, 'Cash', '2025-${month}-${day}T10:0${payment}:00.000Z', 'pending');`,
+      );
+    }
+  }
+  lines.push("COMMIT;");
+  writeFileSync(script, lines.join("\n"));
+  execFileSync("sqlite3", [databasePath, `.read ${script}`]);
+  rmSync(folder, { recursive: true, force: true });
+}
+
+// Clicks the menu entry inside the page and waits until the table holds all `rows` students
+// (drawn near the screen, stood in for by spacers beyond it) and a frame has been painted.
+async function timeOpenDirectory(driver, rows) {
+  return driver.executeAsyncScript(
+    `const [rows, done] = arguments;
+     const entry = [...document.querySelectorAll("nav button")].find((button) => button.textContent.trim() === "Student Directory");
+     const start = performance.now();
+     entry.click();
+     const check = () => {
+       const table = document.querySelector(".directory__table");
+       const drawn = table ? Number(table.dataset.rowCount) : 0;
+       if (drawn === rows && table.querySelector("tbody tr[data-student-id]")) requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
+       else requestAnimationFrame(check);
+     };
+     requestAnimationFrame(check);`,
+    rows,
+  );
+}
+
+// Times from the key's keydown to the first frame painted after the page handled the typed
+// text (the input event; the list is redrawn while it is handled), with the moment the table's
+// content changed on the way.
+async function installKeystrokeProbe(driver) {
+  await driver.executeScript(`
+    window.__keystrokes = [];
+    const input = document.querySelector(".directory__toolbar input[name=search]");
+    const table = document.querySelector(".directory__table");
+    let current = null;
+    input.addEventListener("keydown", () => { current = { keydown: performance.now(), input: null, changed: null }; }, true);
+    new MutationObserver(() => {
+      if (current && current.changed === null) current.changed = performance.now();
+    }).observe(table, { childList: true, subtree: true, attributes: true, characterData: true });
+    document.addEventListener("input", (event) => {
+      if (event.target !== input || current === null) return;
+      const sample = current;
+      current = null;
+      sample.input = performance.now();
+      void document.body.offsetHeight;
+      sample.layout = performance.now();
+      requestAnimationFrame(() => { sample.frame = performance.now(); setTimeout(() => {
+        const painted = performance.now();
+        window.__keystrokes.push({
+          total: painted - sample.keydown,
+          toInput: sample.input - sample.keydown,
+          toChange: sample.changed === null ? null : sample.changed - sample.keydown,
+          toLayout: sample.layout - sample.keydown,
+          toFrame: sample.frame - sample.keydown,
+        });
+      }, 0); });
+    });`);
+}
+
+async function timeKeystroke(driver, input, key) {
+  const before = await driver.executeScript("return window.__keystrokes.length");
+  await input.sendKeys(key);
+  await driver.wait(async () => (await driver.executeScript("return window.__keystrokes.length")) > before, 10000);
+  await driver.sleep(pauseMs);
+  return driver.executeScript("return window.__keystrokes[window.__keystrokes.length - 1]");
+}
+
+async function openMenuEntry(driver, label) {
+  await driver.findElement(By.xpath(`//nav//button[normalize-space(.)='${label}']`)).click();
+}
+
+async function measure(count) {
+  const app = await launchApp();
+  const { driver } = app;
+  try {
+    await signIn(driver);
+    const photo = await samplePhoto(driver);
+    const seedStart = Date.now();
+    seed(app.paths.database, count, photo);
+    const photoKb = (photoFor(photo, count).length / 1024).toFixed(1);
+    console.log(`\n${count} students, photos of ${photoKb} KB as data URL text, 3 payments each (seeded in ${((Date.now() - seedStart) / 1000).toFixed(1)} s)`);
+
+    const opens = [];
+    for (let round = 0; round < rounds; round++) {
+      await openMenuEntry(driver, "Dashboard");
+      await driver.sleep(1500);
+      opens.push(await timeOpenDirectory(driver, count));
+    }
+    console.log(`  choosing "Student Directory" to ${count} rows drawn: median ${ms(median(opens))}  (runs: ${opens.map((v) => v.toFixed(0)).join(", ")} ms)`);
+
+    await driver.sleep(1000);
+    await installKeystrokeProbe(driver);
+    const input = await driver.findElement(By.css(".directory__toolbar input[name=search]"));
+    const keys = [
+      ["first letter 'a' on the whole list", "a"],
+      ["second letter 'as' (narrower)", "s"],
+      ["third letter 'ash'", "h"],
+      ["Backspace to 'as'", "\uE003"],
+      ["Backspace to 'a'", "\uE003"],
+      ["Backspace to empty (whole list back)", "\uE003"],
+      ["a phone digit '9'", "9"],
+      ["'91'", "1"],
+      ["'912'", "2"],
+      ["Backspace to '91'", "\uE003"],
+      ["Backspace to '9'", "\uE003"],
+      ["Backspace to empty", "\uE003"],
+    ];
+    // The floor this web view sets: a keystroke into a bare input that nothing listens to,
+    // fixed over the page, and the same input placed in the directory's scrolling area.
+    for (const [label, place] of [
+      ["fixed over the page", "fixed"],
+      ["in the directory's scrolling area", "inside"],
+    ]) {
+      await driver.executeScript(
+        `const place = arguments[0];
+        const bare = document.createElement("input");
+        bare.id = "bench-bare-input";
+        if (place === "fixed") {
+          bare.style.cssText = "position: fixed; right: 8px; bottom: 8px; width: 120px; z-index: 99";
+          document.body.appendChild(bare);
+        } else {
+          document.querySelector(".directory .students-page__header").appendChild(bare);
+        }
+        window.__bare = [];
+        let started = null;
+        bare.addEventListener("keydown", () => { started = performance.now(); });
+        bare.addEventListener("input", () => {
+          const from = started;
+          requestAnimationFrame(() => setTimeout(() => window.__bare.push(performance.now() - from), 0));
+        });`,
+        place,
+      );
+      const bare = await driver.findElement(By.id("bench-bare-input"));
+      const floor = [];
+      for (const key of "abcabc") {
+        await bare.sendKeys(key);
+        await driver.wait(async () => (await driver.executeScript("return window.__bare.length")) > floor.length, 5000);
+        floor.push(await driver.executeScript("return window.__bare[window.__bare.length - 1]"));
+        await driver.sleep(200);
+      }
+      await driver.executeScript("document.getElementById('bench-bare-input').remove()");
+      console.log(`  floor, a keystroke into a bare input ${label}: median ${ms(median(floor))} (runs: ${floor.map((v) => v.toFixed(0)).join(", ")} ms)`);
+    }
+
+    const typed = [];
+    for (const [label, key] of keys) {
+      const sample = await timeKeystroke(driver, input, key);
+      const time = sample.total;
+      typed.push(time);
+      const shown = await driver.executeScript("return Number(document.querySelector('.directory__table').dataset.rowCount)");
+      const change = sample.toChange === null ? "no change" : `table changed at ${ms(sample.toChange)}`;
+      console.log(`  keystroke, ${label}: ${ms(time)} (input event handled at ${ms(sample.toInput)}, ${change}, laid out at ${ms(sample.toLayout)}, frame began at ${ms(sample.toFrame)}; ${shown} rows shown)`);
+    }
+    console.log(`  keystrokes: median ${ms(median(typed))}, worst ${ms(Math.max(...typed))}`);
+    const geometry = await driver.executeScript(`
+      const rows = [...document.querySelectorAll(".directory__table tbody tr[data-student-id]")];
+      return { drawn: rows.length, heights: [...new Set(rows.map((row) => row.getBoundingClientRect().height))] };`);
+    console.log(`  rows in the page: ${geometry.drawn}; their heights: ${geometry.heights.join(", ")} px`);
+  } finally {
+    await app.quit();
+  }
+}
+
+for (const count of sizes) await measure(count);
