@@ -384,10 +384,13 @@ test("the directory lists, filters, searches and shows a profile", async () => {
       ["STU-002", "ravi kant", "Python Basics", "9123456789", "Dues: ₹6,000 Due: 15 Apr 2024"],
       ["STU-001", "Asha Verma", "Tally Prime", "9876500001", "Fully Paid"],
     ]);
-    const avatars = await driver.executeScript(
-      `return [...document.querySelectorAll(".directory__avatar")].map((avatar) => avatar.querySelector("img") ? "photo" : "icon")`,
-    );
-    assert.deepEqual(avatars, ["icon", "icon", "icon", "photo"]);
+    // The photo is read once its avatar is on screen.
+    const avatars = () =>
+      driver.executeScript(
+        `return [...document.querySelectorAll(".directory__avatar")].map((avatar) => avatar.querySelector("img") ? avatar.querySelector("img").src : "icon")`,
+      );
+    await driver.wait(async () => (await avatars())[3] !== "icon", 5000, "the avatar's photo");
+    assert.deepEqual(await avatars(), ["icon", "icon", "icon", tinyPhoto]);
 
     const toolbar = await driver.findElement(By.css(".directory__toolbar"));
     const courseFilter = await toolbar.findElement(By.name("courseFilter"));
@@ -503,6 +506,24 @@ test("an edit marks the student pending; deletes remove payments with the studen
     assert.deepEqual(unchanged, { sync_status: "pending", photo: tinyPhoto, total_fee: 6000 });
     await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000);
 
+    // A new photo picked in the edit form replaces the stored one.
+    const pictures = mkdtempSync(join(tmpdir(), "qvx-photos-"));
+    const portrait = writePng(join(pictures, "portrait.png"), 400, 1000);
+    await (await rowButton(app, "Dev Patel", "Edit Student")).click();
+    const third = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
+    await (await third.findElement(By.css("input[type=file]"))).sendKeys(portrait);
+    await driver.wait(until.elementLocated(By.css(".overlay .photo-picker__image")), 5000);
+    seen = dialogRequests(app).length;
+    await third.findElement(By.xpath(".//button[.='Save All Changes']")).click();
+    assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
+    const [repictured] = await app.select("SELECT photo FROM students WHERE id = 4");
+    assert.deepEqual(jpegSize(repictured.photo), { width: 120, height: 300 });
+    await driver.wait(
+      async () => (await driver.executeScript(`const img = document.querySelector("tr[data-student-id='4'] .directory__avatar img"); return img ? img.src : ""`)) === repictured.photo,
+      5000,
+      "the new photo in the list",
+    );
+
     // Cancel on the delete question deletes nothing.
     const question = async () => driver.wait(until.elementLocated(By.css(".confirm-dialog")), 5000);
     await (await rowButton(app, "ravi kant", "Delete Student")).click();
@@ -546,6 +567,53 @@ test("an edit marks the student pending; deletes remove payments with the studen
     assert.equal((await app.select("SELECT count(*) AS n FROM students WHERE id = 2"))[0].n, 0);
     assert.equal((await app.select("SELECT count(*) AS n FROM fees WHERE student_id = 2"))[0].n, 0);
     assert.equal((await app.select("SELECT count(*) AS n FROM fees"))[0].n, 3, "other students' payments stay");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a long list draws the rows wherever it is scrolled to", async () => {
+  const app = await launchApp();
+  const { driver } = app;
+  try {
+    await signIn(app);
+    await app.sql(
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)
+       INSERT INTO students (full_name, contact_number, course, admission_date, total_fee, photo, sync_status)
+       SELECT 'Learner ' || i, '90000' || i, 'Course ' || (i % 3), '2025-01-10', 1000, '', 'synced' FROM n`,
+    );
+    await openView(app, "Student Directory");
+    await driver.wait(async () => (await driver.executeScript("return document.querySelector('.directory__table')?.dataset.rowCount")) === "600", 10000);
+    const drawnIds = () =>
+      driver.executeScript(`return [...document.querySelectorAll(".directory__table tbody tr[data-student-id]")].map((row) => Number(row.dataset.studentId))`);
+    assert.equal((await drawnIds())[0], 600, "newest first");
+    // The rows on screen are drawn wherever the list is scrolled to, the last one included.
+    for (const fraction of [0.5, 1]) {
+      await driver.executeScript(
+        `const scroller = document.querySelector(".dashboard-view") ?? document.scrollingElement;
+         scroller.scrollTop = (scroller.scrollHeight - scroller.clientHeight) * arguments[0];`,
+        fraction,
+      );
+      await sleep(300);
+      const visible = await driver.executeScript(
+        `const view = (document.querySelector(".dashboard-view") ?? document.documentElement).getBoundingClientRect();
+         const rows = [...document.querySelectorAll(".directory__table tbody tr[data-student-id]")];
+         const seen = rows.filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top && r.top < view.bottom; });
+         const spacers = [...document.querySelectorAll(".directory__spacer")].filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top + 1 && r.top < view.bottom - 1 && r.height > 0; });
+         return { seen: seen.map((row) => Number(row.dataset.studentId)), spacersOnScreen: spacers.length };`,
+      );
+      assert.ok(visible.seen.length >= 3, `rows on screen at ${fraction}: ${JSON.stringify(visible)}`);
+      assert.equal(visible.spacersOnScreen, 0, `no blank space on screen at ${fraction}`);
+      if (fraction === 1) assert.ok(visible.seen.includes(1), "the oldest student at the end of the list");
+    }
+    // Searching from the bottom of the list still shows what matches.
+    await typeInto(await driver.findElement(By.name("search")), "Learner 42");
+    const matching = [429, 428, 427, 426, 425, 424, 423, 422, 421, 420, 42];
+    await driver.wait(async () => (await driver.executeScript("return document.querySelector('.directory__table').dataset.rowCount")) === "11", 5000);
+    await sleep(300);
+    const drawn = await drawnIds();
+    assert.ok(drawn.length >= 3 && drawn.every((id) => matching.includes(id)), `drawn after the search: ${drawn}`);
+    assert.deepEqual(drawn, matching.slice(matching.indexOf(drawn[0]), matching.indexOf(drawn[0]) + drawn.length), "in list order");
   } finally {
     await app.quit();
   }
