@@ -5,16 +5,13 @@
 #include <mutex>
 
 namespace qvx {
-namespace {
-
-// SQLite counts every allocation under one process-wide mutex unless told not to; with a
-// worker thread per connection that mutex is what several busy connections would queue on.
-// The setting only takes before SQLite's first use in the process, so it is tried once here.
 void configure_sqlite_once()
 {
     static std::once_flag configured;
     std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
+
+namespace {
 
 Result<sqlite3*> open_handle(const ConnectionSettings& settings)
 {

@@ -23,6 +23,11 @@ struct ConnectionSettings {
     std::size_t command_queue_capacity = 50;
 };
 
+// SQLite counts every allocation under one process-wide mutex unless told not to; with a
+// worker thread per connection that mutex is what several busy connections would queue on.
+// The setting only takes before SQLite's first use in the process: call this early.
+void configure_sqlite_once();
+
 // One SQLite connection with a worker thread of its own: every statement of the connection
 // runs on that thread, in the order sent, fed through a bounded queue. The handle is never
 // used from two threads at once, so SQLite's own mutexes are left off.

@@ -243,6 +243,7 @@ void SqlService::State::stop_reaper()
 SqlService::SqlService(MigrationLists migrations, SqlServiceOptions options)
     : m_state(std::make_shared<State>(std::move(migrations), options))
 {
+    configure_sqlite_once();
 }
 
 SqlService::~SqlService()

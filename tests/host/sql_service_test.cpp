@@ -150,3 +150,25 @@ TEST(SqlService, SetupTakesTheApplicationsDataFolderAndExitClosesEveryPool)
 
 }
 }
+
+namespace qvx {
+namespace {
+
+TEST(SqlService, ConnectionTextsCarryPercentEncodedPathsAndOpenParameters)
+{
+    SqlHarness sql;
+    EXPECT_EQ(sql.load("sqlite:my%20file.db"), Json("sqlite:my%20file.db"));
+    EXPECT_TRUE(std::filesystem::exists(sql.database_file("my file.db")));
+
+    sql.execute("CREATE TABLE t (x)", Json::array(), "sqlite:my%20file.db");
+    EXPECT_EQ(sql.load("sqlite:my%20file.db?mode=ro"), Json("sqlite:my%20file.db?mode=ro"));
+    EXPECT_EQ(sql.failure("execute", SqlHarness::statement("INSERT INTO t VALUES (1)", Json::array(),
+                                                           "sqlite:my%20file.db?mode=ro")),
+              "error returned from database: (code: 8) attempt to write a readonly database");
+
+    EXPECT_EQ(sql.failure("load", {{"db", "sqlite:x.db?colour=blue"}}),
+              "error with configuration: unknown query parameter `colour` while parsing connection URL");
+}
+
+}
+}
