@@ -25,7 +25,9 @@ class ConnectionPool;
 class PooledConnection {
 public:
     PooledConnection(PooledConnection&&) noexcept = default;
-    PooledConnection& operator=(PooledConnection&&) noexcept = default;
+    // Assigning over a lease would drop its connection without giving it back, and the pool's
+    // close would wait for it for ever.
+    PooledConnection& operator=(PooledConnection&&) = delete;
     ~PooledConnection();
 
     SqliteConnection& operator*() const { return *m_connection; }
