@@ -77,7 +77,8 @@ int Application::run(const std::function<void(const std::string&)>& window_faile
                 continue;
             WebViewSetup setup{window, m_context->icon,
                                std::string(kPageOrigin) + "/" + window.url,
-                               bridge_script(m_invoke_key), std::string(kPageOrigin)};
+                               bridge_script(m_invoke_key) + m_page_script_suffix,
+                               std::string(kPageOrigin)};
             Result<void> created = m_platform->create_window(setup);
             if (!created) {
                 window_failed(created.error());

@@ -24,6 +24,9 @@ public:
     void register_service(HostServicePtr service);
     const ServiceList& services() const { return m_services; }
 
+    // Script run in the page after the bridge is installed, for tools that measure the page.
+    void append_page_script(std::string script) { m_page_script_suffix += std::move(script); }
+
     // Creates the event loop, registers the built-in groups and runs every service's setup
     // hook, in list order. Fails with the first error.
     Result<void> build(AppContext context);
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<CommandDispatcher> m_dispatcher;
     std::unique_ptr<AppHandle> m_handle;
     std::string m_invoke_key;
+    std::string m_page_script_suffix;
 };
 
 // The shell's own command groups, in the order they are registered after the services. The
