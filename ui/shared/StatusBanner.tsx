@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import type { CSSProperties } from "react";
-import { createBannerController, emptyBanner } from "./bannerTimer";
+import { bannerKind, createBannerController, emptyBanner } from "./bannerTimer";
 import type { Banner, BannerController, BannerType } from "./bannerTimer";
 
 export type { Banner, BannerType } from "./bannerTimer";
@@ -42,7 +42,7 @@ type StatusBannerProps = {
 
 export function StatusBanner({ banner, showsInfo = false, style }: StatusBannerProps) {
   if (banner.message === "") return null;
-  const kind: BannerType = banner.type === "success" ? "success" : showsInfo && banner.type === "info" ? "info" : "error";
+  const kind = bannerKind(banner.type, showsInfo);
   const colour = colours[kind];
   return (
     <div

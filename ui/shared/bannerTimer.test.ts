@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
-import { createBannerController } from "./bannerTimer";
+import { bannerKind, createBannerController } from "./bannerTimer";
 import type { Banner } from "./bannerTimer";
 
 let shown: Banner[];
@@ -67,4 +67,15 @@ test("clear and dispose cancel the pending timer", () => {
   const count = shown.length;
   vi.advanceTimersByTime(5000);
   expect(shown.length).toBe(count);
+});
+
+test.each([
+  ["success", false, "success"],
+  ["error", false, "error"],
+  ["info", false, "error"],
+  ["success", true, "success"],
+  ["error", true, "error"],
+  ["info", true, "info"],
+] as const)("a %s message on a page that shows info: %s is drawn as %s", (type, showsInfo, kind) => {
+  expect(bannerKind(type, showsInfo)).toBe(kind);
 });

@@ -4,6 +4,13 @@ export type Banner = { type: BannerType; message: string };
 export const emptyBanner: Banner = { type: "info", message: "" };
 export const SUCCESS_CLEAR_MS = 3000;
 
+// The colour a message is drawn in: a page that never shows "info" draws every message that is
+// not a success as an error.
+export function bannerKind(type: BannerType, showsInfo: boolean): BannerType {
+  if (type === "success") return "success";
+  return showsInfo && type === "info" ? "info" : "error";
+}
+
 type Timers = {
   setTimeout(run: () => void, ms: number): unknown;
   clearTimeout(handle: unknown): void;
