@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "config/app_context.h"
+#include "lib/run_application.h"
+#include "platform/gtk/gtk_platform.h"
+#include "shell/application.h"
+#include "test_support.h"
+
+namespace qvx {
+namespace {
+
+std::string product_with_version(const std::string& version)
+{
+    std::string product = testing::source_file("config/product.json");
+    std::string field = "\"version\": \"0.1.0\"";
+    product.replace(product.find(field), field.size(), "\"version\": \"" + version + "\"");
+    return product;
+}
+
+TEST(AppContext, BuildsFromTheRepositorysSettings)
+{
+    std::string product = testing::source_file("config/product.json");
+    std::string permissions = testing::source_file("config/permissions.json");
+    Result<AppContext> context = build_app_context({}, {product, permissions, {}});
+    ASSERT_TRUE(context.ok()) << context.error();
+    const AppContext& built = context.value();
+    EXPECT_EQ(built.config.product_name, "tarvo-computer-app");
+    EXPECT_EQ(built.config.identifier, "QVX");
+    ASSERT_EQ(built.config.windows.size(), 1u);
+    EXPECT_EQ(built.config.windows[0].label, "main");
+    EXPECT_EQ(built.config.windows[0].title, "tarvo-computer-app");
+    EXPECT_EQ(built.config.windows[0].width, 800.0);
+    EXPECT_EQ(built.config.windows[0].height, 600.0);
+    EXPECT_FALSE(built.config.windows[0].center);
+    EXPECT_EQ(built.package.version.minor, 1u);
+    EXPECT_EQ(built.config.package_icons.size(), 5u);
+}
+
+TEST(AppContext, RefusesVersionsThatAreNotSemantic)
+{
+    std::string permissions = testing::source_file("config/permissions.json");
+    for (const char* version : {"0.1", "1", "01.2.3", "1.2.3-", "1.2.x", ""}) {
+        std::string product = product_with_version(version);
+        EXPECT_FALSE(build_app_context({}, {product, permissions, {}}).ok()) << version;
+    }
+    for (const char* version : {"0.1.0", "1.2.3-beta.1", "1.2.3+build.5"}) {
+        std::string product = product_with_version(version);
+        EXPECT_TRUE(build_app_context({}, {product, permissions, {}}).ok()) << version;
+    }
+}
+
+TEST(AppFolders, NameTheFoldersByTheIdentifierAlone)
+{
+    AppFolders folders = AppFolders::from_known_folders("/r", "/l", "/h", "QVX");
+    EXPECT_EQ(folders.app_data, "/r/QVX");
+    EXPECT_EQ(folders.app_config, "/r/QVX");
+    EXPECT_EQ(folders.app_local_data, "/l/QVX");
+    EXPECT_EQ(folders.app_cache, "/l/QVX");
+}
+
+TEST(BuiltinGroups, FollowTheServicesInTheirOrder)
+{
+    EXPECT_EQ(builtin_command_groups(),
+              (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image",
+                                        "menu", "channel"}));
+}
+
+// The start-up stops end the process, so each runs in a child of its own; the host has
+// threads, so the child starts afresh rather than forking mid-run.
+class StartupStopDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+TEST_F(StartupStopDeathTest, AContextThatCannotBeBuiltStopsWith101)
+{
+    static std::string product = product_with_version("0.1");
+    static std::string permissions = testing::source_file("config/permissions.json");
+    EXPECT_EXIT(run_host({std::make_unique<GtkPlatform>(), {product, permissions, {}}, [] { return PageAssetTable{}; }}),
+                ::testing::ExitedWithCode(kStartupStopStatus),
+                "invalid version \"0.1\".*\nthe generated application context failed during its creation");
+}
+
+TEST_F(StartupStopDeathTest, NoDisplayStopsWith101AndSaysWhy)
+{
+    static std::string product = testing::source_file("config/product.json");
+    static std::string permissions = testing::source_file("config/permissions.json");
+    testing::TempFolder home;
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+            setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+            run_host({std::make_unique<GtkPlatform>(), {product, permissions, {}}, [] { return PageAssetTable{}; }});
+        },
+        ::testing::ExitedWithCode(kStartupStopStatus), "error while running the application: no display");
+}
+
+}
+}
