@@ -1,5 +1,6 @@
 // Measures what a select costs through the SQL service (bind, step, convert, JSON text)
-// against a bare loop over the same file that only steps and writes the same JSON text.
+// against a bare loop over the same file that only steps and writes the same JSON text, and
+// against the same loop building the JSON library's value tree and dumping it.
 
 #include <sqlite3.h>
 
@@ -109,7 +110,8 @@ void fill_students(Bench& bench, const std::string& table, int rows, std::size_t
 }
 
 // The bare loop's JSON writer: the same text the service's answer is written as (members in
-// key order, numbers as the JSON library writes them, strings escaped the same way).
+// column order, numbers as the JSON library writes them, strings escaped the same way; the
+// bench's texts hold no U+2028 or U+2029, which the service writes escaped).
 void append_string(std::string& out, const char* text, std::size_t size)
 {
     static const char digits[] = "0123456789abcdef";
@@ -186,13 +188,8 @@ std::string bare_select(sqlite3* db, const std::string& query)
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr);
     int columns = sqlite3_column_count(statement);
-    std::vector<int> order(columns);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return std::string_view(sqlite3_column_name(statement, a)) < std::string_view(sqlite3_column_name(statement, b));
-    });
     std::vector<std::string> keys;
-    for (int column : order) {
+    for (int column = 0; column < columns; ++column) {
         std::string key;
         const char* name = sqlite3_column_name(statement, column);
         append_string(key, name, std::strlen(name));
@@ -207,13 +204,33 @@ std::string bare_select(sqlite3* db, const std::string& query)
             if (k)
                 out += ',';
             out += keys[k];
-            append_column(out, statement, order[k]);
+            append_column(out, statement, k);
         }
         out += '}';
     }
     out += ']';
     sqlite3_finalize(statement);
     return out;
+}
+
+// The value tree the service used to build for each column.
+Json column_to_json(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return Json(static_cast<std::int64_t>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: {
+        double number = sqlite3_column_double(statement, column);
+        return std::isfinite(number) ? Json(number) : Json(nullptr);
+    }
+    case SQLITE_TEXT: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        std::string_view view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+        return is_valid_utf8(view) ? Json(std::string(view)) : Json(nullptr);
+    }
+    default:
+        return Json(nullptr);
+    }
 }
 
 std::string bare_select_with_json_library(sqlite3* db, const std::string& query)
@@ -286,7 +303,7 @@ int main()
             std::string service_text;
             double service = median_ms(runs, [&] {
                 Answer answer = bench.statement("select", query);
-                service_text = std::get<Json>(answer.value).dump();
+                service_text = std::move(std::get<JsonText>(answer.value).text);
             });
             std::string bare_text;
             double bare_ms = median_ms(runs, [&] { bare_text = bare_select(bare, query); });
@@ -307,7 +324,7 @@ int main()
         for (int i = 0; i < calls; ++i) {
             auto start = Clock::now();
             Answer answer = bench.statement("select", "SELECT * FROM bench_lookup WHERE id = $1", {1 + i % 1000});
-            std::string text = std::get<Json>(answer.value).dump();
+            std::string text = std::move(std::get<JsonText>(answer.value).text);
             micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
         std::sort(micros.begin(), micros.end());

@@ -11,6 +11,10 @@ SchemeResponse answer_response(const Answer& answer)
     if (const Bytes* bytes = std::get_if<Bytes>(&answer.value)) {
         response.content_type = "application/octet-stream";
         response.body = *bytes;
+    } else if (const JsonText* json_text = std::get_if<JsonText>(&answer.value)) {
+        // Written by the service itself; it goes out as it is.
+        response.content_type = "application/json";
+        response.body.assign(json_text->text.begin(), json_text->text.end());
     } else {
         response.content_type = "application/json";
         std::string text;

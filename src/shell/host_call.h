@@ -17,16 +17,27 @@ namespace qvx {
 using Json = nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 
-// A call's arguments or an answer's value: JSON, or raw bytes that travel unchanged.
+// A call's arguments: JSON, or raw bytes that travel unchanged.
 using Payload = std::variant<Json, Bytes>;
+
+// An answer already written as JSON text by its service, sent to the page unchanged. A service
+// that writes large answers itself skips building the JSON library's value tree, and keeps
+// object members in the order it writes them. The text must be valid JSON.
+struct JsonText {
+    std::string text;
+};
+
+// An answer's value: JSON, raw bytes, or ready JSON text.
+using AnswerValue = std::variant<Json, Bytes, JsonText>;
 
 // The one answer to a host call.
 struct Answer {
     bool ok = true;
-    Payload value = Json(nullptr);
+    AnswerValue value = Json(nullptr);
 
     static Answer success(Json value) { return {true, std::move(value)}; }
     static Answer bytes(Bytes value) { return {true, std::move(value)}; }
+    static Answer json_text(std::string text) { return {true, JsonText{std::move(text)}}; }
     static Answer failure(std::string text) { return {false, Json(std::move(text))}; }
 };
 
@@ -41,6 +52,7 @@ public:
     void send(Answer answer) const;
     void resolve(Json value) const { send(Answer::success(std::move(value))); }
     void resolve_bytes(Bytes value) const { send(Answer::bytes(std::move(value))); }
+    void resolve_json_text(std::string text) const { send(Answer::json_text(std::move(text))); }
     void reject(std::string text) const { send(Answer::failure(std::move(text))); }
 
 private:

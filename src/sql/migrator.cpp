@@ -30,8 +30,16 @@ std::string bookkeeping_failure(const std::string& error)
 // Runs one text on the connection's worker and answers its rows.
 Result<Json> select_on(SqliteConnection& connection, const std::string& sql, std::vector<SqlValue> values = {})
 {
-    return connection.run<Json>(
+    Result<std::string> rows = connection.run<std::string>(
         [&](ConnectionState& state) { return select_text(state, sql, values); });
+    if (!rows)
+        return Error{rows.error()};
+    // The bookkeeping rows are few; reading them back from the answer's text keeps one
+    // conversion for the page and for this runner.
+    Json parsed = Json::parse(rows.value(), nullptr, false);
+    if (parsed.is_discarded())
+        return Error{bookkeeping_failure("the bookkeeping rows could not be read back")};
+    return parsed;
 }
 
 Result<ExecuteOutcome> execute_on(SqliteConnection& connection, const std::string& sql,

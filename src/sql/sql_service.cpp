@@ -176,7 +176,13 @@ void SqlService::State::execute(const std::string& db, const std::string& query,
         responder.reject(done.error());
         return;
     }
-    responder.resolve(Json::array({done.value().rows_affected, done.value().last_insert_id}));
+    // The pair as text: first the changed rows, then the last insert id.
+    std::string pair = "[";
+    pair += std::to_string(done.value().rows_affected);
+    pair += ',';
+    pair += std::to_string(done.value().last_insert_id);
+    pair += ']';
+    responder.resolve_json_text(std::move(pair));
 }
 
 void SqlService::State::select(const std::string& db, const std::string& query, const Json& values,
@@ -188,9 +194,9 @@ void SqlService::State::select(const std::string& db, const std::string& query, 
         return;
     }
     std::shared_lock reading(registry_lock);
-    Result<Json> rows = on_connection<Json>(
+    Result<std::string> rows = on_connection<std::string>(
         db, [&](ConnectionState& state) { return select_text(state, query, bound.value()); });
-    rows ? responder.resolve(std::move(rows).value()) : responder.reject(rows.error());
+    rows ? responder.resolve_json_text(std::move(rows).value()) : responder.reject(rows.error());
 }
 
 void SqlService::State::close(const std::optional<std::string>& db, const Responder& responder)

@@ -1,5 +1,7 @@
 #include "sql/sql_value.h"
 
+#include "sql/json_text_writer.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -101,34 +103,41 @@ bool is_valid_utf8(std::string_view text)
     return true;
 }
 
-Json column_to_json(sqlite3_stmt* statement, int column)
+void append_column_json(std::string& out, sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
-        return Json(static_cast<std::int64_t>(sqlite3_column_int64(statement, column)));
+        append_json_integer(out, sqlite3_column_int64(statement, column));
+        return;
     case SQLITE_FLOAT: {
         double number = sqlite3_column_double(statement, column);
-        return std::isfinite(number) ? Json(number) : Json(nullptr);
+        if (std::isfinite(number))
+            append_json_number(out, number);
+        else
+            out += "null";
+        return;
     }
     case SQLITE_TEXT: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         std::string_view view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-        if (!is_valid_utf8(view))
-            return Json(nullptr);
-        return Json(std::string(view));
+        if (!append_json_string(out, view))
+            out += "null";
+        return;
     }
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
         int size = sqlite3_column_bytes(statement, column);
-        Json array = Json::array();
-        auto& elements = array.get_ref<Json::array_t&>();
-        elements.reserve(static_cast<std::size_t>(size));
-        for (int i = 0; i < size; ++i)
-            elements.emplace_back(static_cast<std::uint64_t>(bytes[i]));
-        return array;
+        out += '[';
+        for (int i = 0; i < size; ++i) {
+            if (i)
+                out += ',';
+            append_json_integer(out, bytes[i]);
+        }
+        out += ']';
+        return;
     }
     default:
-        return Json(nullptr);
+        out += "null";
     }
 }
 

@@ -24,9 +24,10 @@ Result<std::vector<SqlValue>> values_from_json(const Json& values);
 // copy: the value must outlive the statement's next reset.
 int bind_value(sqlite3_stmt* statement, int index, const SqlValue& value);
 
-// A result column of the current row, converted by the storage class it has in that row:
-// non-finite reals and text that is not UTF-8 become null, blobs arrays of byte values.
-Json column_to_json(sqlite3_stmt* statement, int column);
+// Appends the JSON text of a result column of the current row, converted by the storage class
+// it has in that row: integers as whole numbers, reals as numbers (non-finite ones as null),
+// text as a string (null when it is not valid UTF-8), blobs as arrays of byte values.
+void append_column_json(std::string& out, sqlite3_stmt* statement, int column);
 
 bool is_valid_utf8(std::string_view text);
 

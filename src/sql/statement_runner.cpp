@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "sql/json_text_writer.h"
 #include "sql/sql_errors.h"
 
 namespace qvx {
@@ -125,53 +126,62 @@ Result<ExecuteOutcome> execute_text(ConnectionState& connection, std::string_vie
 
 namespace {
 
-// A statement's result columns in the order the answer's object keeps its members (by name;
-// the JSON library's objects are sorted), so each row is built by appending at the end.
-struct RowShape {
-    std::vector<std::string> names;  // in member order
-    std::vector<int> columns;        // the column of each member
-    std::vector<bool> repeats;       // the name equals the previous one
-
+// A statement's result columns as the members of its row objects: each member's key, written
+// once per statement as JSON text with its separator, and the column that gives its value.
+class RowShape {
+public:
     explicit RowShape(sqlite3_stmt* statement)
     {
         int count = sqlite3_column_count(statement);
-        std::vector<std::pair<std::string, int>> named;
+        std::vector<std::string_view> names;
         for (int column = 0; column < count; ++column) {
             const char* name = sqlite3_column_name(statement, column);
-            named.emplace_back(name ? name : "", column);
-        }
-        // Stable: of two columns with one name, the later one comes last and gives the value.
-        std::stable_sort(named.begin(), named.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < named.size(); ++i) {
-            repeats.push_back(!names.empty() && named[i].first == names.back());
-            names.push_back(std::move(named[i].first));
-            columns.push_back(named[i].second);
+            std::string_view key(name ? name : "");
+            auto earlier = std::find(names.begin(), names.end(), key);
+            if (earlier != names.end()) {
+                // The member keeps the first column's place and takes this column's value.
+                m_members[static_cast<std::size_t>(earlier - names.begin())].column = column;
+                continue;
+            }
+            names.push_back(key);
+            std::string prefix = m_members.empty() ? "" : ",";
+            if (!append_json_string(prefix, key))
+                m_unreadable_name = true;
+            prefix += ':';
+            m_members.push_back({std::move(prefix), column});
         }
     }
 
-    Json row(sqlite3_stmt* statement) const
+    // A column name that is not UTF-8 (possible in a file that another program wrote) cannot
+    // be a member's key.
+    bool has_unreadable_name() const { return m_unreadable_name; }
+
+    void append_row(std::string& out, sqlite3_stmt* statement) const
     {
-        Json row = Json::object();
-        auto& members = row.get_ref<Json::object_t&>();
-        Json::object_t::iterator last = members.end();
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            Json value = column_to_json(statement, columns[i]);
-            if (repeats[i])
-                last->second = std::move(value);
-            else
-                last = members.emplace_hint(members.end(), names[i], std::move(value));
+        out += '{';
+        for (const Member& member : m_members) {
+            out += member.key;
+            append_column_json(out, statement, member.column);
         }
-        return row;
+        out += '}';
     }
+
+private:
+    struct Member {
+        std::string key;  // ,"name":
+        int column;
+    };
+    std::vector<Member> m_members;
+    bool m_unreadable_name = false;
 };
 
 }
 
-Result<Json> select_text(ConnectionState& connection, std::string_view sql, const std::vector<SqlValue>& values)
+Result<std::string> select_text(ConnectionState& connection, std::string_view sql,
+                                const std::vector<SqlValue>& values)
 {
-    Json rows = Json::array();
-    auto& row_list = rows.get_ref<Json::array_t&>();
+    std::string rows = "[";
+    std::string refusal;
     sqlite3_stmt* shaped_for = nullptr;
     std::optional<RowShape> shape;
     Result<void> ran = run_statements(
@@ -181,12 +191,21 @@ Result<Json> select_text(ConnectionState& connection, std::string_view sql, cons
                 // Column names are asked once per statement, not once per row.
                 shape.emplace(statement);
                 shaped_for = statement;
+                if (shape->has_unreadable_name())
+                    refusal = invalid_data_text("a result column's name is not valid UTF-8");
             }
-            row_list.push_back(shape->row(statement));
+            if (!refusal.empty())
+                return;
+            if (rows.size() > 1)
+                rows += ',';
+            shape->append_row(rows, statement);
         },
         [&](std::uint64_t) { shaped_for = nullptr; });
     if (!ran)
         return Error{ran.error()};
+    if (!refusal.empty())
+        return Error{refusal};
+    rows += ']';
     return rows;
 }
 

@@ -29,9 +29,12 @@ struct ExecuteOutcome {
 Result<ExecuteOutcome> execute_text(ConnectionState& connection, std::string_view sql,
                                     const std::vector<SqlValue>& values);
 
-// Runs every statement of `sql` in order and answers the rows of all of them, each an object
-// keyed by column name (a later column of the same name gives the value).
-Result<Json> select_text(ConnectionState& connection, std::string_view sql, const std::vector<SqlValue>& values);
+// Runs every statement of `sql` in order and answers the rows of all of them as JSON text: an
+// array of objects whose members are the result columns by name, in column order. Of two
+// columns with one name, the member stands where the first one does and takes the later one's
+// value.
+Result<std::string> select_text(ConnectionState& connection, std::string_view sql,
+                                const std::vector<SqlValue>& values);
 
 // Binds the values to one statement's parameters, in SQLite's parameter order: $N and ?N take
 // value N, a bare ? the value after the last one a bare ? of this call took (`bare_taken`

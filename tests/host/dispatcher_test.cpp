@@ -194,6 +194,44 @@ TEST(CommandEndpoint, ReadsACallAndWritesItsAnswer)
     EXPECT_EQ(answer(no_key).second, "\"the call carries no invoke key\"");
 }
 
+// Answers every command with JSON text it wrote itself.
+class TextService final : public HostService {
+public:
+    explicit TextService(std::string text) : m_text(std::move(text)) {}
+    std::string_view name() const override { return "sql"; }
+    Result<void> setup(AppHandle&) override { return {}; }
+    bool handle_command(std::string_view, HostCall, Responder responder) override
+    {
+        responder.resolve_json_text(m_text);
+        return true;
+    }
+    void on_event(const AppEvent&) override {}
+
+private:
+    std::string m_text;
+};
+
+TEST(CommandEndpoint, SendsReadyJsonTextUnchanged)
+{
+    CommandPermissionTable table = load_table();
+    ServiceList services;
+    // Members out of key order, and spacing the JSON library would not write: both survive.
+    const std::string text = R"([{"zeta":1, "alpha":" "}])";
+    services.register_service(std::make_unique<TextService>(text));
+    CommandDispatcher dispatcher(table, services, "k", "qvx://localhost");
+
+    SchemeRequest request;
+    request.method = "POST";
+    request.uri = "qvx-ipc://localhost/plugin%3Asql%7Cselect";
+    request.headers = {{"qvx-invoke-key", "k"}, {"origin", "qvx://localhost"}, {"content-type", "application/json"}};
+    request.body = {'{', '}'};
+    SchemeResponse out;
+    serve_command_request(std::move(request), [&](SchemeResponse response) { out = std::move(response); }, dispatcher);
+    EXPECT_EQ(out.status, 200);
+    EXPECT_EQ(out.content_type, "application/json");
+    EXPECT_EQ(std::string(out.body.begin(), out.body.end()), text);
+}
+
 TEST(BridgeScript, CarriesTheKeyAndTheEndpoint)
 {
     std::string script = bridge_script("0123abcd");

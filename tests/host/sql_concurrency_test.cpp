@@ -94,8 +94,8 @@ TEST(SqlConcurrency, MoreCommandsThanConnectionsWaitAndThenRun)
         answers.push_back(sql.send("select", SqlHarness::statement(slow_select(300'000))));
     for (std::future<Answer>& answer : answers) {
         Answer done = answer.get();
-        EXPECT_TRUE(done.ok) << std::get<Json>(done.value).dump();
-        EXPECT_EQ(std::get<Json>(done.value), Json::parse(R"([{"n":300000}])"));
+        EXPECT_TRUE(done.ok) << testing::answer_json(done).dump();
+        EXPECT_EQ(testing::answer_json(done), Json::parse(R"([{"n":300000}])"));
     }
 }
 
@@ -107,7 +107,7 @@ TEST(SqlConcurrency, TwoLoadsAtOnceMigrateOnce)
         std::future<Answer> second = sql.send("load", {{"db", kDb}});
         for (std::future<Answer>* load : {&first, &second}) {
             Answer answer = load->get();
-            EXPECT_TRUE(answer.ok) << std::get<Json>(answer.value).dump();
+            EXPECT_TRUE(answer.ok) << testing::answer_json(answer).dump();
         }
         EXPECT_EQ(sql.select("SELECT count(*) AS n FROM _schema_migrations"), Json::parse(R"([{"n":1}])"));
         EXPECT_EQ(sql.select("SELECT count(*) AS n FROM sqlite_master WHERE name = 'students'"),
@@ -193,7 +193,7 @@ TEST(SqlConcurrency, CloseWakesCommandsWaitingForAConnection)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(sql.ok("close", {{"db", kDb}}), Json(true));
     EXPECT_TRUE(holding.get().ok);
-    EXPECT_EQ(std::get<Json>(waiting.get().value), Json("attempted to acquire a connection on a closed pool"));
+    EXPECT_EQ(testing::answer_json(waiting.get()), Json("attempted to acquire a connection on a closed pool"));
 }
 
 }

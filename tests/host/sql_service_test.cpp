@@ -87,7 +87,7 @@ TEST(SqlService, EveryConnectionEnforcesForeignKeys)
     for (int i = 0; i < 12; ++i)
         answers.push_back(sql.send("select", SqlHarness::statement("PRAGMA foreign_keys")));
     for (std::future<Answer>& answer : answers)
-        EXPECT_EQ(std::get<Json>(answer.get().value), Json::parse(R"([{"foreign_keys":1}])"));
+        EXPECT_EQ(testing::answer_json(answer.get()), Json::parse(R"([{"foreign_keys":1}])"));
 }
 
 TEST(SqlService, OtherCommandsAreNotItsOwn)
@@ -145,7 +145,7 @@ TEST(SqlService, SetupTakesTheApplicationsDataFolderAndExitClosesEveryPool)
     EXPECT_TRUE(running.get().ok);
 
     Answer after = call("select", SqlHarness::statement("SELECT 1")).get();
-    EXPECT_EQ(std::get<Json>(after.value), Json("attempted to acquire a connection on a closed pool"));
+    EXPECT_EQ(testing::answer_json(after), Json("attempted to acquire a connection on a closed pool"));
 }
 
 }

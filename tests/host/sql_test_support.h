@@ -15,6 +15,29 @@
 
 namespace qvx::testing {
 
+// An answer's value as JSON: the ready text that select and execute answer with is parsed, so
+// that tests compare values; tests of the text itself look at `answer_text`.
+inline Json answer_json(const Answer& answer)
+{
+    if (const JsonText* text = std::get_if<JsonText>(&answer.value)) {
+        Json parsed = Json::parse(text->text, nullptr, false);
+        EXPECT_FALSE(parsed.is_discarded()) << "the answer is not valid JSON: " << text->text;
+        return parsed;
+    }
+    if (const Json* json = std::get_if<Json>(&answer.value))
+        return *json;
+    ADD_FAILURE() << "the answer is raw bytes";
+    return nullptr;
+}
+
+// The text of an answer that came as ready JSON text; a test failure otherwise.
+inline std::string answer_text(const Answer& answer)
+{
+    const JsonText* text = std::get_if<JsonText>(&answer.value);
+    EXPECT_TRUE(text) << "the answer is not ready JSON text";
+    return text ? text->text : std::string();
+}
+
 // A SQL service over a data folder of its own ("QVX" inside a temporary folder, not yet
 // created), answering through futures.
 class SqlHarness {
@@ -66,7 +89,7 @@ public:
     Json ok(const std::string& command, Json arguments)
     {
         Answer answer = call(command, std::move(arguments));
-        const Json& value = std::get<Json>(answer.value);
+        Json value = answer_json(answer);
         EXPECT_TRUE(answer.ok) << command << " failed: " << value.dump();
         return value;
     }
@@ -75,7 +98,7 @@ public:
     std::string failure(const std::string& command, Json arguments)
     {
         Answer answer = call(command, std::move(arguments));
-        const Json& value = std::get<Json>(answer.value);
+        Json value = answer_json(answer);
         EXPECT_FALSE(answer.ok) << command << " succeeded: " << value.dump();
         return value.is_string() ? value.get<std::string>() : value.dump();
     }
