@@ -109,6 +109,25 @@ test("a failed transaction text leaves nothing behind and the next statement wor
   assert.deepEqual(count, { ok: true, value: [{ n: 0 }] });
 });
 
+test("a selected row's members reach the page in column order", async () => {
+  // The keys are read in the page itself, before anything else serialises the row again.
+  const seen = await app.driver.executeAsyncScript(
+    `const [db, done] = arguments;
+     window.hostBridge
+       .invoke("plugin:sql|select", {
+         db,
+         query: "SELECT 2 AS zeta, 1 AS alpha, 'x' AS mid, 3 AS alpha, char(8232) || char(0) AS text",
+         values: [],
+       })
+       .then((rows) => done({ keys: Object.keys(rows[0]), row: rows[0] }), (error) => done({ error }));`,
+    db,
+  );
+  assert.deepEqual(seen, {
+    keys: ["zeta", "alpha", "mid", "text"],
+    row: { zeta: 2, alpha: 3, mid: "x", text: "\u2028\u0000" },
+  });
+});
+
 test("closing the window closes every pool before the program ends", async () => {
   const status = await app.quit();
   assert.equal(status, 0);
