@@ -72,6 +72,8 @@ TEST(SqlMigration, LaterLoadsAndLaterRunsMigrateNothing)
         EXPECT_EQ(sql.load(), Json(kDb));
         EXPECT_EQ(sql.select("SELECT * FROM _schema_migrations"), first_row);
         EXPECT_EQ(sql.select("SELECT count(*) AS n FROM courses"), Json::parse(R"([{"n":1}])"));
+        // Closing the pools checkpoints the write-ahead log, so the file alone holds every row.
+        sql.service().close_all();
         std::filesystem::copy(sql.database_file(), kept.path() / "copy.db");
     }
 
