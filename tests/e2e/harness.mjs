@@ -2,7 +2,7 @@
 // through WebDriver. Every launch gets a fresh HOME and XDG folders, so each test starts from
 // an empty data folder and writes nothing outside it.
 
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, mkdirSync, existsSync, readFileSync, writeFileSync, rmSync, renameSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -176,11 +176,19 @@ export async function launchApp(options = {}) {
     async select(query, values = []) {
       return app.sql(query, values, { select: true });
     },
-    /** Saves a PNG of the window's page under artifacts/. */
+    /**
+     * Saves a PNG of the window under artifacts/. The picture is taken from the X display:
+     * WebDriver's own screenshot of this web view stops answering once the page has been idle
+     * for a moment.
+     */
     async screenshot(name) {
       mkdirSync(artifactsDir, { recursive: true });
       const file = join(artifactsDir, `${name}.png`);
-      writeFileSync(file, await driver.takeScreenshot(), "base64");
+      const rect = await driver.manage().window().getRect();
+      execFileSync("import", [
+        "-display", env.DISPLAY, "-window", "root",
+        "-crop", `${rect.width}x${rect.height}+${rect.x}+${rect.y}`, "+repage", file,
+      ]);
       return file;
     },
     /** Ends the session; the program closes its window and ends. Answers its exit status. */

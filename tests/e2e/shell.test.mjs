@@ -3,12 +3,9 @@
 
 import { describe, test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { pbkdf2Sync, randomBytes } from "node:crypto";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { By, Key, until } from "selenium-webdriver";
-import { artifactsDir, launchApp } from "./harness.mjs";
+import { launchApp } from "./harness.mjs";
 
 // The first-run password this build was given (the test build's own setting).
 const INITIAL_ADMIN_PASSWORD = "test-admin-pass";
@@ -52,43 +49,6 @@ function hashedForm(password, iterations = 600000) {
   const salt = randomBytes(16);
   const digest = pbkdf2Sync(password, salt, iterations, 32, "sha256");
   return `pbkdf2-sha256$${iterations}$${salt.toString("base64")}$${digest.toString("base64")}`;
-}
-
-// The X display the harness started for this test process, read from the WebDriver process it
-// launched there.
-function harnessDisplay() {
-  const children = execFileSync("ps", ["-o", "pid=,comm=", "--ppid", String(process.pid)], { encoding: "utf8" });
-  for (const line of children.split("\n")) {
-    const [pid, command] = line.trim().split(/\s+/);
-    if (!command?.startsWith("WebKitWebDrive")) continue;
-    const variable = readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").find((entry) => entry.startsWith("DISPLAY="));
-    if (variable) return variable.slice("DISPLAY=".length);
-  }
-  throw new Error("no WebDriver process of this test run found");
-}
-
-// Saves a picture of the window under artifacts/ for a person to look at. WebDriver's own
-// screenshot of this web view stops answering once the page has been idle for a moment, so
-// when it does not answer quickly the window is captured from the X display instead.
-async function snapshot(app, name) {
-  mkdirSync(artifactsDir, { recursive: true });
-  const file = join(artifactsDir, `${name}.png`);
-  // A late answer must not overwrite the picture with a later screen, so it is dropped.
-  let late = false;
-  const picture = await Promise.race([
-    app.driver.takeScreenshot().then((data) => (late ? null : data)),
-    new Promise((done) => setTimeout(() => done(null), 5000)),
-  ]);
-  late = true;
-  if (picture) {
-    writeFileSync(file, picture, "base64");
-    return;
-  }
-  const rect = await app.driver.manage().window().getRect();
-  execFileSync("import", [
-    "-display", harnessDisplay(), "-window", "root",
-    "-crop", `${rect.width}x${rect.height}+${rect.x}+${rect.y}`, "+repage", file,
-  ]);
 }
 
 async function setField(driver, id, text) {
@@ -212,7 +172,7 @@ describe("first-run administrator and sign-in", () => {
         (faces) => done(faces.map((face) => face.status + ':' + face.family)),
         (error) => done(String(error)));`);
     assert.deepEqual(iconFaces, ["loaded:Font Awesome 6 Free"]);
-    await snapshot(app, "shell-sign-in");
+    await app.screenshot("shell-sign-in");
   });
 
   test("blanks only: the submit does nothing and touches no database", async () => {
@@ -538,7 +498,7 @@ describe("dashboard", () => {
     // A larger window, so that the picture shows the tasks and birthdays too.
     await app.driver.manage().window().setRect({ width: 1280, height: 1000 });
     await app.driver.sleep(300);
-    await snapshot(app, "shell-dashboard");
+    await app.screenshot("shell-dashboard");
     await app.driver.manage().window().setRect({ width: 800, height: 600 });
   });
 
