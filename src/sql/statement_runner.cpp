@@ -126,6 +126,21 @@ Result<ExecuteOutcome> execute_text(ConnectionState& connection, std::string_vie
 
 namespace {
 
+// The connection's answer buffer for one select. A buffer grown past the cap is let go when the
+// select ends, however it ends, rather than held by a connection that may sit idle.
+struct AnswerBuffer {
+    explicit AnswerBuffer(std::string& kept) : text(kept) {}
+    ~AnswerBuffer()
+    {
+        if (text.capacity() > kAnswerBufferCap)
+            std::string().swap(text);
+    }
+    AnswerBuffer(const AnswerBuffer&) = delete;
+    AnswerBuffer& operator=(const AnswerBuffer&) = delete;
+
+    std::string& text;
+};
+
 // A statement's result columns as the members of its row objects: each member's key, written
 // once per statement as JSON text with its separator, and the column that gives its value.
 class RowShape {
@@ -180,7 +195,11 @@ private:
 Result<std::string> select_text(ConnectionState& connection, std::string_view sql,
                                 const std::vector<SqlValue>& values)
 {
-    std::string rows = "[";
+    // Growing a fresh string for every answer faults in new pages at each doubling, which for a
+    // directory's worth of photos cost more than writing the text itself.
+    AnswerBuffer buffer(connection.answer_buffer);
+    std::string& rows = buffer.text;
+    rows.assign(1, '[');
     std::string refusal;
     sqlite3_stmt* shaped_for = nullptr;
     std::optional<RowShape> shape;
@@ -206,7 +225,8 @@ Result<std::string> select_text(ConnectionState& connection, std::string_view sq
     if (!refusal.empty())
         return Error{refusal};
     rows += ']';
-    return rows;
+    // An exact copy goes out; the buffer's grown and touched memory serves the next select.
+    return std::string(rows);
 }
 
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +19,13 @@ namespace qvx {
 struct ConnectionState {
     sqlite3* db = nullptr;
     StatementCache statements;
+    // Where a select writes its answer's text before it is handed out, kept between selects.
+    std::string answer_buffer;
 };
+
+// The largest answer buffer a connection keeps between selects (a few thousand rows with
+// photos); larger ones are released after their select.
+inline constexpr std::size_t kAnswerBufferCap = 64u << 20;
 
 struct ExecuteOutcome {
     std::uint64_t rows_affected = 0;

@@ -164,6 +164,19 @@ TEST_F(SqlAnswerText, ValuesAreWrittenByTheirStorageClass)
     EXPECT_EQ(select_text(R"(SELECT 1 AS "say ""hi""")"), R"([{"say \"hi\"":1}])");
 }
 
+TEST_F(SqlAnswerText, AnAnswerCarriesNothingOfTheSelectsBeforeIt)
+{
+    // Each connection writes its answers in one kept buffer: a long answer, then a failure
+    // part-way through a text, must leave nothing behind for the short answer after them.
+    std::string long_answer = select_text(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000) "
+        "SELECT x, printf('%0500d', x) AS padding FROM c");
+    EXPECT_EQ(Json::parse(long_answer).size(), 5000u);
+    EXPECT_EQ(sql.failure("select", SqlHarness::statement("SELECT 1 AS started; SELECT * FROM missing")),
+              "error returned from database: (code: 1) no such table: missing");
+    EXPECT_EQ(select_text("SELECT 'short' AS s"), R"([{"s":"short"}])");
+}
+
 TEST_F(SqlAnswerText, ExecuteAnswersThePairAsText)
 {
     sql.execute("CREATE TABLE counted (v)");
