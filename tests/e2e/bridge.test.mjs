@@ -1,5 +1,8 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 
 let app;
@@ -59,4 +62,34 @@ test("closing the window ends the program with status 0", async () => {
   await second.driver.executeScript("window.close()").catch(() => {});
   assert.equal(await second.exitStatus(10000), 0);
   await second.quit().catch(() => {});
+});
+
+test("new-window links open with the desktop's handler, web addresses only, and the page goes on", async () => {
+  const linksFile = join(app.paths.testState, "opened-links.txt");
+  const opened = () => (existsSync(linksFile) ? readFileSync(linksFile, "utf8").trim().split("\n") : []);
+  // Links open on a click of the user's, so the test clicks through WebDriver.
+  await app.driver.executeScript(`
+    const anchor = document.createElement("a");
+    anchor.id = "chat-link";
+    anchor.href = "https://wa.me/919876543210?text=Fee%20reminder";
+    anchor.target = "_blank";
+    anchor.textContent = "chat";
+    const button = document.createElement("button");
+    button.id = "open-buttons";
+    button.textContent = "open";
+    button.onclick = () => {
+      window.open("https://example.org/from-window-open", "_blank");
+      window.open("file:///etc/passwd", "_blank");
+      button.dataset.wentOn = "yes";
+    };
+    document.body.prepend(anchor, button);`);
+  await app.driver.findElement(By.id("chat-link")).click();
+  await app.driver.findElement(By.id("open-buttons")).click();
+  assert.equal(await app.driver.executeScript("return document.getElementById('open-buttons').dataset.wentOn"), "yes");
+  await app.driver.wait(async () => opened().length >= 2, 5000, "the links were not opened");
+  await new Promise((done) => setTimeout(done, 300));
+  assert.deepEqual(opened().sort(), [
+    "https://example.org/from-window-open",
+    "https://wa.me/919876543210?text=Fee%20reminder",
+  ]);
 });

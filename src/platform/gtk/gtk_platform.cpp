@@ -328,6 +328,10 @@ void GtkPlatform::open_external(const std::string& uri)
 {
     if (!is_web_address(uri.c_str()))
         return;
+    if (m_options.open_external) {
+        m_options.open_external(uri);
+        return;
+    }
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
         g_printerr("host: could not open %s: %s\n", uri.c_str(), error->message);

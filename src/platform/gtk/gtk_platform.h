@@ -26,6 +26,9 @@ struct GtkPlatformOptions {
     // Sends the page's prints to PDF files in this folder instead of GTK's print dialog (the
     // test executable's); empty for the dialog.
     std::filesystem::path print_to_folder;
+    // Takes the web addresses the page opens in a new window instead of the desktop's default
+    // handler (the test executable records them); null for the desktop's handler.
+    std::function<void(const std::string& uri)> open_external;
 };
 
 // The platform layer over GTK 3 and WebKitGTK 4.1.
