@@ -225,7 +225,10 @@ Result<std::string> select_text(ConnectionState& connection, std::string_view sq
     if (!refusal.empty())
         return Error{refusal};
     rows += ']';
-    // An exact copy goes out; the buffer's grown and touched memory serves the next select.
+    // An answer past the cap takes the buffer with it, which would be let go anyway; any other
+    // goes out as an exact copy, and the buffer's grown and touched memory serves the next select.
+    if (rows.capacity() > kAnswerBufferCap)
+        return std::move(rows);
     return std::string(rows);
 }
 
