@@ -6,6 +6,8 @@
 #include <brotli/decode.h>
 #include <brotli/encode.h>
 
+#include "shell/text_encoding.h"
+
 namespace qvx {
 
 void PageAssetTable::add_static(std::string key, std::string_view compressed)
@@ -69,49 +71,6 @@ std::string brotli_compress(std::string_view contents)
 
 namespace {
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Replaces each invalid UTF-8 sequence with U+FFFD.
-std::string to_valid_utf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        unsigned char lead = bytes[i];
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                             : (lead >> 3) == 0x1E                ? 4 : 0;
-        bool valid = length > 0 && i + length <= bytes.size();
-        for (std::size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(bytes[i + k]) >> 6) == 0x2;
-        if (valid && length > 1) {
-            std::uint32_t code = lead & (0xFF >> (length + 1));
-            for (std::size_t k = 1; k < length; ++k)
-                code = (code << 6) | (bytes[i + k] & 0x3F);
-            bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
-                            (length == 4 && code < 0x10000);
-            valid = !overlong && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        }
-        if (valid) {
-            out.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            ++i;
-        }
-    }
-    return out;
-}
-
 std::string normalise_key(std::string_view path)
 {
     std::string key;
@@ -146,21 +105,7 @@ bool starts_with_bytes(const std::vector<std::uint8_t>& bytes, std::string_view 
 
 std::string percent_decode(std::string_view text)
 {
-    std::string raw;
-    raw.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int high = hex_value(text[i + 1]);
-            int low = hex_value(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                raw += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        raw += text[i];
-    }
-    return to_valid_utf8(raw);
+    return to_valid_utf8(percent_decode_bytes(text));
 }
 
 std::string content_type_by_extension(std::string_view path)

@@ -2,38 +2,10 @@
 
 #include <optional>
 
+#include "shell/text_encoding.h"
+
 namespace qvx {
 namespace {
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decode(std::string_view text)
-{
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int high = hex_digit(text[i + 1]);
-            int low = hex_digit(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                decoded += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        decoded += text[i];
-    }
-    return decoded;
-}
 
 std::string configuration_error(const std::string& detail)
 {
@@ -122,7 +94,7 @@ Result<ConnectionTarget> resolve_connection_target(std::string_view connection_t
     std::string_view query = question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
 
     ConnectionTarget target;
-    target.file_path = (folder / std::filesystem::path(percent_decode(path_text))).string();
+    target.file_path = (folder / std::filesystem::path(percent_decode_bytes(path_text))).string();
     target.settings.open_flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE;
 
     bool immutable = false;
@@ -133,8 +105,8 @@ Result<ConnectionTarget> resolve_connection_target(std::string_view connection_t
         if (pair.empty())
             continue;
         std::size_t equals = pair.find('=');
-        std::string key = percent_decode(pair.substr(0, equals));
-        std::string value = equals == std::string_view::npos ? std::string() : percent_decode(pair.substr(equals + 1));
+        std::string key = percent_decode_bytes(pair.substr(0, equals));
+        std::string value = equals == std::string_view::npos ? std::string() : percent_decode_bytes(pair.substr(equals + 1));
         if (std::optional<std::string> failure = apply_parameter(key, value, target.settings, immutable))
             return Error{*failure};
     }

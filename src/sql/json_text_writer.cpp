@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/text_encoding.h"
+
 namespace qvx {
 namespace {
 
@@ -21,38 +23,6 @@ bool needs_a_look(std::uint64_t chunk)
     std::uint64_t below_space = (chunk - kOnes * 0x20) & ~chunk & kHighBits;
     return (below_space | has_zero_byte(chunk ^ (kOnes * '"')) | has_zero_byte(chunk ^ (kOnes * '\\')) |
             (chunk & kHighBits)) != 0;
-}
-
-// The length of the valid UTF-8 sequence led by bytes[0], or 0 when it is not one.
-std::size_t utf8_sequence_length(const unsigned char* bytes, std::size_t available)
-{
-    unsigned char lead = bytes[0];
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;  // overlong forms
-        if (lead == 0xED)
-            high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;  // overlong forms
-        if (lead == 0xF4)
-            high = 0x8F;  // beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (length > available || bytes[1] < low || bytes[1] > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((bytes[k] & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
 }
 
 void append_control_escape(std::string& out, unsigned char c)

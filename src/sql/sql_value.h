@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "shell/host_call.h"
+#include "shell/text_encoding.h"
 #include "shell/result.h"
 
 namespace qvx {
@@ -29,6 +30,5 @@ int bind_value(sqlite3_stmt* statement, int index, const SqlValue& value);
 // text as a string (null when it is not valid UTF-8), blobs as arrays of byte values.
 void append_column_json(std::string& out, sqlite3_stmt* statement, int column);
 
-bool is_valid_utf8(std::string_view text);
 
 }
