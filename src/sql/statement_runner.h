@@ -23,9 +23,10 @@ struct ConnectionState {
     std::string answer_buffer;
 };
 
-// The largest answer buffer a connection keeps between selects (a few thousand rows with
-// photos); larger ones are released after their select.
-inline constexpr std::size_t kAnswerBufferCap = 64u << 20;
+// The largest answer buffer a connection keeps between selects (about a thousand rows with
+// photos); larger ones are released after their select. A pool holds at most ten
+// connections, so this bounds what kept buffers can hold.
+inline constexpr std::size_t kAnswerBufferCap = 32u << 20;
 
 struct ExecuteOutcome {
     std::uint64_t rows_affected = 0;
