@@ -5,7 +5,7 @@
 //
 //   node bench/directory_bench.mjs [students ...]     (default: 2000 10000)
 //
-// Needs the test executable (QVX_BUILD_DIR, default build/). Every size gets a fresh data folder.
+// Needs the test executable (QVX_BUILD_DIR, default build/test). Every size gets a fresh data folder.
 
 import { execFileSync } from "node:child_process";
 import { writeFileSync, rmSync, mkdtempSync } from "node:fs";
