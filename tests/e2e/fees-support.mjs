@@ -5,16 +5,9 @@ import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key, until } from "selenium-webdriver";
 
-export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+export { signIn } from "./session.mjs";
 
-export async function signIn(app, username = "admin", password = "test-admin-pass") {
-  const { driver } = app;
-  const user = await driver.wait(until.elementLocated(By.id("login-username")), 10000);
-  await user.sendKeys(username);
-  await driver.findElement(By.id("login-password")).sendKeys(password);
-  await driver.findElement(By.css("form.login-form button[type=submit]")).click();
-  await driver.wait(until.elementLocated(By.css(".app-container")), 10000, "sign-in did not reach the shell");
-}
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // Opens a view from the sidebar, opening its section first when it is folded.
 export async function openView(app, viewKey) {

@@ -8,6 +8,7 @@ import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
+import { signIn } from "./session.mjs";
 
 // The program inherits this zone: east of UTC a stored date shows as the same day.
 process.env.TZ = "Asia/Kolkata";
@@ -15,15 +16,6 @@ process.env.TZ = "Asia/Kolkata";
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // ---- driving the page ----------------------------------------------------------------------
-
-async function signIn(app) {
-  const { driver } = app;
-  const user = await driver.wait(until.elementLocated(By.id("login-username")), 15000);
-  await user.sendKeys("admin");
-  await driver.findElement(By.id("login-password")).sendKeys("test-admin-pass");
-  await driver.findElement(By.css("button[type=submit]")).click();
-  await driver.wait(until.elementLocated(By.css(".sidebar")), 15000, "the shell did not open after sign-in");
-}
 
 function xpathText(text) {
   return text.includes("'") ? `concat('${text.split("'").join(`', "'", '`)}')` : `'${text}'`;
