@@ -3,7 +3,7 @@ import { formatRupees, formatStudentCode } from "../shared/format";
 import { StatusBanner } from "../shared/StatusBanner";
 import type { Banner } from "../shared/StatusBanner";
 import type { FeeStudent } from "./feeDeskData";
-import { paymentModes } from "./paymentModes";
+import { AmountAndModeFields } from "./AmountAndModeFields";
 
 export type CollectForm = { studentId: string; amount: string; paymentMode: string };
 
@@ -61,32 +61,12 @@ export function CollectFeePanel({ students, form, balance, banner, busy, onChang
           </select>
         </label>
         {balance !== null && <BalanceLine balance={balance} />}
-        <label className="fees-field">
-          <span className="fees-label">Amount (₹)</span>
-          <input
-            id="fee-amount"
-            className="fees-input"
-            type="number"
-            required
-            value={form.amount}
-            onChange={(event) => onChange({ amount: event.target.value })}
-          />
-        </label>
-        <label className="fees-field">
-          <span className="fees-label">Payment Mode</span>
-          <select
-            id="fee-mode"
-            className="fees-input"
-            value={form.paymentMode}
-            onChange={(event) => onChange({ paymentMode: event.target.value })}
-          >
-            {paymentModes.map((mode) => (
-              <option key={mode.value} value={mode.value}>
-                {mode.formLabel}
-              </option>
-            ))}
-          </select>
-        </label>
+        <AmountAndModeFields
+          idPrefix="fee"
+          amount={form.amount}
+          paymentMode={form.paymentMode}
+          onChange={onChange}
+        />
         <button
           id="fee-submit"
           type="submit"

@@ -1,5 +1,5 @@
 import type { FormEvent } from "react";
-import { paymentModes } from "./paymentModes";
+import { AmountAndModeFields } from "./AmountAndModeFields";
 import { formatReceiptCode } from "./receiptCode";
 import type { FeeTransactionRow } from "./feeDeskData";
 
@@ -30,32 +30,12 @@ export function EditFeeDialog({ draft, onChange, onSave, onCancel }: EditFeeDial
         <p className="fees-dialog__line">
           <strong>Receipt:</strong> {formatReceiptCode(draft.row.receipt_no)}
         </p>
-        <label className="fees-field">
-          <span className="fees-label">Amount (₹)</span>
-          <input
-            id="fee-edit-amount"
-            className="fees-input"
-            type="number"
-            required
-            value={draft.amount}
-            onChange={(event) => onChange({ amount: event.target.value })}
-          />
-        </label>
-        <label className="fees-field">
-          <span className="fees-label">Payment Mode</span>
-          <select
-            id="fee-edit-mode"
-            className="fees-input"
-            value={draft.paymentMode}
-            onChange={(event) => onChange({ paymentMode: event.target.value })}
-          >
-            {paymentModes.map((mode) => (
-              <option key={mode.value} value={mode.value}>
-                {mode.formLabel}
-              </option>
-            ))}
-          </select>
-        </label>
+        <AmountAndModeFields
+          idPrefix="fee-edit"
+          amount={draft.amount}
+          paymentMode={draft.paymentMode}
+          onChange={onChange}
+        />
         <div className="fees-dialog__buttons">
           <button type="button" className="fees-button fees-button--plain" onClick={onCancel}>
             Cancel
