@@ -88,10 +88,6 @@ Result<void> create_database_file(const ConnectionTarget& target)
     return {};
 }
 
-}
-
-namespace {
-
 // Two loads that both find the file missing would both create it, and the second one's switch
 // to WAL can meet the first one's lock, which SQLite reports at once as busy rather than wait.
 std::mutex g_creating;
