@@ -4,35 +4,15 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { signIn } from "./session.mjs";
+import { openView, signIn, xpathText } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // ---- driving the page ----------------------------------------------------------------------
-
-function xpathText(text) {
-  return text.includes("'") ? `concat('${text.split("'").join(`', "'", '`)}')` : `'${text}'`;
-}
-
-// Opens a view from the sidebar, opening its section first when it is closed.
-async function openView(app, label, sectionKey) {
-  const { driver } = app;
-  if (sectionKey) {
-    const section = await driver.findElement(By.css(`.nav-section[data-section="${sectionKey}"]`));
-    if ((await section.getAttribute("data-open")) !== "true") {
-      await section.findElement(By.css(".nav-section-header")).click();
-    }
-  }
-  const entry = await driver.wait(
-    until.elementLocated(By.xpath(`//nav//button[normalize-space(.)=${xpathText(label)}]`)),
-    5000,
-  );
-  await entry.click();
-}
 
 async function openCourses(app) {
   await openView(app, "Setup Courses", "Administration");
@@ -104,23 +84,8 @@ async function waitForRoster(app, predicate, what) {
 
 // ---- the scripted native dialogs -----------------------------------------------------------
 
-function dialogRequests(app) {
-  const log = join(app.paths.testState, "dialog-requests.jsonl");
-  if (!existsSync(log)) return [];
-  return readFileSync(log, "utf8").split("\n").filter(Boolean).map((line) => JSON.parse(line));
-}
-
-let answerNumber = 0;
-function answerDialog(app, answer) {
-  const folder = join(app.paths.testState, "dialog-answers");
-  mkdirSync(folder, { recursive: true });
-  answerNumber += 1;
-  writeFileSync(join(folder, `${String(answerNumber).padStart(6, "0")}.json`), JSON.stringify({ answer }));
-}
-
 async function waitForDialogCount(app, count) {
-  await app.driver.wait(async () => dialogRequests(app).length >= count, 10000, `dialog number ${count}`);
-  return dialogRequests(app)[count - 1];
+  return (await app.dialogs.waitForRequests(count))[count - 1];
 }
 
 // ---- the database outside the program ------------------------------------------------------
@@ -188,18 +153,18 @@ test("courses are set up, listed in byte order, refused as duplicates and delete
     // Delete: Cancel keeps the course, OK deletes it.
     const deleteButton = async (title) =>
       app.driver.findElement(By.xpath(`//table[contains(@class,'course-roster')]//tr[.//strong[.=${xpathText(title)}]]//button[@title='Delete Course']`));
-    const before = dialogRequests(app).length;
+    const before = app.dialogs.requests().length;
     await (await deleteButton("Zebra Design")).click();
     const question = await waitForDialogCount(app, before + 1);
     assert.equal(question.message, "Are you sure you want to permanently delete this course blueprint?");
-    answerDialog(app, "Cancel");
+    app.dialogs.queue("Cancel");
     await sleep(800);
     assert.equal((await app.select("SELECT count(*) AS n FROM courses WHERE title = 'Zebra Design'"))[0].n, 1);
     assert.equal((await rosterRows(app)).length, 4);
 
     await (await deleteButton("Zebra Design")).click();
     await waitForDialogCount(app, before + 2);
-    answerDialog(app, "Ok");
+    app.dialogs.queue("Ok");
     await waitForRoster(app, (list) => list.length === 3 && !list.some((row) => row[0].startsWith("Zebra")), "Zebra Design deleted");
     assert.equal((await app.select("SELECT count(*) AS n FROM courses WHERE title = 'Zebra Design'"))[0].n, 0);
 

@@ -1,8 +1,6 @@
 // Steps the fee pages' end-to-end tests share: sign in through the real screen, open a view
 // from the menu, seed students and payments through the SQL service, read what the page drew.
 
-import { existsSync, readFileSync } from "node:fs";
-import { join } from "node:path";
 import { By, Key, until } from "selenium-webdriver";
 
 export { signIn } from "./session.mjs";
@@ -70,12 +68,8 @@ export async function eventually(probe, timeoutMs = 5000, what = "the condition"
 // The message boxes and questions the page asked for, in order (the scripted dialog layer logs
 // each request).
 export function dialogMessages(app) {
-  const file = join(app.paths.testState, "dialog-requests.jsonl");
-  if (!existsSync(file)) return [];
-  return readFileSync(file, "utf8")
-    .split("\n")
-    .filter((line) => line.trim() !== "")
-    .map((line) => JSON.parse(line))
+  return app.dialogs
+    .requests()
     .filter((request) => request.kind === "message")
     .map((request) => request.message);
 }

@@ -1,8 +1,9 @@
-// Signs in through the real sign-in screen, as the tests' first-run administrator unless told
-// otherwise (the test build's password is "test-admin-pass").
+// Steps on the page that several end-to-end tests share.
 
 import { By, until } from "selenium-webdriver";
 
+// Signs in through the real sign-in screen, as the tests' first-run administrator unless told
+// otherwise (the test build's password is "test-admin-pass").
 export async function signIn(app, username = "admin", password = "test-admin-pass") {
   const { driver } = app;
   const user = await driver.wait(until.elementLocated(By.id("login-username")), 15000);
@@ -10,4 +11,25 @@ export async function signIn(app, username = "admin", password = "test-admin-pas
   await driver.findElement(By.id("login-password")).sendKeys(password);
   await driver.findElement(By.css("form.login-form button[type=submit]")).click();
   await driver.wait(until.elementLocated(By.css(".app-container .sidebar")), 15000, "sign-in did not reach the shell");
+}
+
+// An XPath string literal for any text, quotes included.
+export function xpathText(text) {
+  return text.includes("'") ? `concat('${text.split("'").join(`', "'", '`)}')` : `'${text}'`;
+}
+
+// Opens a view from the sidebar, opening its section first when it is closed.
+export async function openView(app, label, sectionKey) {
+  const { driver } = app;
+  if (sectionKey) {
+    const section = await driver.findElement(By.css(`.nav-section[data-section="${sectionKey}"]`));
+    if ((await section.getAttribute("data-open")) !== "true") {
+      await section.findElement(By.css(".nav-section-header")).click();
+    }
+  }
+  const entry = await driver.wait(
+    until.elementLocated(By.xpath(`//nav//button[normalize-space(.)=${xpathText(label)}]`)),
+    5000,
+  );
+  await entry.click();
 }

@@ -2,13 +2,13 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { signIn } from "./session.mjs";
+import { openView, signIn, xpathText } from "./session.mjs";
 
 // The program inherits this zone: east of UTC a stored date shows as the same day.
 process.env.TZ = "Asia/Kolkata";
@@ -16,18 +16,6 @@ process.env.TZ = "Asia/Kolkata";
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // ---- driving the page ----------------------------------------------------------------------
-
-function xpathText(text) {
-  return text.includes("'") ? `concat('${text.split("'").join(`', "'", '`)}')` : `'${text}'`;
-}
-
-async function openView(app, label) {
-  const entry = await app.driver.wait(
-    until.elementLocated(By.xpath(`//nav//button[normalize-space(.)=${xpathText(label)}]`)),
-    5000,
-  );
-  await entry.click();
-}
 
 // Sets a form control the way typing or choosing would, so React sees the change.
 async function setValue(app, element, value) {
@@ -70,25 +58,10 @@ async function waitForBanner(app, scope, expected) {
 
 // ---- the scripted native dialogs -----------------------------------------------------------
 
-function dialogRequests(app) {
-  const log = join(app.paths.testState, "dialog-requests.jsonl");
-  if (!existsSync(log)) return [];
-  return readFileSync(log, "utf8").split("\n").filter(Boolean).map((line) => JSON.parse(line));
-}
-
-let answerNumber = 0;
-function answerDialog(app, answer) {
-  const folder = join(app.paths.testState, "dialog-answers");
-  mkdirSync(folder, { recursive: true });
-  answerNumber += 1;
-  writeFileSync(join(folder, `${String(answerNumber).padStart(6, "0")}.json`), JSON.stringify({ answer }));
-}
-
 // Waits for the next message box after `seen` requests, answers it and gives back its text.
 async function nextMessage(app, seen, answer = "Ok") {
-  await app.driver.wait(async () => dialogRequests(app).length > seen, 10000, `a message box after ${seen}`);
-  const request = dialogRequests(app)[seen];
-  answerDialog(app, answer);
+  const request = (await app.dialogs.waitForRequests(seen + 1))[seen];
+  app.dialogs.queue(answer);
   return request.message;
 }
 
@@ -199,7 +172,7 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     assert.equal(await valueOf(creator, "newCourseTitle"), "", "the creator's draft was reset after the save");
     await typeInto(await creator.findElement(By.name("newCourseTitle")), "Python Basics");
     await typeInto(await creator.findElement(By.name("newCourseFees")), "100");
-    const seen = dialogRequests(app).length;
+    const seen = app.dialogs.requests().length;
     await creator.findElement(By.xpath(".//button[.='Save & Select']")).click();
     assert.equal(await nextMessage(app, seen), "Failed to add course. Make sure the title isn't a duplicate!");
     assert.equal(await valueOf(creator, "newCourseTitle"), "Python Basics");
@@ -480,7 +453,7 @@ test("an edit marks the student pending; deletes remove payments with the studen
     await setValue(app, await editor.findElement(By.name("total_fee")), "");
     assert.equal(await valueOf(editor, "total_fee"), "0");
     await setValue(app, await editor.findElement(By.name("medium")), "Hindi");
-    let seen = dialogRequests(app).length;
+    let seen = app.dialogs.requests().length;
     await editor.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
     await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000, "the editor closes");
@@ -491,7 +464,7 @@ test("an edit marks the student pending; deletes remove payments with the studen
     // An edit that changes nothing still marks the student pending, and keeps the stored photo.
     await (await rowButton(app, "Asha Verma", "Edit Student")).click();
     const second = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
-    seen = dialogRequests(app).length;
+    seen = app.dialogs.requests().length;
     await second.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
     const [unchanged] = await app.select("SELECT sync_status, photo, total_fee FROM students WHERE id = 1");
@@ -505,7 +478,7 @@ test("an edit marks the student pending; deletes remove payments with the studen
     const third = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
     await (await third.findElement(By.css("input[type=file]"))).sendKeys(portrait);
     await driver.wait(until.elementLocated(By.css(".overlay .photo-picker__image")), 5000);
-    seen = dialogRequests(app).length;
+    seen = app.dialogs.requests().length;
     await third.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
     const [repictured] = await app.select("SELECT photo FROM students WHERE id = 4");
@@ -536,7 +509,7 @@ test("an edit marks the student pending; deletes remove payments with the studen
     );
     await (await rowButton(app, "ravi kant", "Delete Student")).click();
     dialog = await question();
-    seen = dialogRequests(app).length;
+    seen = app.dialogs.requests().length;
     await dialog.findElement(By.xpath(".//button[.='Yes, Delete']")).click();
     assert.equal(await nextMessage(app, seen), "❌ Failed to delete student.");
     assert.equal((await driver.findElements(By.css(".confirm-dialog"))).length, 1, "the question stays open");
