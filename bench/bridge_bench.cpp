@@ -219,6 +219,16 @@ int run_bench_host(const std::string& mode)
     });
 }
 
+// The first line a child writes to the pipe, without its end of line.
+std::string read_line(int fd)
+{
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
 // Runs this program as a bench host and returns its first line of output and the time
 // from the start of the process to that line.
 std::pair<std::string, double> run_child(const char* self, const char* mode)
@@ -235,10 +245,7 @@ std::pair<std::string, double> run_child(const char* self, const char* mode)
         _exit(127);
     }
     close(pipe_ends[1]);
-    std::string line;
-    char c;
-    while (read(pipe_ends[0], &c, 1) == 1 && c != '\n')
-        line += c;
+    std::string line = read_line(pipe_ends[0]);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     close(pipe_ends[0]);
     int status = 0;
@@ -282,10 +289,7 @@ pid_t start_display_if_needed()
         _exit(127);
     }
     close(pipe_ends[1]);
-    std::string number;
-    char c;
-    while (read(pipe_ends[0], &c, 1) == 1 && c != '\n')
-        number += c;
+    std::string number = read_line(pipe_ends[0]);
     close(pipe_ends[0]);
     setenv("DISPLAY", (":" + number).c_str(), 1);
     return server;

@@ -210,15 +210,6 @@ Result<CommandPermissionTable> CommandPermissionTable::from_json(std::string_vie
     }
 }
 
-CommandPermissionTable::CommandPermissionTable(const CommandPermissionTable& other)
-    : m_allowed(other.m_allowed)
-    , m_denied(other.m_denied)
-    , m_command_scopes(other.m_command_scopes)
-    , m_global_scopes(other.m_global_scopes)
-    , m_application_permissions(other.m_application_permissions)
-{
-}
-
 CommandPermissionTable::CommandPermissionTable(CommandPermissionTable&& other) noexcept
     : m_allowed(std::move(other.m_allowed))
     , m_denied(std::move(other.m_denied))

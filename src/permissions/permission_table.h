@@ -48,7 +48,6 @@ public:
     // Reads the table from its build-time JSON text.
     static Result<CommandPermissionTable> from_json(std::string_view text);
 
-    CommandPermissionTable(const CommandPermissionTable& other);
     CommandPermissionTable(CommandPermissionTable&&) noexcept;
     CommandPermissionTable& operator=(CommandPermissionTable&&) noexcept;
 

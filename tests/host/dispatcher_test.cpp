@@ -146,15 +146,16 @@ TEST(ServiceList, ReplacesByNameAndAppendsAtTheEnd)
     services.register_service(std::make_unique<RecordingService>("sql", log));
     EXPECT_EQ(services.names(), (std::vector<std::string>{"fs", "dialog", "sql"}));
 
-    testing::TempFolder folder;
-    AppContext* no_context = nullptr;
+    AppContext context = build_app_context({}, {testing::source_file("config/product.json"),
+                                                 testing::source_file("config/permissions.json"), {}})
+                             .value();
     AppFolders folders;
     TaskRuntime runtime(1);
     struct NoDialogs final : DialogLayer {
         void show_file_dialog(FileDialogRequest, std::function<void(std::optional<std::vector<std::string>>)>) override {}
         void show_message(MessageDialogRequest, std::function<void(std::string)>) override {}
     } dialogs;
-    AppHandle handle{*no_context, folders, runtime, dialogs};
+    AppHandle handle{context, folders, runtime, dialogs};
     ASSERT_TRUE(services.set_up_pending(handle).ok());
     services.deliver({AppEventKind::Exit, {}});
     EXPECT_EQ(log, (std::vector<std::string>{"setup fs", "setup dialog", "setup sql", "exit fs",

@@ -307,7 +307,8 @@ int GtkPlatform::run(std::function<void()> ready, std::function<void(const std::
     m_window_event = std::move(window_event);
     run_on_main(std::move(ready));
     gtk_main();
-    return m_exit_status;
+    // The loop ends only when the last window is gone, which is a normal close.
+    return 0;
 }
 
 void GtkPlatform::run_on_main(std::function<void()> task)

@@ -66,7 +66,6 @@ private:
     std::function<void(const std::string&)> m_new_window_handler;
     std::function<void(const std::string&, bool)> m_window_event;
     std::unique_ptr<DialogLayer> m_dialogs;
-    int m_exit_status = 0;
 };
 
 }
