@@ -15,6 +15,9 @@ failed=0
 echo "== host tests"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || failed=1
 
+echo "== page lint"
+npm run --silent lint || failed=1
+
 echo "== page unit tests"
 # Dates are shown in the local time zone: run the page's tests east and west of UTC.
 for zone in Asia/Kolkata America/New_York; do

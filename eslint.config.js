@@ -1,0 +1,31 @@
+// Lints the page's sources. TypeScript is parsed by Babel's parser (the project's compiler has
+// no parser API of its own); type errors are the compiler's job, so this config carries only
+// the rules the compiler cannot check: the rules of hooks and complete effect dependencies.
+import babelParser from "@babel/eslint-parser";
+import reactHooks from "eslint-plugin-react-hooks";
+
+// A .ts file is parsed without JSX, since `<T>(value) => …` means a generic there, not a tag.
+function sourceFiles(pattern, parserPlugins) {
+  return {
+    files: [pattern],
+    languageOptions: {
+      parser: babelParser,
+      parserOptions: {
+        requireConfigFile: false,
+        babelOptions: { babelrc: false, configFile: false, parserOpts: { plugins: parserPlugins } },
+      },
+    },
+    plugins: { "react-hooks": reactHooks },
+    linterOptions: { reportUnusedDisableDirectives: "error" },
+    rules: {
+      "react-hooks/rules-of-hooks": "error",
+      "react-hooks/exhaustive-deps": "error",
+    },
+  };
+}
+
+export default [
+  { ignores: ["build/**", "dist/**", "node_modules/**", ".local/**", "artifacts/**"] },
+  sourceFiles("ui/**/*.ts", ["typescript"]),
+  sourceFiles("ui/**/*.tsx", ["typescript", "jsx"]),
+];
