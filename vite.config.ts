@@ -27,6 +27,8 @@ export default defineConfig({
     __QVX_INITIAL_ADMIN_PASSWORD__: JSON.stringify(initialAdminPassword),
     __QVX_SYNC_ENDPOINT_URL__: JSON.stringify(syncEndpointUrl),
   },
+  // Class names of the components' style modules stay readable in the page, unique by file.
+  css: { modules: { generateScopedName: "[name]_[local]_[hash:base64:5]" } },
   base: "/",
   build: {
     outDir: process.env.QVX_PAGE_OUT_DIR ?? "../build/page",

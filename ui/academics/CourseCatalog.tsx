@@ -1,115 +1,84 @@
-import { useCallback, useEffect, useState, type CSSProperties } from "react";
-import { askConfirmation, showMessage } from "../host";
-import { openDatabase } from "../shared/database";
-import { useLatestGate } from "../shared/latestRequest";
+import { useCallback, useState } from "react";
+import type { DatabaseHandle } from "../host";
+import { confirmThenRun } from "../shared/confirmThenRun";
+import { withDatabase } from "../shared/database";
+import { Panel, RegisterLayout } from "../shared/kit";
 import { StatusBanner, useStatusBanner } from "../shared/StatusBanner";
+import { useBusyAction } from "../shared/useBusyAction";
+import { useViewData } from "../shared/useViewData";
+import { errorText } from "../shared/values";
 import { CourseCatalogForm, emptyCourseDraft, type CourseDraft } from "./CourseCatalogForm";
 import { CourseCatalogTable } from "./CourseCatalogTable";
-import {
-  DELETE_COURSE,
-  INSERT_COURSE,
-  SELECT_COURSES,
-  ensureCourseTableShape,
-  parseFeeText,
-  type CourseRow,
-} from "./courses";
+import { addCourse, ensureCourseTableShape, removeCourse, selectCourses, type CourseRow } from "./courses";
 
 const courseSavedClearMs = 3000;
 
-const pageStyle: CSSProperties = { display: "grid", gridTemplateColumns: "minmax(280px, 2fr) 3fr", gap: 20, alignItems: "start" };
-const panelStyle: CSSProperties = {
-  background: "#fff",
-  borderRadius: 10,
-  padding: 20,
-  boxShadow: "0 1px 3px rgba(15, 23, 42, 0.12)",
-};
-const leadStyle: CSSProperties = { margin: "4px 0 16px", color: "#64748b", fontSize: 13 };
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
+// Every load checks the table's shape first, so a broken table is repaired before it is read.
+async function loadCatalog(db: DatabaseHandle): Promise<CourseRow[]> {
+  await ensureCourseTableShape(db);
+  return selectCourses(db);
 }
 
+// The view "Course Management": the catalogue of courses that admissions offer.
 export function CourseCatalog() {
-  const [courses, setCourses] = useState<CourseRow[]>([]);
   const [draft, setDraft] = useState<CourseDraft>(emptyCourseDraft);
-  const [busy, setBusy] = useState(false);
   const status = useStatusBanner();
   const { show: showStatus, clear: clearStatus } = status;
-  const gate = useLatestGate();
+  const saving = useBusyAction();
 
-  // Every reload checks the table's shape first; an answer overtaken by a newer reload is
-  // dropped so the list never goes back to an older state.
-  const reload = useCallback(async () => {
-    const isCurrent = gate.next();
-    try {
-      const db = await openDatabase();
-      await ensureCourseTableShape(db);
-      const rows = await db.select<CourseRow>(SELECT_COURSES);
-      if (isCurrent()) setCourses(rows);
-    } catch (error) {
-      if (!isCurrent()) return;
+  const reportLoadFailure = useCallback(
+    (error: unknown) => {
       console.error("Database initialization failed:", error);
       showStatus("error", `❌ Database Init Error: ${errorText(error)}`);
-    }
-  }, [gate, showStatus]);
+    },
+    [showStatus],
+  );
+  const catalog = useViewData(loadCatalog, [], reportLoadFailure);
 
-  useEffect(() => {
-    void reload();
-  }, [reload]);
-
-  const addCourse = async () => {
-    const title = draft.title.trim();
-    if (title === "" || draft.fees === "") return;
-    setBusy(true);
-    clearStatus();
-    try {
-      const db = await openDatabase();
-      await db.execute(INSERT_COURSE, [title, draft.category, draft.duration, parseFeeText(draft.fees)]);
-      showStatus("success", "✅ Course blueprint successfully secured!", courseSavedClearMs);
-      setDraft(emptyCourseDraft);
-      void reload();
-    } catch (error) {
-      console.error("Insert Error:", error);
-      const message = errorText(error);
-      showStatus(
-        "error",
-        message.includes("UNIQUE")
-          ? "⛔ A course with this title already exists in the system."
-          : `❌ Failed to secure: ${message}`,
-      );
-    } finally {
-      setBusy(false);
-    }
-  };
+  const saveCourse = () =>
+    saving.run(async () => {
+      const title = draft.title.trim();
+      if (title === "" || draft.fees === "") return;
+      clearStatus();
+      try {
+        await withDatabase((db) => addCourse(db, { ...draft, title }));
+        showStatus("success", "✅ Course blueprint successfully secured!", courseSavedClearMs);
+        setDraft(emptyCourseDraft);
+        void catalog.reload();
+      } catch (error) {
+        console.error("Insert Error:", error);
+        const message = errorText(error);
+        showStatus(
+          "error",
+          message.includes("UNIQUE") ? "⛔ A course with this title already exists in the system." : `❌ Failed to secure: ${message}`,
+        );
+      }
+    });
 
   const deleteCourse = async (course: CourseRow) => {
-    if (!(await askConfirmation("Are you sure you want to permanently delete this course blueprint?"))) return;
-    try {
-      const db = await openDatabase();
-      await db.execute(DELETE_COURSE, [course.id]);
-    } catch (error) {
-      console.error("Delete Error:", error);
-      showMessage("Failed to delete the course record.");
-      return;
-    }
-    await reload();
+    const deleted = await confirmThenRun({
+      question: "Are you sure you want to permanently delete this course blueprint?",
+      action: () => withDatabase((db) => removeCourse(db, course.id)),
+      failureMessage: "Failed to delete the course record.",
+    });
+    if (deleted) await catalog.reload();
   };
 
   return (
-    <div style={pageStyle} className="course-catalog">
-      <section style={panelStyle}>
-        <h2 style={{ margin: 0, fontSize: 18 }}>
-          <i className="fas fa-layer-group" /> Setup Course Blueprint
-        </h2>
-        <p style={leadStyle}>Define academic structures and baseline fee structures.</p>
-        <StatusBanner banner={status.banner} />
-        <CourseCatalogForm draft={draft} busy={busy} onChange={setDraft} onSubmit={addCourse} />
-      </section>
-      <section style={panelStyle}>
-        <h2 style={{ margin: 0, fontSize: 18 }}>Active Curriculum Roster</h2>
-        <p style={leadStyle}>These blueprints populate the admission intake dropdowns automatically.</p>
-        <CourseCatalogTable courses={courses} onDelete={deleteCourse} />
-      </section>
+    <div className="course-catalog">
+      <RegisterLayout
+        form={
+          <Panel title="Setup Course Blueprint" icon="fas fa-layer-group" lead="Define academic structures and baseline fee structures.">
+            <StatusBanner banner={status.banner} />
+            <CourseCatalogForm draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveCourse} />
+          </Panel>
+        }
+        list={
+          <Panel title="Active Curriculum Roster" lead="These blueprints populate the admission intake dropdowns automatically.">
+            <CourseCatalogTable courses={catalog.data} onDelete={deleteCourse} />
+          </Panel>
+        }
+      />
     </div>
   );
 }

@@ -1,4 +1,5 @@
 import type { DatabaseHandle } from "../host";
+import { parseDecimal } from "../shared/values";
 
 // The course catalogue's table and statements. The other pages offer these titles as their
 // course choices and refer to a course by its title.
@@ -37,10 +38,26 @@ export const CREATE_COURSES_TABLE = `CREATE TABLE courses (
 export const courseColumns = ["id", "title", "category", "duration", "fees"] as const;
 
 // Reads the table's own column list; an absent table simply has none.
-export const SELECT_COURSE_COLUMNS = "SELECT name FROM pragma_table_info('courses')";
-export const SELECT_COURSES = "SELECT * FROM courses ORDER BY title ASC";
-export const INSERT_COURSE = "INSERT INTO courses (title, category, duration, fees) VALUES ($1, $2, $3, $4)";
-export const DELETE_COURSE = "DELETE FROM courses WHERE id = $1";
+const selectCourseColumns = "SELECT name FROM pragma_table_info('courses')";
+const selectAllCourses = "SELECT * FROM courses ORDER BY title ASC";
+const insertCourse = "INSERT INTO courses (title, category, duration, fees) VALUES ($1, $2, $3, $4)";
+const deleteCourse = "DELETE FROM courses WHERE id = $1";
+
+export function selectCourses(db: DatabaseHandle): Promise<CourseRow[]> {
+  return db.select<CourseRow>(selectAllCourses);
+}
+
+// A title already in the catalogue is refused by the table's UNIQUE constraint.
+export async function addCourse(
+  db: DatabaseHandle,
+  course: { title: string; category: string; duration: string; fees: string },
+): Promise<void> {
+  await db.execute(insertCourse, [course.title, course.category, course.duration, parseFeeText(course.fees)]);
+}
+
+export async function removeCourse(db: DatabaseHandle, id: number): Promise<void> {
+  await db.execute(deleteCourse, [id]);
+}
 
 // The archive name is the one value written into a statement's text rather than bound: SQL
 // cannot bind a table name. It comes from the clock alone, never from input.
@@ -64,7 +81,7 @@ export function missingCourseColumns(columnNames: readonly unknown[]): string[] 
 // another reason (a locked file, say) is passed to the caller and changes nothing, so a healthy
 // catalogue is never archived by accident.
 export async function ensureCourseTableShape(db: DatabaseHandle, now: () => number = Date.now): Promise<void> {
-  const columns = await db.select<{ name: unknown }>(SELECT_COURSE_COLUMNS);
+  const columns = await db.select<{ name: unknown }>(selectCourseColumns);
   if (missingCourseColumns(columns.map((column) => column.name)).length === 0) return;
   try {
     await db.execute(archiveCoursesStatement(now()));
@@ -76,7 +93,4 @@ export async function ensureCourseTableShape(db: DatabaseHandle, now: () => numb
 }
 
 // A fee typed into a number field, read as a decimal; text that is no number counts 0.
-export function parseFeeText(text: string): number {
-  const fee = Number.parseFloat(text);
-  return Number.isFinite(fee) ? fee : 0;
-}
+export const parseFeeText = parseDecimal;

@@ -1,0 +1,24 @@
+import { askConfirmation, showMessage } from "../host";
+
+type ConfirmedAction = {
+  // The OK/Cancel question; nothing happens on Cancel.
+  question: string;
+  action(): Promise<void>;
+  // Shown in a message box when the action fails; the failure itself goes to the console.
+  failureMessage: string;
+  consoleLabel?: string;
+};
+
+// The guarded delete of every list: ask, act only on OK, report a failure in a message box.
+// Answers true when the action ran and worked, so the caller reads its list again.
+export async function confirmThenRun({ question, action, failureMessage, consoleLabel = "Delete Error:" }: ConfirmedAction): Promise<boolean> {
+  if (!(await askConfirmation(question))) return false;
+  try {
+    await action();
+    return true;
+  } catch (error) {
+    console.error(consoleLabel, error);
+    showMessage(failureMessage);
+    return false;
+  }
+}

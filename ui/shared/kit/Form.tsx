@@ -1,0 +1,152 @@
+import { useEffect, useRef } from "react";
+import type { ButtonHTMLAttributes, CSSProperties, ReactNode } from "react";
+import { stepMismatchMessage } from "./numberStep";
+import styles from "./Form.module.css";
+
+type FormGridProps = {
+  children: ReactNode;
+  // The narrowest a column may get before the fields reflow into fewer columns.
+  minFieldWidth?: number;
+  // One field under the other, whatever the width.
+  stacked?: boolean;
+};
+
+export function FormGrid({ children, minFieldWidth, stacked = false }: FormGridProps) {
+  if (stacked) return <div className={styles.stack}>{children}</div>;
+  const style = minFieldWidth ? ({ "--field-min": `${minFieldWidth}px` } as CSSProperties) : undefined;
+  return (
+    <div className={styles.grid} style={style}>
+      {children}
+    </div>
+  );
+}
+
+type FieldProps = {
+  label: ReactNode;
+  children: ReactNode;
+  // Takes the whole row of its grid.
+  wide?: boolean;
+};
+
+// A label over one control; clicking the label focuses the control.
+export function Field({ label, children, wide = false }: FieldProps) {
+  return (
+    <label className={wide ? `${styles.field} ${styles.wide}` : styles.field}>
+      <span className={styles.label}>{label}</span>
+      {children}
+    </label>
+  );
+}
+
+type CommonInputProps = {
+  label: ReactNode;
+  name: string;
+  value: string;
+  onChange(value: string): void;
+  required?: boolean;
+  disabled?: boolean;
+  placeholder?: string;
+  wide?: boolean;
+};
+
+type TextFieldProps = CommonInputProps & {
+  type?: "text" | "date" | "time" | "tel" | "email" | "password";
+  maxLength?: number;
+  autoComplete?: string;
+};
+
+export function TextField({ label, wide, onChange, type = "text", ...input }: TextFieldProps) {
+  return (
+    <Field label={label} wide={wide}>
+      <input {...input} type={type} className={styles.control} onChange={(event) => onChange(event.target.value)} />
+    </Field>
+  );
+}
+
+type NumberFieldProps = CommonInputProps & {
+  // Whole numbers unless told otherwise: 0.01 for paise, 0.5 for half marks.
+  step?: number;
+  min?: number;
+  max?: number;
+};
+
+// A number field whose step is really checked (see numberStep.ts): a fraction typed into a
+// whole-number field stops the form's submit with the browser's own bubble.
+export function NumberField({ label, wide, onChange, step = 1, ...input }: NumberFieldProps) {
+  const ref = useRef<HTMLInputElement>(null);
+  useEffect(() => {
+    ref.current?.setCustomValidity(stepMismatchMessage(input.value, step));
+  }, [input.value, step]);
+  return (
+    <Field label={label} wide={wide}>
+      <input
+        {...input}
+        ref={ref}
+        type="number"
+        step={step}
+        className={styles.control}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    </Field>
+  );
+}
+
+export type SelectOption = string | { value: string; label: string };
+
+type SelectFieldProps = Omit<CommonInputProps, "placeholder"> & {
+  options: readonly SelectOption[];
+  // A first entry that stores "" (with required, it must not stay chosen).
+  emptyOption?: string;
+};
+
+export function SelectField({ label, wide, onChange, options, emptyOption, ...input }: SelectFieldProps) {
+  return (
+    <Field label={label} wide={wide}>
+      <select {...input} className={styles.control} onChange={(event) => onChange(event.target.value)}>
+        {emptyOption !== undefined && <option value="">{emptyOption}</option>}
+        {options.map((option) => {
+          const { value, label: text } = typeof option === "string" ? { value: option, label: option } : option;
+          return (
+            <option key={value} value={value}>
+              {text}
+            </option>
+          );
+        })}
+      </select>
+    </Field>
+  );
+}
+
+type TextAreaFieldProps = CommonInputProps & { rows?: number; maxLength?: number };
+
+export function TextAreaField({ label, wide, onChange, ...input }: TextAreaFieldProps) {
+  return (
+    <Field label={label} wide={wide}>
+      <textarea {...input} className={styles.control} onChange={(event) => onChange(event.target.value)} />
+    </Field>
+  );
+}
+
+// The buttons under a form, at its right, wrapping when narrow.
+export function FormActions({ children }: { children: ReactNode }) {
+  return <div className={styles.actions}>{children}</div>;
+}
+
+type ButtonProps = Omit<ButtonHTMLAttributes<HTMLButtonElement>, "className"> & {
+  tone?: "primary" | "success" | "danger" | "dark" | "plain";
+  icon?: string;
+  // Disabled and marked while the action it starts is under way.
+  busy?: boolean;
+  // As wide as its container.
+  block?: boolean;
+};
+
+export function Button({ tone = "primary", icon, busy = false, block = false, type = "button", disabled, children, ...rest }: ButtonProps) {
+  const className = [styles.button, styles[tone], block ? styles.block : ""].filter(Boolean).join(" ");
+  return (
+    <button {...rest} type={type} className={className} disabled={disabled || busy} aria-busy={busy || undefined}>
+      {icon && <i className={busy ? "fas fa-spinner fa-spin" : icon} />}
+      {children}
+    </button>
+  );
+}

@@ -1,0 +1,112 @@
+import { useEffect, useId, useRef } from "react";
+import type { ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { focusableIn, isInnermostDialog, pushDialog, removeDialog } from "./modalStack";
+import styles from "./Modal.module.css";
+
+type ModalProps = {
+  title: ReactNode;
+  onClose(): void;
+  children: ReactNode;
+  // Buttons under the body, at its right.
+  footer?: ReactNode;
+  // The card's widest; it narrows with the window.
+  width?: number;
+  // While set (an action under way) neither Escape, the backdrop nor the close button closes it.
+  busy?: boolean;
+  // Kept in the printed page (a document overlay); other dialogs are left out of print.
+  printable?: boolean;
+  className?: string;
+};
+
+// The one dialog frame of the page: drawn over everything at the document's end, closed by
+// Escape, the close button or a click on the backdrop, keeping the keyboard focus inside while
+// open and handing it back to where it was when closed.
+export function Modal({ title, onClose, children, footer, width = 560, busy = false, printable = false, className }: ModalProps) {
+  const cardRef = useRef<HTMLDivElement>(null);
+  const titleId = useId();
+  const closeRef = useRef({ onClose, busy });
+  closeRef.current = { onClose, busy };
+
+  useEffect(() => {
+    const id = pushDialog();
+    const previouslyFocused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const card = cardRef.current;
+    if (card && !card.contains(document.activeElement)) (focusableIn(card)[0] ?? card).focus();
+
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!isInnermostDialog(id) || !cardRef.current) return;
+      if (event.key === "Escape") {
+        event.preventDefault();
+        if (!closeRef.current.busy) closeRef.current.onClose();
+      } else if (event.key === "Tab") {
+        keepFocusInside(cardRef.current, event);
+      }
+    };
+    document.addEventListener("keydown", onKeyDown);
+    return () => {
+      document.removeEventListener("keydown", onKeyDown);
+      removeDialog(id);
+      if (previouslyFocused?.isConnected) previouslyFocused.focus();
+    };
+  }, []);
+
+  const requestClose = () => {
+    if (!busy) onClose();
+  };
+
+  const backdropClass = printable ? styles.backdrop : `${styles.backdrop} no-print`;
+  return createPortal(
+    <div
+      className={backdropClass}
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) requestClose();
+      }}
+    >
+      <div
+        ref={cardRef}
+        className={className ? `${styles.card} ${className}` : styles.card}
+        style={{ maxWidth: width }}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        tabIndex={-1}
+      >
+        <div className={`${styles.head} no-print`}>
+          <h3 id={titleId} className={styles.title}>
+            {title}
+          </h3>
+          <button type="button" className={styles.close} aria-label="Close" title="Close" onClick={requestClose} disabled={busy}>
+            &times;
+          </button>
+        </div>
+        <div className={styles.body}>{children}</div>
+        {footer !== undefined && <div className={`${styles.footer} no-print`}>{footer}</div>}
+      </div>
+    </div>,
+    document.body,
+  );
+}
+
+// Tab from the last control goes to the first and Shift+Tab from the first to the last.
+function keepFocusInside(card: HTMLElement, event: KeyboardEvent): void {
+  const focusable = focusableIn(card);
+  if (focusable.length === 0) {
+    event.preventDefault();
+    card.focus();
+    return;
+  }
+  const first = focusable[0];
+  const last = focusable[focusable.length - 1];
+  const active = document.activeElement;
+  if (event.shiftKey && (active === first || active === card)) {
+    event.preventDefault();
+    last.focus();
+  } else if (!event.shiftKey && active === last) {
+    event.preventDefault();
+    first.focus();
+  } else if (!card.contains(active)) {
+    event.preventDefault();
+    first.focus();
+  }
+}

@@ -1,0 +1,11 @@
+// The pieces every view draws with. A view's own file holds only its statements, fields,
+// texts and rules; how a panel, a field, a list or a dialog looks is decided here once.
+export { Panel, RegisterLayout, ListToolbar } from "./Panel";
+export { StatCard, StatGrid } from "./StatCard";
+export type { Tone } from "./StatCard";
+export { FormGrid, Field, TextField, NumberField, SelectField, TextAreaField, FormActions, Button } from "./Form";
+export type { SelectOption } from "./Form";
+export { DataTable } from "./DataTable";
+export type { Column } from "./DataTable";
+export { Modal } from "./Modal";
+export { RowActions, IconButton, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
