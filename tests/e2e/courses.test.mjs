@@ -8,6 +8,7 @@ import { mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
+import { checkViewFits } from "./layout.mjs";
 import { openView, signIn, xpathText } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -143,8 +144,17 @@ test("courses are set up, listed in byte order, refused as duplicates and delete
     await waitForBanner(app, "✅ Course blueprint successfully secured!");
     await waitForRoster(app, (list) => list.length === 4, "four courses");
 
-    // A title of blanks only writes nothing and says nothing.
+    // A fee with paise is refused by the form's own check: the fee is whole rupees.
     await sleep(3200);
+    await fillCourse(app, { title: "Half Rupee", fees: "1500.5" });
+    await sleep(500);
+    assert.equal(await bannerText(app), "");
+    assert.match(await form.findElement(By.name("fees")).getAttribute("validationMessage"), /1500 and 1501/);
+    assert.equal((await app.select("SELECT count(*) AS n FROM courses WHERE title = 'Half Rupee'"))[0].n, 0);
+
+    await checkViewFits(app, "courses");
+
+    // A title of blanks only writes nothing and says nothing.
     await fillCourse(app, { title: "    ", fees: 100 });
     await sleep(500);
     assert.equal(await bannerText(app), "");
