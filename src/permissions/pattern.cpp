@@ -5,15 +5,9 @@
 namespace qvx {
 namespace {
 
-char fold_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_char(char a, char b, PatternKind kind)
-{
-    return kind == PatternKind::Path ? fold_ascii(a) == fold_ascii(b) : a == b;
-}
-
 // "*" matches any run of characters; the text given here never holds a separator for paths.
-bool glob_matches(std::string_view pattern, std::string_view text, PatternKind kind)
+// Both kinds compare characters exactly.
+bool glob_matches(std::string_view pattern, std::string_view text)
 {
     std::size_t p = 0, t = 0;
     std::size_t star = std::string_view::npos, resume = 0;
@@ -21,7 +15,7 @@ bool glob_matches(std::string_view pattern, std::string_view text, PatternKind k
         if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             resume = t;
-        } else if (p < pattern.size() && same_char(pattern[p], text[t], kind)) {
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
             ++p;
             ++t;
         } else if (star != std::string_view::npos) {
@@ -69,7 +63,7 @@ bool components_match(const std::vector<std::string_view>& pattern, std::size_t 
             }
             return false;
         }
-        if (t == text.size() || !glob_matches(pattern[p], text[t], PatternKind::Path))
+        if (t == text.size() || !glob_matches(pattern[p], text[t]))
             return false;
         ++p;
         ++t;
@@ -82,7 +76,7 @@ bool components_match(const std::vector<std::string_view>& pattern, std::size_t 
 bool pattern_matches(std::string_view pattern, std::string_view text, PatternKind kind)
 {
     if (kind == PatternKind::Label)
-        return glob_matches(pattern, text, kind);
+        return glob_matches(pattern, text);
     return components_match(split_components(pattern), 0, split_components(text), 0);
 }
 

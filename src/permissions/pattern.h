@@ -9,8 +9,9 @@ namespace qvx {
 enum class PatternKind {
     // Window and web view labels: exact letter case; "/" and "\" are ordinary characters.
     Label,
-    // File system paths: ASCII letters without regard to case; "/" and "\" both separate and
-    // match each other; "*" never crosses a separator.
+    // File system paths: letters with their case, since this platform's file systems tell
+    // "Home" and "home" apart and folding would let a sibling folder pass for a granted one;
+    // "/" and "\" both separate and match each other; "*" never crosses a separator.
     Path,
 };
 

@@ -141,13 +141,12 @@ std::optional<std::string> checked_form(const fs::path& path)
             return std::nullopt;
         target = link.is_absolute() ? link : path.parent_path() / link;
     }
-    if (fs::exists(target, error)) {
-        fs::path canonical = fs::canonical(target, error);
-        if (error)
-            return std::nullopt;
-        target = canonical;
-    }
-    return rebuild_path(target.string());
+    // A file not yet there is judged by where it would be made: its deepest existing folder
+    // with every link resolved, so a linked folder cannot lead a new file out of the grants.
+    fs::path canonical = fs::weakly_canonical(target, error);
+    if (error)
+        return std::nullopt;
+    return rebuild_path(canonical.string());
 }
 
 bool any_pattern_matches(const std::vector<std::string>& entries, const std::string& path,
@@ -280,32 +279,34 @@ std::vector<std::string> expand_path_entry(const std::string& entry, const PathV
     return patterns;
 }
 
-bool is_path_allowed(const fs::path& path, const PathScope& call_scope,
-                     const PathScope& global_scope, const std::vector<fs::path>& runtime_allowed,
-                     const PathVariables& variables)
+std::optional<fs::path> check_path_access(const fs::path& path, const PathScope& call_scope,
+                                          const PathScope& global_scope, const std::vector<fs::path>& runtime_allowed,
+                                          const PathVariables& variables)
 {
     std::optional<std::string> checked = checked_form(path);
     if (!checked)
-        return false;
+        return std::nullopt;
 
     if (any_pattern_matches(call_scope.deny, *checked, variables) ||
         any_pattern_matches(global_scope.deny, *checked, variables))
-        return false;
+        return std::nullopt;
 
     for (const fs::path& allowed : runtime_allowed) {
         std::optional<std::string> form = checked_form(allowed);
-        std::string literal = form ? *form : rebuild_path(allowed.string());
-        // A picked path is one file, not a pattern: compare it as the matcher would, but
-        // without giving "*" in a file name any meaning.
-        if (literal.size() == checked->size() &&
-            std::equal(literal.begin(), literal.end(), checked->begin(), [](char a, char b) {
-                auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-                return fold(a) == fold(b);
-            }))
-            return true;
+        // A picked path is one file, not a pattern: "*" in its name means nothing.
+        if ((form ? *form : rebuild_path(allowed.string())) == *checked)
+            return fs::path(*checked);
     }
-    return any_pattern_matches(call_scope.allow, *checked, variables) ||
-           any_pattern_matches(global_scope.allow, *checked, variables);
+    if (any_pattern_matches(call_scope.allow, *checked, variables) ||
+        any_pattern_matches(global_scope.allow, *checked, variables))
+        return fs::path(*checked);
+    return std::nullopt;
+}
+
+bool is_path_allowed(const fs::path& path, const PathScope& call_scope, const PathScope& global_scope,
+                     const std::vector<fs::path>& runtime_allowed, const PathVariables& variables)
+{
+    return check_path_access(path, call_scope, global_scope, runtime_allowed, variables).has_value();
 }
 
 }

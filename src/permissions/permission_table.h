@@ -77,7 +77,15 @@ private:
 };
 
 // Whether the file service may open `path`. A deny pattern always wins; an allow pattern of
-// the run-time allowed paths, the call scope or the global scope lets it through.
+// the run-time allowed paths, the call scope or the global scope lets it through. When it may,
+// the answer is the path the patterns were compared with: `path` with every link resolved (a
+// file not yet there through its deepest existing folder), which is what must then be opened.
+std::optional<std::filesystem::path> check_path_access(const std::filesystem::path& path, const PathScope& call_scope,
+                                                       const PathScope& global_scope,
+                                                       const std::vector<std::filesystem::path>& runtime_allowed,
+                                                       const PathVariables& variables);
+
+// check_path_access when only the verdict matters.
 bool is_path_allowed(const std::filesystem::path& path, const PathScope& call_scope,
                      const PathScope& global_scope,
                      const std::vector<std::filesystem::path>& runtime_allowed,

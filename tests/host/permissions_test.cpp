@@ -93,7 +93,10 @@ TEST(PatternMatcher, LabelsAndPaths)
         {"ma*", "main/x", PatternKind::Label, true},
         {"*", "a\\b", PatternKind::Label, true},
         {"/data/QVX/**", "/data/QVX/a/b/c/file.db", PatternKind::Path, true},
-        {"/data/QVX/**", "/DATA/qvx/a/b/c/file.db", PatternKind::Path, true},
+        // Names that differ only in letter case are different files here.
+        {"/data/QVX/**", "/DATA/qvx/a/b/c/file.db", PatternKind::Path, false},
+        {"/data/QVX/**", "/data/qvx/file.db", PatternKind::Path, false},
+        {"/data/*.db", "/data/backup.DB", PatternKind::Path, false},
         {"/data/QVX/**", "\\data\\QVX\\a\\file.db", PatternKind::Path, true},
         {"/data/QVX/**", "/data/QVX", PatternKind::Path, true},
         {"/data/QVX/**", "/data/QVXY/file.db", PatternKind::Path, false},
@@ -165,6 +168,62 @@ TEST_F(PathCheck, MatchesThroughACanonicalisedGrantedFolder)
     std::filesystem::create_symlink(m_root / "real-home", m_root / "home");
     testing::write_text(m_root / "real-home/file.txt", "z");
     EXPECT_TRUE(allowed(m_root / "home/file.txt"));
+}
+
+TEST_F(PathCheck, TellsApartFoldersThatDifferOnlyInLetterCase)
+{
+    testing::write_text(m_root / "home/notes.txt", "mine");
+    testing::write_text(m_root / "Home/notes.txt", "a sibling's");
+    testing::write_text(m_root / "ROAMING/QVX/quelna_production.db", "x");
+    EXPECT_TRUE(allowed(m_root / "home/notes.txt"));
+    EXPECT_FALSE(allowed(m_root / "Home/notes.txt"));
+    EXPECT_FALSE(allowed(m_root / "Home/new.txt"));
+    EXPECT_FALSE(allowed(m_root / "ROAMING/QVX/quelna_production.db"));
+
+    testing::write_text(m_root / "usb/Backup.db", "x");
+    testing::write_text(m_root / "usb/backup.db", "y");
+    EXPECT_TRUE(allowed(m_root / "usb/Backup.db", {m_root / "usb/Backup.db"}));
+    EXPECT_FALSE(allowed(m_root / "usb/backup.db", {m_root / "usb/Backup.db"}));
+}
+
+TEST_F(PathCheck, JudgesAFileNotYetThereByItsDeepestExistingFolder)
+{
+    std::filesystem::create_directories(m_root / "home");
+    std::filesystem::create_directories(m_root / "elsewhere/deeper");
+    std::filesystem::create_directories(m_root / "roaming/QVX");
+    std::filesystem::create_symlink(m_root / "elsewhere", m_root / "home/link");
+    std::filesystem::create_symlink(m_root / "roaming/QVX", m_root / "elsewhere/to-data");
+    struct Case {
+        const char* path;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"home/link/new.txt", false}, Case{"home/link/deeper/new.txt", false},
+                          Case{"home/link/missing/new.txt", false}, Case{"home/real/new.txt", true},
+                          // A link from outside into a granted folder leads to a granted file.
+                          Case{"elsewhere/to-data/new.db", true}}) {
+        EXPECT_EQ(allowed(m_root / c.path), c.allowed) << c.path;
+    }
+}
+
+
+TEST_F(PathCheck, AnswersTheCanonicalPathItChecked)
+{
+    std::filesystem::create_directories(m_root / "real-home/docs");
+    std::filesystem::create_symlink(m_root / "real-home", m_root / "home");
+    testing::write_text(m_root / "real-home/docs/list.csv", "x");
+    std::filesystem::path canonical_root = std::filesystem::canonical(m_root.path());
+    struct Case {
+        const char* asked;
+        const char* checked;
+    };
+    for (const Case& c : {Case{"home/docs/list.csv", "real-home/docs/list.csv"},
+                          Case{"home/docs/new.csv", "real-home/docs/new.csv"},
+                          Case{"home/new/deeper/x.csv", "real-home/new/deeper/x.csv"}}) {
+        std::optional<std::filesystem::path> checked = check_path_access(m_root / c.asked, m_scope, {}, {}, m_variables);
+        ASSERT_TRUE(checked.has_value()) << c.asked;
+        EXPECT_EQ(*checked, canonical_root / c.checked) << c.asked;
+    }
+    EXPECT_EQ(check_path_access(m_root / "elsewhere/x", m_scope, {}, {}, m_variables), std::nullopt);
 }
 
 }
