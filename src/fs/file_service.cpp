@@ -3,7 +3,6 @@
 #include "config/app_context.h"
 #include "fs/file_options.h"
 #include "fs/file_path_argument.h"
-#include "fs/whole_file.h"
 #include "shell/task_runtime.h"
 
 namespace qvx {
@@ -29,22 +28,24 @@ bool FileService::handle_command(std::string_view command, HostCall call, Respon
     return false;
 }
 
-Result<std::filesystem::path> FileService::allowed_target(const std::filesystem::path& path,
+Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& path,
                                                           std::optional<std::int64_t> base_dir,
                                                           const PathScope& call_scope) const
 {
     Result<std::filesystem::path> resolved = resolve_file_path(path, base_dir, m_app->folders);
     if (!resolved)
-        return resolved;
+        return Error{resolved.error()};
     const std::filesystem::path& target = resolved.value();
     PathScope global = m_app->context.permissions.global_scope("fs");
     PathVariables variables = m_app->folders.path_variables();
-    bool allowed = m_allowed->check([&](const std::vector<std::filesystem::path>& picked) {
-        return is_path_allowed(target, call_scope, global, picked, variables);
+    std::optional<std::filesystem::path> checked;
+    m_allowed->check([&](const std::vector<std::filesystem::path>& picked) {
+        checked = check_path_access(target, call_scope, global, picked, variables);
+        return checked.has_value();
     });
-    if (!allowed)
+    if (!checked)
         return Error{"forbidden path: " + target.string()};
-    return resolved;
+    return CheckedFile{target, std::move(*checked)};
 }
 
 void FileService::read_file(HostCall call, Responder responder)
@@ -65,7 +66,7 @@ void FileService::read_file(HostCall call, Responder responder)
         if (!options)
             return responder.reject(options.error());
 
-        Result<std::filesystem::path> target = allowed_target(path.value(), options.value().base_dir, call.call_scope);
+        Result<CheckedFile> target = allowed_target(path.value(), options.value().base_dir, call.call_scope);
         if (!target)
             return responder.reject(target.error());
         Result<Bytes> bytes = read_whole_file(target.value());
@@ -98,7 +99,7 @@ void FileService::write_file(HostCall call, Responder responder)
         if (!bytes)
             return responder.reject(bytes.error());
 
-        Result<std::filesystem::path> target = allowed_target(path.value(), options.base_dir, call.call_scope);
+        Result<CheckedFile> target = allowed_target(path.value(), options.base_dir, call.call_scope);
         if (!target)
             return responder.reject(target.error());
         Result<void> written = write_whole_file(target.value(), bytes.value(), options);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "fs/runtime_allowed_paths.h"
+#include "fs/whole_file.h"
 #include "shell/host_service.h"
 
 namespace qvx {
@@ -20,8 +21,8 @@ public:
 private:
     void read_file(HostCall call, Responder responder);
     void write_file(HostCall call, Responder responder);
-    // The checked path of a call, or the text to reject it with.
-    Result<std::filesystem::path> allowed_target(const std::filesystem::path& path,
+    // The file a call may open, as the permission check resolved it, or the text to reject it with.
+    Result<CheckedFile> allowed_target(const std::filesystem::path& path,
                                                  std::optional<std::int64_t> base_dir,
                                                  const PathScope& call_scope) const;
 

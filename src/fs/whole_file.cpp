@@ -1,5 +1,7 @@
 #include "fs/whole_file.h"
 
+#include "fs/checked_open.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +47,38 @@ private:
     int m_fd;
 };
 
+const char* file_kind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISDIR(mode))
+        return "a folder";
+    return "something else";
+}
+
+// The refusal for anything whole-file reads and writes do not handle: such a file may never
+// end or never answer.
+std::optional<std::string> not_regular(const std::filesystem::path& path, const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return std::nullopt;
+    return "failed to open file at path: " + path.string() + " with error: not a regular file but " +
+           file_kind(info.st_mode);
+}
+
+// The file was opened without blocking only so that the open itself could not wait.
+bool clear_nonblocking(int fd)
+{
+    int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 std::optional<std::uint8_t> byte_of(const Json& element)
 {
     if (element.is_number_unsigned())
@@ -66,23 +100,34 @@ std::optional<std::uint8_t> byte_of(const Json& element)
 
 }
 
-Result<Bytes> read_whole_file(const std::filesystem::path& path)
+Result<Bytes> read_whole_file(const CheckedFile& file)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return Error{failure("failed to open file at path: ", path, errno)};
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come, holding a
+    // worker for good.
+    FileDescriptor fd(open_checked_path(file.checked, O_RDONLY | O_NONBLOCK));
+    if (fd.get() < 0)
+        return Error{failure("failed to open file at path: ", file.named, errno)};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return Error{failure("failed to open file at path: ", file.named, errno)};
+    // A folder opens like a file here; reading it is what fails.
+    if (S_ISDIR(info.st_mode))
+        return Error{failure("failed to read file as text at path: ", file.named, EISDIR)};
+    if (std::optional<std::string> refused = not_regular(file.named, info))
+        return Error{*refused};
+    if (!clear_nonblocking(fd.get()))
+        return Error{failure("failed to open file at path: ", file.named, errno)};
 
     Bytes bytes;
-    struct stat info {};
-    if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    if (info.st_size > 0)
         bytes.reserve(std::size_t(info.st_size));
     std::uint8_t buffer[1 << 16];
     for (;;) {
-        ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            return Error{failure("failed to read file as text at path: ", path, errno)};
+            return Error{failure("failed to read file as text at path: ", file.named, errno)};
         }
         if (count == 0)
             return bytes;
@@ -90,35 +135,44 @@ Result<Bytes> read_whole_file(const std::filesystem::path& path)
     }
 }
 
-Result<void> write_whole_file(const std::filesystem::path& path, const Bytes& bytes, const WriteOptions& options)
+Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options)
 {
-    int flags = O_WRONLY | O_CLOEXEC;
+    // Emptying waits until the target is known to be a regular file; O_NONBLOCK keeps the open
+    // of a FIFO without a reader from waiting.
+    int flags = O_WRONLY | O_NONBLOCK;
     if (options.append)
         flags |= O_APPEND;
-    if (options.truncate())
-        flags |= O_TRUNC;
     if (options.create_new)
         flags |= O_CREAT | O_EXCL;
     else if (options.create)
         flags |= O_CREAT;
-    mode_t mode = options.mode ? mode_t(*options.mode) : mode_t(0666);
+    // The permission bits only: set-id and sticky bits are no page's to give. The kernel then
+    // takes away what the umask does not allow.
+    mode_t mode = options.mode ? mode_t(*options.mode & 0777) : mode_t(0666);
 
-    FileDescriptor file(::open(path.c_str(), flags, mode));
-    if (file.get() < 0)
-        return Error{failure("failed to open file at path: ", path, errno)};
+    FileDescriptor fd(open_checked_path(file.checked, flags, mode));
+    if (fd.get() < 0)
+        return Error{failure("failed to open file at path: ", file.named, errno)};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return Error{failure("failed to open file at path: ", file.named, errno)};
+    if (std::optional<std::string> refused = not_regular(file.named, info))
+        return Error{*refused};
+    if (!clear_nonblocking(fd.get()) || (options.truncate() && ::ftruncate(fd.get(), 0) != 0))
+        return Error{failure("failed to open file at path: ", file.named, errno)};
 
     std::size_t written = 0;
     while (written < bytes.size()) {
-        ssize_t count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+        ssize_t count = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            return Error{failure("failed to write bytes to file at path: ", path, errno)};
+            return Error{failure("failed to write bytes to file at path: ", file.named, errno)};
         }
         written += std::size_t(count);
     }
-    if (file.close_now() != 0)
-        return Error{failure("failed to write bytes to file at path: ", path, errno)};
+    if (fd.close_now() != 0)
+        return Error{failure("failed to write bytes to file at path: ", file.named, errno)};
     return {};
 }
 

@@ -8,13 +8,22 @@
 
 namespace qvx {
 
-// Reads a whole file. Fails with the page's texts: "failed to open file at path: ..." or
-// "failed to read file as text at path: ..." (the wording covers byte reads too).
-Result<Bytes> read_whole_file(const std::filesystem::path& path);
+// A file the permission check let through: the path the page named, which the error texts
+// show, and the canonical path the check compared, which is the one opened.
+struct CheckedFile {
+    std::filesystem::path named;
+    std::filesystem::path checked;
+};
 
-// Opens `path` as the options say and writes every byte. A write that fails halfway leaves
-// what it wrote; nothing is undone.
-Result<void> write_whole_file(const std::filesystem::path& path, const Bytes& bytes, const WriteOptions& options);
+// Reads a whole regular file. Fails with the page's texts: "failed to open file at path: ..."
+// (also for a FIFO, a device or anything else that is not a regular file, which is never
+// waited on) or "failed to read file as text at path: ..." (the wording covers byte reads too).
+Result<Bytes> read_whole_file(const CheckedFile& file);
+
+// Opens the file as the options say and writes every byte. Only a regular file is written;
+// a created file gets the permission bits of the options' mode, within the umask. A write that
+// fails halfway leaves what it wrote; nothing is undone.
+Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options);
 
 // The content of a write_file call: raw bytes as they are, or a JSON list of numbers, each
 // non-negative whole number giving its lowest eight bits; "unexpected invoke body" otherwise.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <future>
 
 #include "config/app_context.h"
@@ -75,6 +79,27 @@ protected:
         EXPECT_TRUE(m_service.handle_command(command, std::move(call),
                                              Responder([answered](Answer a) { answered->set_value(std::move(a)); })));
         EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        return answer.get();
+    }
+
+    // Runs a call that might block on `fifo`: if it has not answered within a few seconds, the
+    // FIFO is opened from the other end so that the worker is freed and the test can end.
+    Answer run_unblocking(const std::string& command, HostCall call, const std::filesystem::path& fifo)
+    {
+        auto answered = std::make_shared<std::promise<Answer>>();
+        std::future<Answer> answer = answered->get_future();
+        EXPECT_TRUE(m_service.handle_command(command, std::move(call),
+                                             Responder([answered](Answer a) { answered->set_value(std::move(a)); })));
+        if (answer.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << command << " blocked on " << fifo;
+            // Opening the other end ends the wait in open(); closing it ends any wait in a read
+            // or write.
+            int other_end = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+            answer.wait_for(std::chrono::milliseconds(200));
+            ::close(other_end);
+            if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+                return Answer::failure("still blocked");
+        }
         return answer.get();
     }
 
@@ -176,6 +201,87 @@ TEST_F(FileServiceTest, RefusesReadArgumentsOfTheWrongShape)
     EXPECT_EQ(failure_text(run("read_file", std::move(call))),
               "invalid args `path` for command `read_file`: the path must be a text");
     EXPECT_TRUE(failure_text(read("x.db", Json("14"))).starts_with("invalid args `options`"));
+}
+
+TEST_F(FileServiceTest, RefusesToReadOrWriteWhatIsNotARegularFile)
+{
+    std::filesystem::path fifo = m_folders.home / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    HostCall reading = call_of("read_file");
+    reading.arguments = Json{{"path", fifo.string()}};
+    EXPECT_EQ(failure_text(run_unblocking("read_file", std::move(reading), fifo)),
+              "failed to open file at path: " + fifo.string() + " with error: not a regular file but a FIFO");
+
+    // A FIFO that another program reads: the write is still refused, and nothing reaches it.
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    HostCall writing = call_of("write_file");
+    writing.arguments = bytes_of("x");
+    writing.headers["path"] = fifo.string();
+    EXPECT_EQ(failure_text(run_unblocking("write_file", std::move(writing), fifo)),
+              "failed to open file at path: " + fifo.string() + " with error: not a regular file but a FIFO");
+    char byte;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
+    ::close(reader);
+
+    // A device picked in a dialog is still no file to read whole.
+    m_allowed->add("/dev/null");
+    EXPECT_EQ(failure_text(read("/dev/null")),
+              "failed to open file at path: /dev/null with error: not a regular file but a character device");
+    EXPECT_EQ(failure_text(write("/dev/null", bytes_of("x"))),
+              "failed to open file at path: /dev/null with error: not a regular file but a character device");
+}
+
+TEST_F(FileServiceTest, AppliesOnlyThePermissionBitsOfTheModeWithinTheUmask)
+{
+    struct Case {
+        const char* name;
+        mode_t umask;
+        int mode;
+        mode_t created;
+    };
+    const Case cases[] = {
+        {"set-user-id", 022, 04755, 0755},
+        {"set-group-id", 022, 02770, 0750},
+        {"sticky", 0, 01777, 0777},
+        {"all-bits", 022, 07777, 0755},
+        {"private", 022, 0600, 0600},
+        {"umask-wins", 077, 0666, 0600},
+        {"no-mode", 027, -1, 0640},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::path target = m_folders.home / c.name;
+        mode_t previous = ::umask(c.umask);
+        std::string options = c.mode < 0 ? "{}" : "{\"mode\":" + std::to_string(c.mode) + "}";
+        Answer answer = write(target.string(), bytes_of("x"), options);
+        ::umask(previous);
+        ASSERT_TRUE(answer.ok) << c.name << ": " << failure_text(answer);
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 07777, c.created) << c.name;
+    }
+}
+
+TEST_F(FileServiceTest, RefusesToCreateAFileThroughALinkedFolder)
+{
+    std::filesystem::create_symlink(m_elsewhere.path(), m_folders.home / "link");
+    std::filesystem::path through = m_folders.home / "link" / "new.txt";
+    EXPECT_EQ(failure_text(write(through.string(), bytes_of("x"))), "forbidden path: " + through.string());
+    EXPECT_FALSE(std::filesystem::exists(m_elsewhere / "new.txt"));
+}
+
+TEST_F(FileServiceTest, OpensOnlyThePathItChecked)
+{
+    // A link in the home folder to a name that is itself a link out of it: the check sees the
+    // first link's target, a file not yet there in the home folder, while opening the first
+    // link would follow both and create the file outside.
+    std::filesystem::create_symlink(m_elsewhere / "created.txt", m_folders.home / "second");
+    std::filesystem::create_symlink(m_folders.home / "second", m_folders.home / "first");
+    std::string first = (m_folders.home / "first").string();
+    std::string refused = "failed to open file at path: " + first +
+                          " with error: Too many levels of symbolic links (os error 40)";
+    EXPECT_EQ(failure_text(write(first, bytes_of("x"))), refused);
+    EXPECT_FALSE(std::filesystem::exists(m_elsewhere / "created.txt"));
 }
 
 TEST_F(FileServiceTest, ReadOfAFolderFailsWhileReading)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+#include <sys/types.h>
+
+namespace qvx {
+
+// Opens the path the permission check answered, and only that one: every folder on the way is
+// entered without following a link, and the last part is not followed either. The checked path
+// holds no link, so a link met here was swapped in after the check, and the open fails with
+// ELOOP instead of reaching wherever it points. Returns the descriptor, or -1 with errno set.
+int open_checked_path(const std::filesystem::path& checked, int flags, mode_t mode = 0);
+
+}
