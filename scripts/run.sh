@@ -10,7 +10,9 @@ source scripts/env.sh
 password_file=.local/initial-admin-password
 if [ -z "${QVX_INITIAL_ADMIN_PASSWORD:-}" ]; then
   if [ ! -s "$password_file" ]; then
+    # The folder holds a password: other local users may not even list it.
     mkdir -p .local
+    chmod 700 .local
     (umask 077; openssl rand -base64 18 | tr -d '\n/+=' > "$password_file")
     echo "Generated the first administrator's password (user name: admin) in $password_file"
   fi

@@ -11,6 +11,7 @@
 #include "config/app_context.h"
 #include "sql/connection_target.h"
 #include "sql/migrator.h"
+#include "sql/private_files.h"
 #include "sql/registry_lock.h"
 
 namespace qvx {
@@ -78,6 +79,11 @@ Result<void> create_database_file(const ConnectionTarget& target)
 {
     ConnectionSettings creating = target.settings;
     creating.open_flags |= SQLITE_OPEN_CREATE;
+    if (!(creating.open_flags & SQLITE_OPEN_MEMORY)) {
+        // A failure here is left for SQLite's own open to meet and report in its words.
+        std::error_code ignored;
+        create_private_file(target.file_path, ignored);
+    }
     Result<std::unique_ptr<SqliteConnection>> connection = SqliteConnection::open(creating);
     if (!connection)
         return Error{connection.error()};
@@ -100,7 +106,7 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
     if (folder.empty())
         return Error{"No App config path was found!"};
     std::error_code failed;
-    std::filesystem::create_directories(folder, failed);
+    create_private_folder(folder, failed);
     if (failed)
         return Error{"Couldn't create app config dir"};
 
