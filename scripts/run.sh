@@ -8,11 +8,12 @@ source scripts/env.sh
 # The first-run administrator's password is never part of the repository: it comes from
 # QVX_INITIAL_ADMIN_PASSWORD, or is generated once and kept in an untracked file.
 password_file=.local/initial-admin-password
+# The folder holds that password: other local users may not even list it, also when an earlier
+# run or the install step made it with the usual mode.
+mkdir -p .local
+chmod 700 .local
 if [ -z "${QVX_INITIAL_ADMIN_PASSWORD:-}" ]; then
   if [ ! -s "$password_file" ]; then
-    # The folder holds a password: other local users may not even list it.
-    mkdir -p .local
-    chmod 700 .local
     (umask 077; openssl rand -base64 18 | tr -d '\n/+=' > "$password_file")
     echo "Generated the first administrator's password (user name: admin) in $password_file"
   fi
