@@ -59,6 +59,27 @@ std::string with_default_extension(const std::string& path, const std::vector<Fi
     return path + "." + *extension;
 }
 
+std::optional<MessageDialogRequest> overwrite_question(const std::string& chosen, const std::string& answered,
+                                                       const std::string& title)
+{
+    if (answered == chosen)
+        return std::nullopt;
+    fs::path path(answered);
+    std::error_code error;
+    // Anything under that name would be replaced, also a link that leads nowhere yet.
+    if (!fs::exists(fs::symlink_status(path, error)))
+        return std::nullopt;
+    MessageDialogRequest question;
+    question.title = title;
+    question.level = MessageDialogRequest::Level::Warning;
+    question.message = "A file named “" + path.filename().string() + "” already exists.  Do you want to replace it?\n\n" +
+                       "The file already exists in “" + path.parent_path().filename().string() +
+                       "”.  Replacing it will overwrite its contents.";
+    // Cancel first: it is the default, so a hurried Return keeps the file.
+    question.buttons = {{"Cancel", "Cancel"}, {"Replace", "Replace"}};
+    return question;
+}
+
 DefaultPathPlan plan_default_path(const std::string& default_path)
 {
     DefaultPathPlan plan;

@@ -29,6 +29,14 @@ std::optional<std::string> default_extension(const std::vector<FileFilter>& filt
 // the desktop this program was first written for does ("mybackup" becomes "mybackup.db").
 std::string with_default_extension(const std::string& path, const std::vector<FileFilter>& filters);
 
+// The question to ask before a save answer replaces a file that nobody was asked about: the
+// dialog asked about the name as the user gave it, so when the default extension turns it into
+// the name of another existing file, that one still needs the same question, in the words of
+// GTK's own chooser. Nothing when `answered` is the name the dialog already judged or names no
+// file yet. The buttons answer "Cancel" and "Replace".
+std::optional<MessageDialogRequest> overwrite_question(const std::string& chosen, const std::string& answered,
+                                                       const std::string& title);
+
 // Where a dialog opens and which name it offers, from its default path: an existing folder is
 // opened; otherwise the last part is offered as the name, in its parent when it has one.
 struct DefaultPathPlan {

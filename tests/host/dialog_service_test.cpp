@@ -185,6 +185,68 @@ TEST_F(DialogServiceTest, SaveAddsTheDefaultExtensionAndAllowsThePathBeforeAnswe
     EXPECT_EQ(m_allowed_at_answer[0], std::vector<std::filesystem::path>{"/elsewhere/mybackup.db"});
 }
 
+TEST_F(DialogServiceTest, SaveAsksBeforeTheAddedExtensionReplacesAFile)
+{
+    testing::TempFolder folder;
+    testing::write_text(folder / "mybackup.db", "the only backup");
+    std::string typed = (folder / "mybackup").string();
+    std::string named = (folder / "mybackup.db").string();
+    std::string folder_name = folder.path().filename().string();
+    call("save", Json::parse(R"({"options":{"title":"Save Backup","filters":[{"name":"Database Files","extensions":["db"]}]}})"));
+    m_dialogs.answer_file(std::vector<std::string>{typed});
+
+    EXPECT_TRUE(m_answers.empty()) << "answered before the user was asked";
+    EXPECT_TRUE(m_allowed->snapshot().empty());
+    ASSERT_EQ(m_dialogs.message_requests.size(), 1u);
+    const MessageDialogRequest& question = m_dialogs.message_requests[0];
+    EXPECT_EQ(question.title, "Save Backup");
+    EXPECT_EQ(question.message, "A file named “mybackup.db” already exists.  Do you want to replace it?\n\n"
+                                "The file already exists in “" + folder_name +
+                                    "”.  Replacing it will overwrite its contents.");
+    EXPECT_EQ(answers_of(question.buttons), (std::vector<std::string>{"Cancel=Cancel", "Replace=Replace"}));
+
+    // Not replacing goes back to the dialog, offering the name that was refused.
+    m_dialogs.answer_message("Cancel");
+    EXPECT_TRUE(m_answers.empty());
+    ASSERT_EQ(m_dialogs.file_requests.size(), 2u);
+    EXPECT_EQ(m_dialogs.file_requests[1].kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(m_dialogs.file_requests[1].title, "Save Backup");
+    EXPECT_EQ(m_dialogs.file_requests[1].default_path, named);
+    EXPECT_EQ(m_dialogs.file_requests[1].filters.size(), 1u);
+
+    // The same name again, now replaced on purpose.
+    m_dialogs.answer_file(std::vector<std::string>{typed});
+    ASSERT_EQ(m_dialogs.message_requests.size(), 2u);
+    m_dialogs.answer_message("Replace");
+    ASSERT_EQ(m_answers.size(), 1u);
+    EXPECT_EQ(std::get<Json>(m_answers[0].value), named);
+    EXPECT_EQ(m_allowed_at_answer[0], std::vector<std::filesystem::path>{named});
+    EXPECT_EQ(testing::read_text(folder / "mybackup.db"), "the only backup") << "the dialog touches no file";
+}
+
+TEST_F(DialogServiceTest, SaveAsksNothingMoreWhenTheDialogHadTheWholeName)
+{
+    testing::TempFolder folder;
+    testing::write_text(folder / "mybackup.db", "x");
+    testing::write_text(folder / "mybackup", "x");
+    Json options = Json::parse(R"({"options":{"filters":[{"name":"Database Files","extensions":["db"]}]}})");
+    struct Case {
+        std::string chosen;
+        std::string answered;
+    };
+    // GTK asked about a name the user typed whole; a name that gets the extension and names no
+    // file yet replaces nothing.
+    for (const Case& c : {Case{(folder / "mybackup.db").string(), (folder / "mybackup.db").string()},
+                          Case{(folder / "fresh").string(), (folder / "fresh.db").string()}}) {
+        m_answers.clear();
+        call("save", options);
+        m_dialogs.answer_file(std::vector<std::string>{c.chosen});
+        ASSERT_EQ(m_answers.size(), 1u) << c.chosen;
+        EXPECT_EQ(std::get<Json>(m_answers[0].value), c.answered);
+    }
+    EXPECT_TRUE(m_dialogs.message_requests.empty());
+}
+
 TEST_F(DialogServiceTest, OpenAnswersThePickedPathOrNullWhenCancelled)
 {
     call("open", Json::object());
