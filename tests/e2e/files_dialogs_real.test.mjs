@@ -99,6 +99,42 @@ test("the GTK save dialog offers the default name and adds the filter's extensio
   assert.deepEqual(Array.from(readFileSync(chosen)), [7, 8, 9]);
 });
 
+test("the GTK save dialog asks before the added extension replaces a file", async () => {
+  const existing = join(outside, "existing.db");
+  writeFileSync(existing, "the only backup");
+  const options = {
+    title: "Real Save",
+    defaultPath: join(outside, "existing"),
+    filters: [{ name: "Database Files", extensions: ["db"] }],
+  };
+
+  // Declined: the question closes, the dialog comes back, and cancelling it answers null.
+  await start("plugin:dialog|save", { options });
+  focusWindow("Real Save");
+  await pause(300);
+  xdotool("key", "Return");
+  await pause(800);
+  assert.equal(await app.driver.executeScript("return window.dialogAnswer === undefined"), true, "answered without asking");
+  focusWindow("Real Save");
+  xdotool("key", "Escape");
+  await pause(800);
+  focusWindow("Real Save");
+  await pause(300);
+  xdotool("key", "Escape");
+  assert.deepEqual(await answer(), { ok: true, value: null });
+  assert.equal(readFileSync(existing, "utf8"), "the only backup");
+
+  // Replaced on purpose: the question's second button.
+  await start("plugin:dialog|save", { options });
+  focusWindow("Real Save");
+  await pause(300);
+  xdotool("key", "Return");
+  await pause(800);
+  focusWindow("Real Save");
+  xdotool("key", "Tab", "Return");
+  assert.deepEqual(await answer(), { ok: true, value: existing });
+});
+
 test("a file typed into the GTK open dialog becomes readable for the run", async () => {
   const picked = join(outside, "pick me.db");
   writeFileSync(picked, "picked for real");
