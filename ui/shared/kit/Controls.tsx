@@ -98,13 +98,14 @@ type StatusSelectProps = {
   onChange(next: string): Promise<void>;
   label: string;
   name?: string;
-  colours?: { background: string; color: string };
+  // A view's own colours for the chosen status; without a background the select stays white.
+  colours?: { background?: string; color: string };
 };
 
 // A status chosen inside a list row and written at once: one write at a time per row.
 export function StatusSelect({ value, options, onChange, label, name = "status", colours }: StatusSelectProps) {
   const [writing, setWriting] = useState(false);
-  const style: CSSProperties | undefined = colours ? { background: colours.background, color: colours.color } : undefined;
+  const style: CSSProperties | undefined = colours ? { ...(colours.background && { background: colours.background }), color: colours.color } : undefined;
   return (
     <select
       className={styles.inlineSelect}
