@@ -1,6 +1,7 @@
 import type { ComponentType } from "react";
 import { DashboardPage } from "./dashboard/DashboardPage";
 import { CourseCatalog } from "../academics/CourseCatalog";
+import { StaffRegister } from "../admin/staff/StaffRegister";
 import { DuesBoard } from "../fees/DuesBoard";
 import { FeeDesk } from "../fees/FeeDesk";
 import { AdmissionForm } from "../students/AdmissionForm";
@@ -19,6 +20,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   "Student Directory": StudentDirectory,
   "Fees Management": FeeDesk,
   "Fee Defaulters": DuesBoard,
+  "Staff Management": StaffRegister,
 };
 
 export function hasView(viewKey: ViewKey): boolean {
