@@ -2,6 +2,7 @@ import type { ComponentType } from "react";
 import { DashboardPage } from "./dashboard/DashboardPage";
 import { CourseCatalog } from "../academics/CourseCatalog";
 import { StaffRegister } from "../admin/staff/StaffRegister";
+import { TaskDesk } from "../admin/tasks/TaskDesk";
 import { DuesBoard } from "../fees/DuesBoard";
 import { FeeDesk } from "../fees/FeeDesk";
 import { AdmissionForm } from "../students/AdmissionForm";
@@ -21,6 +22,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   "Fees Management": FeeDesk,
   "Fee Defaulters": DuesBoard,
   "Staff Management": StaffRegister,
+  "Task Desk": TaskDesk,
 };
 
 export function hasView(viewKey: ViewKey): boolean {
