@@ -1,6 +1,7 @@
 import type { ComponentType } from "react";
 import { DashboardPage } from "./dashboard/DashboardPage";
 import { CourseCatalog } from "../academics/CourseCatalog";
+import { InquiryBoard } from "../admin/inquiries/InquiryBoard";
 import { StaffRegister } from "../admin/staff/StaffRegister";
 import { TaskDesk } from "../admin/tasks/TaskDesk";
 import { DuesBoard } from "../fees/DuesBoard";
@@ -23,6 +24,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   "Fee Defaulters": DuesBoard,
   "Staff Management": StaffRegister,
   "Task Desk": TaskDesk,
+  Inquiries: InquiryBoard,
 };
 
 export function hasView(viewKey: ViewKey): boolean {
