@@ -85,7 +85,8 @@ export async function waitForBanner(app, rootCss, expected) {
 
 export async function cardTexts(app, rootCss) {
   return app.driver.executeScript(
-    "return [...document.querySelectorAll(arguments[0] + ' [data-stat-card]')].map((card) => card.innerText.replace(/\\s+/g, ' ').trim());",
+    // The caption and the figure as stored, not as the style sheet capitalises them.
+    "return [...document.querySelectorAll(arguments[0] + ' [data-stat-card]')].map((card) => [...card.children].map((part) => part.textContent.trim()).join(' '));",
     rootCss,
   );
 }

@@ -29,6 +29,10 @@ import {
   waitForRows,
 } from "./admin-support.mjs";
 
+// Dates are shown in the local zone: the program runs in India's, east of UTC, so a stored date
+// is shown as that same day.
+process.env.TZ = "Asia/Kolkata";
+
 const root = ".inquiry-board";
 const table = ".inquiry-ledger";
 const saved = "✅ Prospective lead successfully registered!";
@@ -39,9 +43,6 @@ const createInquiries = `CREATE TABLE IF NOT EXISTS erp_inquiries (
   id INTEGER PRIMARY KEY AUTOINCREMENT, candidate_name TEXT NOT NULL, phone_number TEXT NOT NULL,
   course_interested TEXT NOT NULL, lead_source TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'Open',
   follow_up_date TEXT, notes TEXT)`;
-
-// The reminder date as the page's own locale and zone show it.
-const shownDate = (iso) => new Date(`${iso}T00:00:00Z`).toLocaleDateString("en-IN", { day: "2-digit", month: "short" });
 
 async function openInquiries(app) {
   await openAdminView(app, "Inquiries & Leads", root);
@@ -87,9 +88,9 @@ test("enquiries list by next call, search and filter leave the cards alone, and 
     const rows = await waitForRows(app, table, (list) => list.length === 4, "the seeded enquiries");
     assert.deepEqual(rows, [
       ["Dev Ph: 9844400004 • Student Referral", "DCA", "", "Not Interested", ""],
-      ['bharat singh Ph: 9822200002 • Phone Call "wants evening batch"', "PGDCA", shownDate("2026-05-01"), "Joined", ""],
-      ["Chitra Ph: 9833300003 • Social Media", "React Stack", shownDate("2026-05-10"), "Interested", ""],
-      ["Asha Mehta Ph: 9811100001 • Walk-in", "tally prime", shownDate("2026-05-10"), "Open", ""],
+      ['bharat singh Ph: 9822200002 • Phone Call "wants evening batch"', "PGDCA", "01 May", "Joined", ""],
+      ["Chitra Ph: 9833300003 • Social Media", "React Stack", "10 May", "Interested", ""],
+      ["Asha Mehta Ph: 9811100001 • Walk-in", "tally prime", "10 May", "Open", ""],
     ]);
     const cards = ["Total Leads Handled 4 Records", "Active Pipelines / Follow-ups 2 Prospects", "Enrollment Conversion Rate 25% Joined"];
     assert.deepEqual(await cardTexts(app, root), cards);

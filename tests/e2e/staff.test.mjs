@@ -27,6 +27,10 @@ import {
 } from "./admin-support.mjs";
 import { By } from "selenium-webdriver";
 
+// Dates are shown in the local zone: the program runs in India's, east of UTC, so a stored date
+// is shown as that same day.
+process.env.TZ = "Asia/Kolkata";
+
 const root = ".staff-register";
 const table = ".staff-directory";
 const saved = "✅ Staff record initialized successfully!";
@@ -34,9 +38,6 @@ const noMatch = "No active staff parameters logged inside matching filters.";
 const createStaff = `CREATE TABLE IF NOT EXISTS staff (
   id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, role TEXT NOT NULL, contact_number TEXT,
   salary REAL NOT NULL DEFAULT 0, joining_date TEXT NOT NULL)`;
-
-// The date column as the page's own locale and zone show it.
-const shownDate = (iso) => new Date(`${iso}T00:00:00Z`).toLocaleDateString("en-IN", { day: "2-digit", month: "short", year: "numeric" });
 
 async function openStaff(app) {
   await openAdminView(app, "Staff Management", root);
@@ -63,9 +64,9 @@ test("employees are added trimmed, listed in text order, searched without moving
     // Capitals sort before small letters.
     const seeded = await waitForRows(app, table, (rows) => rows.length === 3, "the seeded staff");
     assert.deepEqual(seeded, [
-      ["Bela Rao Ph: 9000000002", "Admin Support", shownDate("2025-01-01"), "₹15,000.5", ""],
-      ["Zoya Khan Ph: 9000000001", "Accountant", shownDate("2023-11-20"), "₹22,000", ""],
-      ["anil verma Ph: Not Logged", "Teacher", shownDate("2024-03-05"), "₹30,000", ""],
+      ["Bela Rao Ph: 9000000002", "Admin Support", "01-Jan-2025", "₹15,000.5", ""],
+      ["Zoya Khan Ph: 9000000001", "Accountant", "20-Nov-2023", "₹22,000", ""],
+      ["anil verma Ph: Not Logged", "Teacher", "05-Mar-2024", "₹30,000", ""],
     ]);
     assert.deepEqual(await cardTexts(app, root), ["Active Employee Strength 3 Members", "Estimated Monthly Payroll Commitment ₹67,000.5"]);
     assert.deepEqual(await formValues(app, root, ["name", "role", "contact_number", "salary", "joining_date"]), {

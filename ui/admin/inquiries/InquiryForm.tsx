@@ -1,5 +1,5 @@
 import type { FormEvent } from "react";
-import { Button, FormGrid, SelectField, TextAreaField, TextField } from "../../shared/kit";
+import { Button, FormActions, FormGrid, SelectField, TextAreaField, TextField } from "../../shared/kit";
 import { leadSources } from "./inquiryRules";
 import type { InquiryDraft } from "./inquiryRules";
 
@@ -58,10 +58,12 @@ export function InquiryForm({ draft, busy, onChange, onSubmit }: InquiryFormProp
           onChange={edit("notes")}
           wide
         />
+      </FormGrid>
+      <FormActions>
         <Button type="submit" busy={busy} block>
           Secure Inquiry Log
         </Button>
-      </FormGrid>
+      </FormActions>
     </form>
   );
 }

@@ -23,13 +23,13 @@ export function InquiryTable({ inquiries, onChangeStatus, onRemove }: InquiryTab
     {
       header: "CANDIDATE IDENTITY",
       cell: (inquiry) => (
-        <>
+        <div className={styles.identity}>
           <strong className={`${styles.name} inquiry-name`}>{textOf(inquiry.candidate_name)}</strong>
           <div className={`${styles.contact} inquiry-contact`}>
             Ph: {textOf(inquiry.phone_number)} • <span className={styles.source}>{textOf(inquiry.lead_source)}</span>
           </div>
           {textOf(inquiry.notes) !== "" && <div className={`${styles.notes} inquiry-notes`}>&quot;{textOf(inquiry.notes)}&quot;</div>}
-        </>
+        </div>
       ),
     },
     { header: "INTEREST TRACK", cell: (inquiry) => <span className="inquiry-course">{textOf(inquiry.course_interested)}</span> },
@@ -63,6 +63,7 @@ export function InquiryTable({ inquiries, onChangeStatus, onRemove }: InquiryTab
   ];
   return (
     <DataTable
+      wrapHeaders
       className="inquiry-ledger"
       columns={columns}
       rows={inquiries}

@@ -1,5 +1,5 @@
 import type { FormEvent } from "react";
-import { Button, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
+import { Button, FormActions, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
 import { staffRoles } from "../../shared/tables/staff";
 import type { StaffDraft } from "./staffRules";
 
@@ -26,10 +26,12 @@ export function StaffForm({ draft, busy, onChange, onSubmit }: StaffFormProps) {
         {/* Salaries may carry paise. */}
         <NumberField label="Base Salary (₹)" name="salary" required step={0.01} placeholder="Monthly scale" value={draft.salary} onChange={edit("salary")} />
         <TextField label="Joining Date" name="joining_date" type="date" required value={draft.joining_date} onChange={edit("joining_date")} />
+      </FormGrid>
+      <FormActions>
         <Button type="submit" busy={busy} block>
           Deploy Employee File
         </Button>
-      </FormGrid>
+      </FormActions>
     </form>
   );
 }

@@ -16,10 +16,10 @@ export function StaffTable({ rows, onRemove }: StaffTableProps) {
     {
       header: "EMPLOYEE FIELD IDENTITY",
       cell: (row) => (
-        <>
+        <div className={styles.identity}>
           <strong className={`${styles.name} staff-name`}>{textOr(row.name, "UNNAMED STAFF")}</strong>
           <div className={`${styles.contact} staff-contact`}>Ph: {textOr(row.contact_number, "Not Logged")}</div>
-        </>
+        </div>
       ),
     },
     {
@@ -41,6 +41,7 @@ export function StaffTable({ rows, onRemove }: StaffTableProps) {
   ];
   return (
     <DataTable
+      wrapHeaders
       className="staff-directory"
       columns={columns}
       rows={rows}

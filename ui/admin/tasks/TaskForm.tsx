@@ -1,5 +1,5 @@
 import type { FormEvent } from "react";
-import { Button, FormGrid, SelectField, TextAreaField, TextField } from "../../shared/kit";
+import { Button, FormActions, FormGrid, SelectField, TextAreaField, TextField } from "../../shared/kit";
 import { taskPriorities } from "./taskRules";
 import type { TaskDraft } from "./taskRules";
 
@@ -41,10 +41,12 @@ export function TaskForm({ draft, assignees, busy, onChange, onSubmit }: TaskFor
           onChange={edit("notes")}
           wide
         />
+      </FormGrid>
+      <FormActions>
         <Button type="submit" busy={busy} block>
           Deploy Task to Boards
         </Button>
-      </FormGrid>
+      </FormActions>
     </form>
   );
 }
