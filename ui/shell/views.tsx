@@ -4,6 +4,7 @@ import { CourseCatalog } from "../academics/CourseCatalog";
 import { InquiryBoard } from "../admin/inquiries/InquiryBoard";
 import { StaffRegister } from "../admin/staff/StaffRegister";
 import { TaskDesk } from "../admin/tasks/TaskDesk";
+import { AttendanceRegister } from "../academics/attendance/AttendanceRegister";
 import { DuesBoard } from "../fees/DuesBoard";
 import { FeeDesk } from "../fees/FeeDesk";
 import { AdmissionForm } from "../students/AdmissionForm";
@@ -18,6 +19,7 @@ import type { ViewProps } from "./shellTypes";
 export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> = {
   Dashboard: DashboardPage,
   "Course Management": CourseCatalog,
+  Attendance: AttendanceRegister,
   "Student Admission": AdmissionForm,
   "Student Directory": StudentDirectory,
   "Fees Management": FeeDesk,

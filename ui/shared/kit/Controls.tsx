@@ -38,12 +38,15 @@ export function IconButton({ icon, label, onClick, tone = "blue", disabled = fal
 type BadgeProps = {
   children: ReactNode;
   tone?: Tone;
-  // Exact colours where a view's own rule names them; they take the place of the tone.
-  colours?: { background: string; color: string };
+  // Exact colours where a view's own rule names them; they take the place of the tone. A
+  // border colour draws a thin outline in it.
+  colours?: { background: string; color: string; border?: string };
 };
 
 export function Badge({ children, tone = "plain", colours }: BadgeProps) {
-  const style: CSSProperties | undefined = colours ? { background: colours.background, color: colours.color } : undefined;
+  const style: CSSProperties | undefined = colours
+    ? { background: colours.background, color: colours.color, border: colours.border ? `1px solid ${colours.border}` : undefined }
+    : undefined;
   return (
     <span className={`${styles.badge} ${styles[tone]}`} style={style}>
       {children}
