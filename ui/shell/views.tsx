@@ -5,6 +5,7 @@ import { InquiryBoard } from "../admin/inquiries/InquiryBoard";
 import { StaffRegister } from "../admin/staff/StaffRegister";
 import { TaskDesk } from "../admin/tasks/TaskDesk";
 import { AttendanceRegister } from "../academics/attendance/AttendanceRegister";
+import { ExamBoard } from "../academics/exams/ExamBoard";
 import { DuesBoard } from "../fees/DuesBoard";
 import { FeeDesk } from "../fees/FeeDesk";
 import { AdmissionForm } from "../students/AdmissionForm";
@@ -20,6 +21,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   Dashboard: DashboardPage,
   "Course Management": CourseCatalog,
   Attendance: AttendanceRegister,
+  "Exam & Marks": ExamBoard,
   "Student Admission": AdmissionForm,
   "Student Directory": StudentDirectory,
   "Fees Management": FeeDesk,
