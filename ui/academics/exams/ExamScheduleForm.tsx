@@ -1,5 +1,5 @@
 import type { FormEvent } from "react";
-import { Button, FormGrid, NumberField, Panel, SelectField, TextField } from "../../shared/kit";
+import { Button, FormActions, FormGrid, NumberField, Panel, SelectField, TextField } from "../../shared/kit";
 
 export type ExamDraft = { name: string; courseTitle: string; maxMarks: string; date: string };
 
@@ -36,10 +36,12 @@ export function ExamScheduleForm({ draft, courseTitles, busy, onChange, onSubmit
           {/* A maximum below 0 would refuse every score; 0 is allowed and grades as its rule says. */}
           <NumberField label="Max Marks" name="max_marks" required min={0} value={draft.maxMarks} onChange={edit("maxMarks")} />
           <TextField label="Date Conducted" name="exam_date" type="date" required value={draft.date} onChange={edit("date")} />
+        </FormGrid>
+        <FormActions>
           <Button type="submit" busy={busy} block>
             Create Exam Slot
           </Button>
-        </FormGrid>
+        </FormActions>
       </form>
     </Panel>
   );
