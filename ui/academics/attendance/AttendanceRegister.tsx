@@ -92,6 +92,8 @@ export function AttendanceRegister() {
           <SheetPrompt icon="fas fa-hand-pointer" text="Select a course to load the attendance register" />
         ) : date === "" ? (
           <SheetPrompt icon="fas fa-calendar-day" text="Select a date to load the attendance register" />
+        ) : onScreen === null && !sheet.loading && sheet.failure !== null ? (
+          <SheetPrompt icon="fas fa-exclamation-triangle" text="The attendance register could not be read." />
         ) : onScreen === null ? (
           <SheetPrompt icon="fas fa-spinner fa-spin" text="Loading the attendance register..." />
         ) : onScreen.students.length === 0 ? (

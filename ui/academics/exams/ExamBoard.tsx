@@ -67,6 +67,7 @@ export function ExamBoard() {
   const ledger = useViewData(loadLedger, noLedger, reportLedgerFailure);
   // Lists read for another paper (the answer to an earlier choice) are never shown.
   const shown = examKey(ledger.data.exam) === ledgerId ? ledger.data : null;
+  const ledgerPending = shown !== null ? null : !ledger.loading && ledger.failure !== null ? "failed" : "loading";
   const scoresBelongToChoice = chosenExam !== null && shown !== null && examKey(shown.exam) === chosenId && !ledger.loading;
 
   const scheduleExam = () =>
@@ -150,7 +151,14 @@ export function ExamBoard() {
             <StatusBanner banner={status.banner} />
           </div>
         }
-        list={<ScoreLedger scores={shown?.scores ?? []} maxMarks={shown?.exam?.max_marks ?? null} loading={ledgerId !== "" && shown === null} onDelete={deleteScore} />}
+        list={
+          <ScoreLedger
+            scores={shown?.scores ?? []}
+            maxMarks={shown?.exam?.max_marks ?? null}
+            pending={ledgerPending}
+            onDelete={deleteScore}
+          />
+        }
       />
     </div>
   );

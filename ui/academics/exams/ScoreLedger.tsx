@@ -8,12 +8,18 @@ type ScoreLedgerProps = {
   scores: readonly ScoreRow[];
   // The maximum of the paper the scores belong to.
   maxMarks: number | null;
-  // The chosen paper's scores are still being read.
-  loading: boolean;
+  // Why the chosen paper's scores are not shown yet: still being read, or the read failed.
+  pending: "loading" | "failed" | null;
   onDelete(score: ScoreRow): void;
 };
 
-export function ScoreLedger({ scores, maxMarks, loading, onDelete }: ScoreLedgerProps) {
+const pendingText = {
+  loading: "Loading score cards...",
+  failed: "The score cards of this exam could not be read.",
+  none: "📝 No score cards submitted for this exam checkpoint yet.",
+};
+
+export function ScoreLedger({ scores, maxMarks, pending, onDelete }: ScoreLedgerProps) {
   const columns: Column<ScoreRow>[] = [
     { header: "STUDENT NAME", cell: (score) => <strong className="score-student">{score.full_name}</strong> },
     {
@@ -54,7 +60,7 @@ export function ScoreLedger({ scores, maxMarks, loading, onDelete }: ScoreLedger
         rowKey={(score) => score.id}
         rowProps={(score) => ({ "data-score-id": score.id, className: isFailingStatus(score.status) ? styles.failRow : undefined })}
         maxHeight="70vh"
-        emptyText={loading ? "Loading score cards..." : "📝 No score cards submitted for this exam checkpoint yet."}
+        emptyText={pendingText[pending ?? "none"]}
       />
     </Panel>
   );
