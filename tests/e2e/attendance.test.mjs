@@ -4,6 +4,9 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { dirname } from "node:path";
 import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
@@ -339,6 +342,66 @@ test("switching the course while a slow sheet is being read never shows or saves
     );
     assert.deepEqual(await app.select("SELECT COUNT(*) AS n FROM attendance"), [{ n: 0 }], "nothing was saved");
   } finally {
+    await app.quit();
+  }
+});
+
+// Another program takes the database's write lock; on a rollback-journal file that keeps every
+// reader out until it lets go.
+async function holdDatabase(path) {
+  const holder = spawn("sqlite3", [path], { stdio: ["pipe", "pipe", "pipe"] });
+  let output = "";
+  holder.stdout.on("data", (chunk) => (output += chunk));
+  holder.stdin.write("BEGIN EXCLUSIVE;\nUPDATE courses SET fees = fees;\n.print locked\n");
+  await eventually(async () => output.includes("locked"), 5000, "the lock");
+  return {
+    async release() {
+      holder.stdin.end("ROLLBACK;\n.quit\n");
+      await new Promise((done) => holder.on("exit", done));
+    },
+    kill: () => holder.kill(),
+  };
+}
+
+test("while the day being read is held up, no marks are shown for it and nothing can be saved; a read that fails says so", async () => {
+  const app = await launchApp({
+    prepare: (paths) => {
+      mkdirSync(dirname(paths.database), { recursive: true });
+      execFileSync("sqlite3", [paths.database], { input: "PRAGMA journal_mode = DELETE;\nCREATE TABLE seed_marker (x);\n" });
+    },
+  });
+  let lock;
+  try {
+    await signIn(app);
+    await addCourse(app, "DCA");
+    const asha = await addStudent(app, { name: "Asha Verma", course: "DCA" });
+    await addStudent(app, { name: "Bilal Khan", course: "DCA" });
+    await openRegister(app);
+    await chooseOption(app, "select[name=attendance-course]", "DCA");
+    await waitForSheet(app, "DCA", today, (sheet) => sheet.rows.length === 2);
+    await markStudent(app, asha, "Absent");
+    await waitForSheet(app, "DCA", today, (sheet) => sheet.rows[0].mark === "A");
+
+    lock = await holdDatabase(app.paths.database);
+    await setDate(app, "2026-02-01");
+    await sleep(500);
+    const held = await readSheet(app);
+    assert.deepEqual(
+      { course: held.course, rows: held.rows.length, saveEnabled: held.saveEnabled, prompt: held.prompt },
+      { course: null, rows: 0, saveEnabled: null, prompt: "Loading the attendance register..." },
+    );
+    // The host gives up after its busy timeout and the view says the day could not be read.
+    await eventually(async () => (await readSheet(app)).prompt === "The attendance register could not be read.", 15000, "the failed read");
+    await lock.release();
+    lock = undefined;
+
+    await setDate(app, today);
+    // The day is read afresh: the mark never saved is gone with the sheet it was made on.
+    const sheet = await waitForSheet(app, "DCA", today, (seen) => seen.rows.length === 2 && seen.saveEnabled === true);
+    assert.deepEqual(sheet.rows.map((row) => row.mark), ["P", "P"]);
+    assert.deepEqual(await app.select("SELECT COUNT(*) AS n FROM attendance"), [{ n: 0 }]);
+  } finally {
+    if (lock) lock.kill();
     await app.quit();
   }
 });
