@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libssl-dev libsqlite3-dev
   libgtest-dev googletest
-  webkit2gtk-driver xvfb xauth poppler-utils xdotool imagemagick
+  webkit2gtk-driver xvfb xauth poppler-utils xdotool imagemagick sqlite3
 )
 missing=()
 for package in "${packages[@]}"; do
