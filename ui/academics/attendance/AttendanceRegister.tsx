@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import type { DatabaseHandle } from "../../host";
 import { withDatabase } from "../../shared/database";
 import { todayIsoDate } from "../../shared/format";
@@ -10,7 +10,7 @@ import { ensureAttendanceTable, saveMarksOfDay, selectAbsenceTotalsOf, selectAtt
 import { absenceTotalsById, markEveryone } from "./attendanceRules";
 import type { Mark } from "./attendanceRules";
 import { emptySheet, readAttendanceSheet, savedMarksOf, totalsOf } from "./attendanceSheet";
-import type { AttendanceSheet } from "./attendanceSheet";
+import type { AttendanceSheet, SheetRequest } from "./attendanceSheet";
 import { AttendanceSheetTable } from "./AttendanceSheetTable";
 import { SheetPrompt } from "./SheetPrompt";
 import { useSheetValue } from "./sheetValue";
@@ -34,13 +34,15 @@ export function AttendanceRegister() {
   const saving = useBusyAction();
 
   const courses = useViewData(loadCourseChoices, [], reportMountFailure);
-  const loadSheet = useCallback((db: DatabaseHandle) => readAttendanceSheet(db, course, date), [course, date]);
-  const sheet = useViewData<AttendanceSheet>(loadSheet, emptySheet("", ""), reportSheetFailure);
+  const request = useMemo<SheetRequest>(() => ({ course, date }), [course, date]);
+  const loadSheet = useCallback((db: DatabaseHandle) => readAttendanceSheet(db, request), [request]);
+  const sheet = useViewData<AttendanceSheet>(loadSheet, emptySheet({ course: "", date: "" }), reportSheetFailure);
   const [marks, changeMarks] = useSheetValue(sheet.data, savedMarksOf);
   const [totals, changeTotals] = useSheetValue(sheet.data, totalsOf);
 
-  // A sheet read for another course or day (the answer to an earlier choice) is never shown.
-  const onScreen = sheet.data.course === course && sheet.data.date === date ? sheet.data : null;
+  // Only the answer to the newest choice is shown: never a sheet read for another course or
+  // day, nor one read earlier for this same choice before the user chose something else.
+  const onScreen = sheet.data.request === request ? sheet.data : null;
 
   const setMark = (studentId: number, mark: Mark) => {
     if (onScreen) changeMarks(onScreen, (current) => ({ ...current, [studentId]: mark }));
@@ -55,7 +57,7 @@ export function AttendanceRegister() {
       const dayMarks = onScreen.students.map((student) => ({ studentId: student.id, mark: marks[student.id] ?? "P" }));
       showStatus("info", "Saving attendance...");
       try {
-        await withDatabase((db) => saveMarksOfDay(db, onScreen.course, onScreen.date, dayMarks));
+        await withDatabase((db) => saveMarksOfDay(db, onScreen.request.course, onScreen.request.date, dayMarks));
       } catch (error) {
         console.error("Failed to save attendance:", error);
         showStatus("error", "❌ Failed to save attendance.");
@@ -64,7 +66,7 @@ export function AttendanceRegister() {
       showStatus("success", "✅ Attendance saved successfully!");
       // Every mark is saved by now: a failure to read the totals again is no failure of the save.
       try {
-        const rows = await withDatabase((db) => selectAbsenceTotalsOf(db, onScreen.course));
+        const rows = await withDatabase((db) => selectAbsenceTotalsOf(db, onScreen.request.course));
         changeTotals(onScreen, () => absenceTotalsById(rows));
       } catch (error) {
         console.error("Attendance saved, but the absence totals could not be read again:", error);
@@ -97,11 +99,11 @@ export function AttendanceRegister() {
         ) : onScreen === null ? (
           <SheetPrompt icon="fas fa-spinner fa-spin" text="Loading the attendance register..." />
         ) : onScreen.students.length === 0 ? (
-          <SheetPrompt icon="fas fa-user-slash" text={`No students enrolled in ${onScreen.course} yet.`} />
+          <SheetPrompt icon="fas fa-user-slash" text={`No students enrolled in ${onScreen.request.course} yet.`} />
         ) : (
           <AttendanceSheetTable
-            course={onScreen.course}
-            date={onScreen.date}
+            course={onScreen.request.course}
+            date={onScreen.request.date}
             students={onScreen.students}
             marks={marks}
             totals={totals}
