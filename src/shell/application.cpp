@@ -27,7 +27,12 @@ const std::vector<std::string>& builtin_command_groups()
 
 Application::Application(std::unique_ptr<Platform> platform) : m_platform(std::move(platform)) {}
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // Tasks still queued or running use the handle, the context, the folders, the services and
+    // the platform's dialogs: they finish before any of that is destroyed.
+    m_runtime.reset();
+}
 
 void Application::register_service(HostServicePtr service)
 {
