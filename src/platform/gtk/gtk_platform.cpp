@@ -8,6 +8,7 @@
 
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_print.h"
+#include "platform/scheme_reply.h"
 
 namespace qvx {
 
@@ -179,13 +180,22 @@ void GtkPlatform::handle_scheme_request(WebKitURISchemeRequest* request, void* d
 
     g_object_ref(request);
     GtkPlatform* platform = binding->platform;
-    auto reply = [platform, request](SchemeResponse response) {
+    auto finish = [platform, request](SchemeResponse response) {
         platform->run_on_main([request, response = std::move(response)]() mutable {
             finish_request(request, std::move(response));
             g_object_unref(request);
         });
     };
-    binding->handler(std::move(parsed), std::move(reply));
+    // A request nobody answers is ended with an error, so WebKit lets go of it and its body.
+    auto abandon = [platform, request] {
+        platform->run_on_main([request] {
+            GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the host does not answer this call");
+            webkit_uri_scheme_request_finish_error(request, error);
+            g_error_free(error);
+            g_object_unref(request);
+        });
+    };
+    binding->handler(std::move(parsed), make_scheme_reply(std::move(finish), std::move(abandon)));
 }
 
 void GtkPlatform::on_new_window_request(std::function<void(const std::string&)> handler)
