@@ -64,8 +64,9 @@ Result<void> Application::build(AppContext context)
     if (!setup)
         return setup;
 
+    m_page_policy = page_content_security_policy(page_connect_sources(m_context->assets));
     m_platform->register_scheme(std::string(kPageScheme), [this](SchemeRequest request, SchemeReply reply) {
-        reply(serve_page_request(request.uri, m_context->assets));
+        reply(serve_page_request(request.uri, m_context->assets, m_page_policy));
     });
     m_platform->register_scheme(std::string(kCommandScheme), [this](SchemeRequest request, SchemeReply reply) {
         serve_command_request(std::move(request), std::move(reply), *m_dispatcher);
