@@ -4,6 +4,7 @@
 
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
@@ -226,4 +227,24 @@ test("emoji are drawn in colour", async () => {
   await sleep(200);
   await app.screenshot("emoji-in-colour");
   await app.driver.executeScript("document.getElementById('emoji-probe').remove()");
+});
+
+test("the web process runs inside WebKit's sandbox", async () => {
+  const processes = execFileSync("ps", ["-eo", "pid=,ppid=,args="], { encoding: "utf8" })
+    .split("\n")
+    .map((line) => /^\s*(\d+)\s+(\d+)\s+(.*)$/.exec(line))
+    .filter(Boolean)
+    .map(([, pid, ppid, args]) => ({ pid, ppid, args }));
+  // This launch's program: the one whose environment names this run's folder.
+  const program = processes.find(
+    ({ pid, args }) =>
+      args.includes("tarvo-computer-app-test") &&
+      readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`QVX_TEST_ROOT=${app.paths.root}`),
+  );
+  assert.ok(program, "the program's process was not found");
+  const sandboxed = processes.filter(
+    ({ ppid, args }) => ppid === program.pid && /^\S*bwrap .*WebKitWebProcess/.test(args),
+  );
+  assert.equal(sandboxed.length, 1, processes.filter(({ ppid }) => ppid === program.pid).map(({ args }) => args).join("\n"));
+  assert.ok(!processes.some(({ ppid, args }) => ppid === program.pid && /^\S*WebKitWebProcess/.test(args)));
 });
