@@ -1,6 +1,7 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { CREATE_COURSES_TABLE } from "../academics/courses";
+import { CREATE_EXPENSES_TABLE } from "../fees/expenses/expenseData";
 import { CREATE_STUDENTS_TABLE } from "../students/admissionStatements";
 
 // The pages create the base tables themselves when they are missing; those statements must
@@ -21,6 +22,7 @@ describe("the page's base-table statements", () => {
   it.each([
     ["students", CREATE_STUDENTS_TABLE],
     ["courses", CREATE_COURSES_TABLE],
+    ["expenses", CREATE_EXPENSES_TABLE],
   ])("give %s the migration's columns", (table, statement) => {
     expect(columnsOf(statement, table)).toEqual(columnsOf(migrationSource, table));
   });
