@@ -7,6 +7,7 @@ import { TaskDesk } from "../admin/tasks/TaskDesk";
 import { AttendanceRegister } from "../academics/attendance/AttendanceRegister";
 import { ExamBoard } from "../academics/exams/ExamBoard";
 import { DuesBoard } from "../fees/DuesBoard";
+import { ExpenseLedger } from "../fees/expenses/ExpenseLedger";
 import { FeeDesk } from "../fees/FeeDesk";
 import { AdmissionForm } from "../students/AdmissionForm";
 import { StudentDirectory } from "../students/StudentDirectory";
@@ -29,6 +30,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   "Staff Management": StaffRegister,
   "Task Desk": TaskDesk,
   Inquiries: InquiryBoard,
+  Expenses: ExpenseLedger,
 };
 
 export function hasView(viewKey: ViewKey): boolean {
