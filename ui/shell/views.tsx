@@ -9,6 +9,7 @@ import { ExamBoard } from "../academics/exams/ExamBoard";
 import { DuesBoard } from "../fees/DuesBoard";
 import { ExpenseLedger } from "../fees/expenses/ExpenseLedger";
 import { FeeDesk } from "../fees/FeeDesk";
+import { ProfitLossReport } from "../fees/reports/ProfitLossReport";
 import { AdmissionForm } from "../students/AdmissionForm";
 import { StudentDirectory } from "../students/StudentDirectory";
 import type { ViewKey } from "./navigation";
@@ -31,6 +32,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   "Task Desk": TaskDesk,
   Inquiries: InquiryBoard,
   Expenses: ExpenseLedger,
+  "Financial Reports": ProfitLossReport,
 };
 
 export function hasView(viewKey: ViewKey): boolean {
