@@ -17,7 +17,11 @@ export function ExpenseTable({ rows, onVoid }: ExpenseTableProps) {
     { header: "TRANSACTION DATE", nowrap: true, cell: (row) => formatIsoDate(row.date) },
     {
       header: "DISBURSEMENT ACCOUNT",
-      cell: (row) => <Badge colours={categoryColours}>{textOf(row.category)}</Badge>,
+      cell: (row) => (
+        <div className={styles.category}>
+          <Badge colours={categoryColours}>{textOf(row.category)}</Badge>
+        </div>
+      ),
     },
     { header: "VOUCHER NOTES / REMARKS", cell: (row) => <div className={styles.remarks}>{textOf(row.remarks)}</div> },
     {
@@ -35,7 +39,7 @@ export function ExpenseTable({ rows, onVoid }: ExpenseTableProps) {
   ];
   return (
     <DataTable
-      className="expense-list"
+      className={`${styles.list} expense-list`}
       columns={columns}
       rows={rows}
       rowKey={(row) => row.id}
