@@ -18,7 +18,7 @@ function TrendBars({ row, scale }: { row: MonthlyFlowRow; scale: number }) {
 function columnsFor(scale: number): Column<MonthlyFlowRow>[] {
   return [
     { header: "MONTH", nowrap: true, cell: (row) => <strong>{row.monthName}</strong> },
-    { header: "CASH FLOW TREND BAR (GREEN=IN / RED=OUT)", width: "40%", cell: (row) => <TrendBars row={row} scale={scale} /> },
+    { header: "CASH FLOW TREND BAR (GREEN=IN / RED=OUT)", cell: (row) => <TrendBars row={row} scale={scale} /> },
     { header: "REVENUE", align: "right", nowrap: true, cell: (row) => <span className={styles.revenue}>{formatRupees(row.revenue)}</span> },
     { header: "EXPENSES", align: "right", nowrap: true, cell: (row) => <span className={styles.expenses}>{formatRupees(row.expenses)}</span> },
     {
@@ -38,7 +38,7 @@ export function MonthlyTrendTable({ statement }: { statement: Loadable<Statement
   const ready = statement.state === "ready" ? statement.value : null;
   return (
     <DataTable
-      className="report-months"
+      className={`${styles.months} report-months`}
       columns={columnsFor(ready?.scaleMax ?? 1)}
       rows={ready?.months ?? []}
       rowKey={(row) => row.monthName}

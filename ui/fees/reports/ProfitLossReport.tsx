@@ -64,11 +64,12 @@ export function ProfitLossReport() {
   return (
     <div className={`${styles.report} profit-loss-report`} data-report-year={year}>
       <Panel
+        className={styles.header}
         title="📊 Profit & Loss Statements"
         lead={`Comparative local cash-flow mapping for ${InstituteProfile.instituteName}.`}
         actions={
           <label className={styles.yearPicker}>
-            Select Financial Year:
+            <span>Select Financial Year:</span>
             <FilterSelect name="report-year" value={year} options={years} onChange={setYear} />
           </label>
         }
