@@ -7,6 +7,9 @@ process.env.TZ = "Asia/Kolkata";
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { dirname } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
@@ -259,6 +262,53 @@ test("vouchers are listed newest first, filtered and searched without moving the
     // Voiding shows no message of its own.
     await sleep(300);
     assert.equal(dialogMessages(app).length, before + 1);
+  } finally {
+    await app.quit();
+  }
+});
+
+// A database whose expense table refuses large amounts and every delete, as a stricter copy of
+// the table might: the ledger's CREATE IF NOT EXISTS leaves it as it is.
+function prepareRefusingTable(paths) {
+  mkdirSync(dirname(paths.database), { recursive: true });
+  execFileSync("sqlite3", [paths.database], {
+    encoding: "utf8",
+    input: `PRAGMA journal_mode = WAL;
+      CREATE TABLE expenses (id INTEGER PRIMARY KEY AUTOINCREMENT, amount REAL NOT NULL CHECK (amount < 100000),
+        category TEXT NOT NULL, date TEXT NOT NULL, remarks TEXT);
+      INSERT INTO expenses (amount, category, date, remarks) VALUES (500, 'Salaries', '2026-01-05', 'Kept voucher');
+      CREATE TRIGGER vouchers_are_kept BEFORE DELETE ON expenses BEGIN SELECT RAISE(ABORT, 'vouchers are kept'); END;`,
+  });
+}
+
+test("a refused insert says so in the banner and keeps the form; a refused void says so in a message box", async () => {
+  const app = await launchApp({ prepare: prepareRefusingTable });
+  try {
+    await signIn(app);
+    await openLedger(app);
+    await waitForList(app, (rows) => rows.length === 1 && rows[0][2] === "Kept voucher", "the kept voucher");
+
+    await fillVoucher(app, { amount: "150000", category: "Rent & Maintenance", date: "2026-02-10", remarks: "New lab wing" });
+    await submitVoucher(app);
+    await eventually(async () => (await banner(app)) === "❌ Failed to secure cash outflow transaction record.", 5000, "the error banner");
+    assert.deepEqual(await formValues(app), { amount: "150000", category: "Rent & Maintenance", date: "2026-02-10", remarks: "New lab wing" });
+    // The error stays until the next message.
+    await sleep(3500);
+    assert.equal(await banner(app), "❌ Failed to secure cash outflow transaction record.");
+
+    await replaceText(app, formField("amount"), "99999.99");
+    await submitVoucher(app);
+    await eventually(async () => (await banner(app)) === LOGGED, 5000, "the logged banner");
+    await waitForList(app, (rows) => rows.length === 2, "the accepted voucher");
+    assert.deepEqual(await cards(app), { month: thisMonth === "2026-02" ? "₹99,999.99" : "₹0", all: "₹1,00,499.99" });
+
+    const before = dialogMessages(app).length;
+    await app.driver.findElement(By.css('.expense-list tr[data-expense-id="1"] button[title="Void Expense Line"]')).click();
+    await answerNextDialog(app, before, "Ok");
+    assert.equal(await answerNextDialog(app, before + 1, "Ok"), "Database mutation request rejected.");
+    await sleep(500);
+    assert.deepEqual(await listedIds(app), [2, 1]);
+    assert.equal((await storedVouchers(app)).length, 2);
   } finally {
     await app.quit();
   }
