@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { useState } from "react";
 import type { DatabaseHandle } from "../../host";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
@@ -52,29 +52,24 @@ export function ExpenseLedger() {
   const ledger = useViewData(loadLedger, emptyLedger, reportLoadFailure);
   const { reload } = ledger;
 
-  const logExpense = useCallback(
-    () =>
-      saving.run(async () => {
-        const amount = parseDecimal(draft.amount);
-        if (!(amount > 0)) {
-          showMessage("Voucher debit volume must be greater than zero.");
-          return;
-        }
-        try {
-          await withDatabase((db) =>
-            recordExpense(db, { amount, category: draft.category, date: draft.date, remarks: draft.remarks.trim() }),
-          );
-        } catch (error) {
-          console.error("Expense voucher insert failed:", error);
-          showStatus("error", "❌ Failed to secure cash outflow transaction record.");
-          return;
-        }
-        showStatus("success", "✅ Expense voucher logged and balance sheets updated!", voucherLoggedClearMs);
-        setDraft(emptyExpenseDraft());
-        await reload();
-      }),
-    [saving, draft, showStatus, reload],
-  );
+  const logExpense = () =>
+    saving.run(async () => {
+      const amount = parseDecimal(draft.amount);
+      if (!(amount > 0)) {
+        showMessage("Voucher debit volume must be greater than zero.");
+        return;
+      }
+      try {
+        await withDatabase((db) => recordExpense(db, { amount, category: draft.category, date: draft.date, remarks: draft.remarks.trim() }));
+      } catch (error) {
+        console.error("Expense voucher insert failed:", error);
+        showStatus("error", "❌ Failed to secure cash outflow transaction record.");
+        return;
+      }
+      showStatus("success", "✅ Expense voucher logged and balance sheets updated!", voucherLoggedClearMs);
+      setDraft(emptyExpenseDraft());
+      await reload();
+    });
 
   const voidExpense = async (row: ExpenseRow) => {
     const voided = await confirmThenRun({
