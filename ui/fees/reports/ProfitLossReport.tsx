@@ -3,7 +3,7 @@ import { openDatabase } from "../../shared/database";
 import { formatRupees } from "../../shared/format";
 import { FilterSelect, Panel } from "../../shared/kit";
 import { InstituteProfile } from "../../shell/pageSettings";
-import { numberOf, textOr } from "../../shared/values";
+import { numberOf, textOf, textOr } from "../../shared/values";
 import { MonthlyTrendTable } from "./MonthlyTrendTable";
 import { reportQueries } from "./profitLossData";
 import { currentReportYear, reportYearsFor } from "./profitLossRules";
@@ -22,7 +22,7 @@ function linesOf<Row>(part: Loadable<Row[]>, line: (row: Row, index: number) => 
 
 const categoryLine = (row: CategoryTotal, index: number): TotalLine => ({
   key: `${index}`,
-  label: textOr(row.category, ""),
+  label: textOf(row.category),
   amount: formatRupees(numberOf(row.total_spent)),
 });
 
@@ -39,8 +39,10 @@ const courseLine = (row: CourseTotal, index: number): TotalLine => ({
 // It loads in steps of its own rather than through the shared data hook: each part is drawn as
 // soon as it arrives, and every answer is tied to the year it was asked for.
 export function ProfitLossReport() {
-  const [years] = useState(() => reportYearsFor(currentReportYear()));
-  const [year, setYear] = useState(currentReportYear);
+  // Read once, so the picker and the year it opens on can never disagree at midnight.
+  const [openingYear] = useState(currentReportYear);
+  const [years] = useState(() => reportYearsFor(openingYear));
+  const [year, setYear] = useState(openingYear);
   const [report, setReport] = useState<ReportState>(() => ({ year, parts: loadingParts }));
 
   useEffect(() => {
