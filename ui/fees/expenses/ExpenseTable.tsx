@@ -39,7 +39,8 @@ export function ExpenseTable({ rows, onVoid }: ExpenseTableProps) {
   ];
   return (
     <DataTable
-      className={`${styles.list} expense-list`}
+      className="expense-list"
+      wrapHeaders
       columns={columns}
       rows={rows}
       rowKey={(row) => row.id}

@@ -39,6 +39,7 @@ export function MonthlyTrendTable({ statement }: { statement: Loadable<Statement
   return (
     <DataTable
       className={`${styles.months} report-months`}
+      wrapHeaders
       columns={columnsFor(ready?.scaleMax ?? 1)}
       rows={ready?.months ?? []}
       rowKey={(row) => row.monthName}
