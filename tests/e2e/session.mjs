@@ -33,3 +33,16 @@ export async function openView(app, label, sectionKey) {
   );
   await entry.click();
 }
+
+// Sets a form control the way typing or choosing would, so React sees the change (time and
+// date fields, selects, and text where sendKeys would only append).
+export async function setControlValue(app, element, value) {
+  await app.driver.executeScript(
+    `const [element, value] = arguments;
+     const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
+     Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, value);
+     element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));`,
+    element,
+    value,
+  );
+}
