@@ -6,6 +6,7 @@ import { StaffRegister } from "../admin/staff/StaffRegister";
 import { TaskDesk } from "../admin/tasks/TaskDesk";
 import { AttendanceRegister } from "../academics/attendance/AttendanceRegister";
 import { ExamBoard } from "../academics/exams/ExamBoard";
+import { BatchTimetable } from "../academics/batches/BatchTimetable";
 import { DuesBoard } from "../fees/DuesBoard";
 import { ExpenseLedger } from "../fees/expenses/ExpenseLedger";
 import { FeeDesk } from "../fees/FeeDesk";
@@ -24,6 +25,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   "Course Management": CourseCatalog,
   Attendance: AttendanceRegister,
   "Exam & Marks": ExamBoard,
+  "Batch Scheduling": BatchTimetable,
   "Student Admission": AdmissionForm,
   "Student Directory": StudentDirectory,
   "Fees Management": FeeDesk,
