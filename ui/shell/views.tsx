@@ -7,6 +7,7 @@ import { TaskDesk } from "../admin/tasks/TaskDesk";
 import { AttendanceRegister } from "../academics/attendance/AttendanceRegister";
 import { ExamBoard } from "../academics/exams/ExamBoard";
 import { BatchTimetable } from "../academics/batches/BatchTimetable";
+import { SyllabusTracker } from "../academics/syllabus/SyllabusTracker";
 import { DuesBoard } from "../fees/DuesBoard";
 import { ExpenseLedger } from "../fees/expenses/ExpenseLedger";
 import { FeeDesk } from "../fees/FeeDesk";
@@ -26,6 +27,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   Attendance: AttendanceRegister,
   "Exam & Marks": ExamBoard,
   "Batch Scheduling": BatchTimetable,
+  "Syllabus Tracker": SyllabusTracker,
   "Student Admission": AdmissionForm,
   "Student Directory": StudentDirectory,
   "Fees Management": FeeDesk,
