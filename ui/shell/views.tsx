@@ -8,6 +8,7 @@ import { AttendanceRegister } from "../academics/attendance/AttendanceRegister";
 import { ExamBoard } from "../academics/exams/ExamBoard";
 import { BatchTimetable } from "../academics/batches/BatchTimetable";
 import { SyllabusTracker } from "../academics/syllabus/SyllabusTracker";
+import { PlacementTracker } from "../academics/placements/PlacementTracker";
 import { DuesBoard } from "../fees/DuesBoard";
 import { ExpenseLedger } from "../fees/expenses/ExpenseLedger";
 import { FeeDesk } from "../fees/FeeDesk";
@@ -28,6 +29,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   "Exam & Marks": ExamBoard,
   "Batch Scheduling": BatchTimetable,
   "Syllabus Tracker": SyllabusTracker,
+  Placements: PlacementTracker,
   "Student Admission": AdmissionForm,
   "Student Directory": StudentDirectory,
   "Fees Management": FeeDesk,
