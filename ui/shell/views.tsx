@@ -1,4 +1,5 @@
 import type { ComponentType } from "react";
+import { BackupPanel } from "./backup/BackupPanel";
 import { DashboardPage } from "./dashboard/DashboardPage";
 import { CourseCatalog } from "../academics/CourseCatalog";
 import { InquiryBoard } from "../admin/inquiries/InquiryBoard";
@@ -19,7 +20,8 @@ import type { ViewKey } from "./navigation";
 import type { ViewProps } from "./shellTypes";
 
 // The views this build has, by view key. A key missing here has no menu entry and mounts
-// nothing. Each view receives ViewProps ({ currentUser, showView }) and uses what it needs.
+// nothing. Each view receives ViewProps ({ currentUser, showView, requireRestart }) and uses what
+// it needs.
 // To add a view: import it above and add one line below, e.g.
 //   "Student Directory": StudentDirectory,
 export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> = {
@@ -39,6 +41,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   Inquiries: InquiryBoard,
   Expenses: ExpenseLedger,
   "Financial Reports": ProfitLossReport,
+  "Backup Settings": BackupPanel,
 };
 
 export function hasView(viewKey: ViewKey): boolean {
