@@ -45,4 +45,11 @@ export async function setControlValue(app, element, value) {
     element,
     value,
   );
+// Logs out through the header's button, answering its question with OK.
+export async function logout(app) {
+  const before = app.dialogs.requests().length;
+  await app.driver.findElement(By.css(".logout-button")).click();
+  await app.dialogs.waitForRequests(before + 1);
+  app.dialogs.queue("Ok");
+  await app.driver.wait(until.elementLocated(By.id("login-username")), 10000);
 }
