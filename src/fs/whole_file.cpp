@@ -89,20 +89,20 @@ mode_t created_mode(const WriteOptions& options)
     return options.mode ? mode_t(*options.mode & 0777) : mode_t(0666);
 }
 
-void write_all(int fd, const Bytes& bytes, int& error)
+// Answers 0 once every byte is written, otherwise the errno of the write that failed.
+int write_all(int fd, const Bytes& bytes)
 {
     std::size_t written = 0;
-    error = 0;
     while (written < bytes.size()) {
         ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            error = errno;
-            return;
+            return errno;
         }
         written += std::size_t(count);
     }
+    return 0;
 }
 
 Result<void> append_to_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options)
@@ -125,9 +125,7 @@ Result<void> append_to_file(const CheckedFile& file, const Bytes& bytes, const W
     if (!clear_nonblocking(fd.get()))
         return Error{failure("failed to open file at path: ", file.named, errno)};
 
-    int error = 0;
-    write_all(fd.get(), bytes, error);
-    if (error != 0)
+    if (int error = write_all(fd.get(), bytes); error != 0)
         return Error{failure("failed to write bytes to file at path: ", file.named, error)};
     if (fd.close_now() != 0)
         return Error{failure("failed to write bytes to file at path: ", file.named, errno)};
@@ -258,8 +256,7 @@ Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const Wri
             (void)::fchown(temporary->fd(), existing->st_uid, existing->st_gid);
     }
 
-    int error = 0;
-    write_all(temporary->fd(), bytes, error);
+    int error = write_all(temporary->fd(), bytes);
     if (error == 0 && ::fsync(temporary->fd()) != 0)
         error = errno;
     if (error == 0 && temporary->close_now() != 0)
