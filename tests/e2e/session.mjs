@@ -45,6 +45,8 @@ export async function setControlValue(app, element, value) {
     element,
     value,
   );
+}
+
 // Logs out through the header's button, answering its question with OK.
 export async function logout(app) {
   const before = app.dialogs.requests().length;
