@@ -3,6 +3,7 @@
 // the repository's permission set and services that echo what reaches them.
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "bridge/dispatcher.h"

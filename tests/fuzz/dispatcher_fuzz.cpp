@@ -2,6 +2,7 @@
 // and JSON arguments, with the repository's permission set, and checks that only calls the
 // set grants reach a service, each answered once.
 
+#include <algorithm>
 #include <memory>
 
 #include "bridge/dispatcher.h"

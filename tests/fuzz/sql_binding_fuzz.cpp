@@ -3,7 +3,9 @@
 // each statement "SELECT <parameter> AS c0, ...", so no input can name a file. The rest of the
 // input is the values' JSON text, read the way the call reader reads a body.
 
+#include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "fuzz_support.h"
 #include "sql/sql_value.h"
