@@ -3,6 +3,7 @@
 // link that points out of the granted folder.
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 #include "permissions/pattern.h"
@@ -33,11 +34,20 @@ std::string swap_separators(std::string text)
     return text;
 }
 
-std::string upper_case(std::string text)
+// The text with the case of its first ASCII letter turned, or nothing when it has none.
+std::optional<std::string> with_one_letter_turned(std::string text)
 {
-    for (char& c : text)
-        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    return text;
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+            return text;
+        }
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+            return text;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string doubled_separators(std::string_view text)
@@ -53,13 +63,16 @@ std::string doubled_separators(std::string_view text)
 
 void check_matcher(std::string_view pattern, const std::string& text)
 {
-    bool label = pattern_matches(pattern, text, PatternKind::Label);
-    if (pattern.find('*') == std::string_view::npos)
-        fuzz::expect(label == (pattern == text), "a label pattern without a wildcard matches only itself");
+    if (pattern.find('*') == std::string_view::npos) {
+        fuzz::expect(pattern_matches(pattern, text, PatternKind::Label) == (pattern == text),
+                     "a label pattern without a wildcard matches only itself");
+        std::string literal(pattern);
+        fuzz::expect(pattern_matches(pattern, literal, PatternKind::Path), "a path pattern without a wildcard matches itself");
+        if (std::optional<std::string> turned = with_one_letter_turned(literal))
+            fuzz::expect(!pattern_matches(pattern, *turned, PatternKind::Path), "paths match with their letter case");
+    }
 
     bool path = pattern_matches(pattern, text, PatternKind::Path);
-    fuzz::expect(pattern_matches(pattern, upper_case(text), PatternKind::Path) == path,
-                 "paths match without regard to ASCII letter case");
     fuzz::expect(pattern_matches(pattern, swap_separators(text), PatternKind::Path) == path,
                  "both separators match each other");
     fuzz::expect(pattern_matches(pattern, doubled_separators(text), PatternKind::Path) == path,
