@@ -37,13 +37,17 @@ QVX_BUILD_DIR="$PWD/$build" node --test --test-concurrency="$(( $(nproc) > 4 ? 4
 # The host's tests again in builds of their own, instrumented by the sanitizers. They run after
 # the end-to-end tests, whose timing a full machine of compilers would upset, and embed the page
 # built above instead of building it again.
+# A handful of SQL tests measure the pool's waiting against fixed deadlines of a few tens of
+# milliseconds; instrumented code runs several times slower and misses them. They run in the
+# plain build above; the sanitizer builds run everything else.
+timed_tests='^(SqlPool\.LendsAtMostItsMaximumAndLetsTheRestWait|SqlConcurrency\.(ALoadOfAnotherTextWaitsForAMigrationUnderWay|StatementsWaitForALoadsRegistrationWhichWaitsForRunningStatements|CommandStuckPastThePoolsWaitTimesOut|CloseWakesCommandsWaitingForAConnection)|SqlService\.SetupTakesTheApplicationsDataFolderAndExitClosesEveryPool)$'
 sanitized_host_tests() {
   local folder=$1 sanitizer=$2
   echo "-- $sanitizer"
   cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DQVX_SANITIZE=$sanitizer" \
     "-DQVX_PREBUILT_PAGE=$PWD/$build/page" > /dev/null
   ninja -C "$folder" -j "$(nproc)" host_tests
-  ctest --test-dir "$folder" --output-on-failure -j "$(nproc)"
+  ctest --test-dir "$folder" --output-on-failure -j "$(nproc)" -E "$timed_tests"
 }
 echo "== host tests under the sanitizers"
 sanitized_host_tests build/asan address,undefined || failed=1
