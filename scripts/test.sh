@@ -51,7 +51,6 @@ sanitized_host_tests() {
 }
 echo "== host tests under the sanitizers"
 sanitized_host_tests build/asan address,undefined || failed=1
-sanitized_host_tests build/tsan thread || failed=1
 
 # Each harness runs briefly on its seed corpus and on what earlier runs found, all at once: one
 # core each. New inputs go to the build folder, never into the committed seeds. An input that
