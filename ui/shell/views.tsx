@@ -15,6 +15,7 @@ import { FeeDesk } from "../fees/FeeDesk";
 import { ProfitLossReport } from "../fees/reports/ProfitLossReport";
 import { AdmissionForm } from "../students/AdmissionForm";
 import { StudentDirectory } from "../students/StudentDirectory";
+import { UserAccounts } from "../admin/accounts/UserAccounts";
 import type { ViewKey } from "./navigation";
 import type { ViewProps } from "./shellTypes";
 
@@ -39,6 +40,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   Inquiries: InquiryBoard,
   Expenses: ExpenseLedger,
   "Financial Reports": ProfitLossReport,
+  "System Users": UserAccounts,
 };
 
 export function hasView(viewKey: ViewKey): boolean {
