@@ -15,6 +15,7 @@ import { FeeDesk } from "../fees/FeeDesk";
 import { ProfitLossReport } from "../fees/reports/ProfitLossReport";
 import { AdmissionForm } from "../students/AdmissionForm";
 import { StudentDirectory } from "../students/StudentDirectory";
+import { InventoryLedger } from "../admin/inventory/InventoryLedger";
 import { UserAccounts } from "../admin/accounts/UserAccounts";
 import type { ViewKey } from "./navigation";
 import type { ViewProps } from "./shellTypes";
@@ -41,6 +42,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   Expenses: ExpenseLedger,
   "Financial Reports": ProfitLossReport,
   "System Users": UserAccounts,
+  Inventory: InventoryLedger,
 };
 
 export function hasView(viewKey: ViewKey): boolean {
