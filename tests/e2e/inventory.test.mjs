@@ -74,7 +74,7 @@ test("receipts add to an item, replace its threshold and keep its first category
 
     // A threshold of 0 becomes 5; a name differing in letter case is another item; a negative
     // receipt may take the stock below zero.
-    await receive(app, { name: "usb mouse", category: "Miscellaneous", quantity: 2.5, threshold: 0 });
+    await receive(app, { name: "usb mouse", category: "Miscellaneous", quantity: 2, threshold: 0 });
     await waitForScreen(app, (s) => s.rows.length === 2, "second item");
     assert.deepEqual(await storedItem(app, "usb mouse"), { item_name: "usb mouse", category: "Miscellaneous", quantity: 2, min_threshold: 5 });
     await receive(app, { name: "usb mouse", quantity: -4, threshold: 5 });

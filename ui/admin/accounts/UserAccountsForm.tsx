@@ -3,6 +3,7 @@ import type { AccountDraft } from "../../shared/accounts";
 import { accountRoles } from "../../shared/accounts";
 import { Button, FormGrid, SelectField, TextField } from "../../shared/kit";
 import { privilegeSuffix } from "./accountRules";
+import styles from "./UserAccountsForm.module.css";
 
 const roleOptions = accountRoles.map((role) => ({ value: role, label: role + privilegeSuffix }));
 
@@ -44,9 +45,11 @@ export function UserAccountsForm({ draft, busy, onChange, onSubmit }: UserAccoun
           onChange={edit("password")}
           autoComplete="new-password"
         />
-        <Button type="submit" busy={busy} block>
-          Synchronize Security Credentials
-        </Button>
+        <span className={styles.submit}>
+          <Button type="submit" busy={busy} block>
+            Synchronize Security Credentials
+          </Button>
+        </span>
       </FormGrid>
     </form>
   );
