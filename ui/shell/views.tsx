@@ -16,6 +16,7 @@ import { ProfitLossReport } from "../fees/reports/ProfitLossReport";
 import { AdmissionForm } from "../students/AdmissionForm";
 import { StudentDirectory } from "../students/StudentDirectory";
 import { InventoryLedger } from "../admin/inventory/InventoryLedger";
+import { LabMonitor } from "../admin/labs/LabMonitor";
 import { UserAccounts } from "../admin/accounts/UserAccounts";
 import type { ViewKey } from "./navigation";
 import type { ViewProps } from "./shellTypes";
@@ -43,6 +44,7 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   "Financial Reports": ProfitLossReport,
   "System Users": UserAccounts,
   Inventory: InventoryLedger,
+  "Lab Monitor": LabMonitor,
 };
 
 export function hasView(viewKey: ViewKey): boolean {
