@@ -44,8 +44,12 @@ async function waitForScreen(app, predicate, what) {
   return last;
 }
 
+// A row's button, scrolled into sight first: in a narrow window the table scrolls sideways
+// inside its own box, as a user would scroll it.
 async function stepButton(app, name, title) {
-  return app.driver.findElement(By.css(`.inventory-table tr[data-item-name="${name}"] button[title="${title}"]`));
+  const button = await app.driver.findElement(By.css(`.inventory-table tr[data-item-name="${name}"] button[title="${title}"]`));
+  await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center', inline: 'center' });", button);
+  return button;
 }
 
 async function storedItem(app, name) {
@@ -122,7 +126,7 @@ test("the steps refuse below zero with nothing written, count every quick click,
     assert.equal((await storedItem(app, "Marker")).quantity, 0);
 
     asked = app.dialogs.requests().length;
-    await (await app.driver.findElement(By.css('.inventory-table tr[data-item-name="Marker"] button[title="Remove Stock Item"]'))).click();
+    await (await stepButton(app, "Marker", "Remove Stock Item")).click();
     assert.equal((await waitForDialog(app, asked + 1)).message, "Permanently remove item entry asset row [Marker] from stock logs?");
     app.dialogs.queue("Ok");
     await waitForScreen(app, (s) => s.rows.length === 1 && s.rows[0][0].startsWith("No active assets"), "marker removed");

@@ -123,7 +123,7 @@ test("the administrator's row is locked and no change may leave the table withou
   try {
     await signIn(app);
     await openAccounts(app);
-    await waitForRows(app, (rows) => rows.length === 1, "the administrator listed");
+    await waitForRows(app, (rows) => rows.length === 1 && rows[0][0] === "@admin", "the administrator listed");
     const lock = await revokeButton(app, "admin");
     assert.equal(await lock.getAttribute("title"), "Root Lock");
     assert.equal(await lock.isEnabled(), false);

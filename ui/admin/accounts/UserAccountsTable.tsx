@@ -40,6 +40,7 @@ export function UserAccountsTable({ accounts, onRevoke }: UserAccountsTableProps
       rowKey={(account) => account.id}
       rowProps={(account) => ({ "data-account-id": account.id, "data-username": account.username })}
       emptyText="No security validation maps found matching inputs."
+      wrapHeaders
     />
   );
 }

@@ -57,6 +57,7 @@ export function InventoryTable({ items, onStep, onRemove }: InventoryTableProps)
       rowKey={(item) => item.id}
       rowProps={(item) => ({ "data-item-name": textOf(item.item_name) })}
       emptyText="No active assets found matching current parameters."
+      wrapHeaders
     />
   );
 }
