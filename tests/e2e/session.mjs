@@ -34,6 +34,40 @@ export async function openView(app, label, sectionKey) {
   await entry.click();
 }
 
+// Submits the sign-in form and waits for its outcome: "shell", or the message the screen shows.
+export async function trySignIn(app, username, password) {
+  const { driver } = app;
+  for (const [id, text] of [["login-username", username], ["login-password", password]]) {
+    const field = await driver.wait(until.elementLocated(By.id(id)), 15000);
+    await field.clear();
+    await field.sendKeys(text);
+  }
+  await driver.findElement(By.css("form.login-form button[type=submit]")).click();
+  let outcome = null;
+  await driver.wait(
+    async () => {
+      outcome = await driver.executeScript(`
+        if (document.querySelector('.app-container')) return 'shell';
+        const button = document.querySelector('form.login-form button[type=submit]');
+        const message = document.querySelector('.login-message');
+        return button && !button.disabled && message ? message.textContent : null;`);
+      return outcome !== null;
+    },
+    15000,
+    `sign-in of ${JSON.stringify(username)} gave no outcome`,
+  );
+  return outcome;
+}
+
+// Logs out through the header's button, answering its question with OK.
+export async function logout(app) {
+  const before = app.dialogs.requests().length;
+  app.dialogs.queue("Ok");
+  await app.driver.findElement(By.css(".logout-button")).click();
+  await app.dialogs.waitForRequests(before + 1);
+  await app.driver.wait(until.elementLocated(By.id("login-username")), 10000);
+}
+
 // Sets a form control the way typing or choosing would, so React sees the change (time and
 // date fields, selects, and text where sendKeys would only append).
 export async function setControlValue(app, element, value) {
@@ -47,11 +81,7 @@ export async function setControlValue(app, element, value) {
   );
 }
 
-// Logs out through the header's button, answering its question with OK.
-export async function logout(app) {
-  const before = app.dialogs.requests().length;
-  await app.driver.findElement(By.css(".logout-button")).click();
-  await app.dialogs.waitForRequests(before + 1);
-  app.dialogs.queue("Ok");
-  await app.driver.wait(until.elementLocated(By.id("login-username")), 10000);
+// The dialog request number `count` (1-based), once it has been made.
+export async function waitForDialog(app, count) {
+  return (await app.dialogs.waitForRequests(count))[count - 1];
 }

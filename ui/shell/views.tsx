@@ -16,6 +16,9 @@ import { FeeDesk } from "../fees/FeeDesk";
 import { ProfitLossReport } from "../fees/reports/ProfitLossReport";
 import { AdmissionForm } from "../students/AdmissionForm";
 import { StudentDirectory } from "../students/StudentDirectory";
+import { InventoryLedger } from "../admin/inventory/InventoryLedger";
+import { LabMonitor } from "../admin/labs/LabMonitor";
+import { UserAccounts } from "../admin/accounts/UserAccounts";
 import type { ViewKey } from "./navigation";
 import type { ViewProps } from "./shellTypes";
 
@@ -42,6 +45,9 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   Expenses: ExpenseLedger,
   "Financial Reports": ProfitLossReport,
   "Backup Settings": BackupPanel,
+  "System Users": UserAccounts,
+  Inventory: InventoryLedger,
+  "Lab Monitor": LabMonitor,
 };
 
 export function hasView(viewKey: ViewKey): boolean {
