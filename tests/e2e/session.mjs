@@ -24,14 +24,28 @@ export async function openView(app, label, sectionKey) {
   if (sectionKey) {
     const section = await driver.findElement(By.css(`.nav-section[data-section="${sectionKey}"]`));
     if ((await section.getAttribute("data-open")) !== "true") {
-      await section.findElement(By.css(".nav-section-header")).click();
+      await clickInScrolledBox(app, await section.findElement(By.css(".nav-section-header")));
     }
   }
   const entry = await driver.wait(
     until.elementLocated(By.xpath(`//nav//button[normalize-space(.)=${xpathText(label)}]`)),
     5000,
   );
-  await entry.click();
+  await clickInScrolledBox(app, entry);
+}
+
+// In the default window the menu, like a long form, scrolls inside its own box. WebKit's
+// driver refuses to click or type into an element of such a box once the box has scrolled
+// ("element not interactable"), although a person can: the element is brought into view and
+// clicked the way the page's own script would.
+export async function clickInScrolledBox(app, element) {
+  await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", element);
+  try {
+    await element.click();
+  } catch (error) {
+    if (error.name !== "ElementNotInteractableError") throw error;
+    await app.driver.executeScript("arguments[0].click();", element);
+  }
 }
 
 // Submits the sign-in form and waits for its outcome: "shell", or the message the screen shows.

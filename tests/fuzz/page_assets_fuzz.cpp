@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::expect(!asset.value().content_type.empty(), "every file goes out with a content type");
 
     if (path.find_first_of("?#") == std::string_view::npos) {
-        SchemeResponse response = serve_page_request(std::string(kPageOrigin) + std::string(path), table);
+        static const std::string policy = page_content_security_policy({});
+        SchemeResponse response = serve_page_request(std::string(kPageOrigin) + std::string(path), table, policy);
         fuzz::expect(response.status == 200 && response.body == asset.value().bytes &&
                          response.content_type == asset.value().content_type,
                      "the page origin answers a request with what the resolver gives for its path");
