@@ -208,7 +208,9 @@ export async function launchApp(options = {}) {
         driverProcess.kill();
         driverProcess.stderr.destroy();
         driverProcess.unref();
-        if (!options.keepFolder && !options.root) rmSync(root, { recursive: true, force: true });
+        // The web view's helper processes may still write their last files into the run's
+        // folders for a moment after the program ends: retry rather than fail on them.
+        if (!options.keepFolder && !options.root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
         return status;
       }
     },
