@@ -75,6 +75,17 @@ std::optional<std::string> not_regular(const std::filesystem::path& path, const 
            file_kind(info.st_mode);
 }
 
+// The status of an opened file, or the refusal for anything that is not a regular file.
+Result<struct stat> regular_file_status(int fd, const std::filesystem::path& named)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return Error{failure("failed to open file at path: ", named, errno)};
+    if (std::optional<std::string> refused = not_regular(named, info))
+        return Error{*refused};
+    return info;
+}
+
 // The file was opened without blocking only so that the open itself could not wait.
 bool clear_nonblocking(int fd)
 {
@@ -117,11 +128,8 @@ Result<void> append_to_file(const CheckedFile& file, const Bytes& bytes, const W
     FileDescriptor fd(open_checked_path(file.checked, flags, created_mode(options)));
     if (fd.get() < 0)
         return Error{failure("failed to open file at path: ", file.named, errno)};
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Error{failure("failed to open file at path: ", file.named, errno)};
-    if (std::optional<std::string> refused = not_regular(file.named, info))
-        return Error{*refused};
+    if (Result<struct stat> status = regular_file_status(fd.get(), file.named); !status)
+        return Error{status.error()};
     if (!clear_nonblocking(fd.get()))
         return Error{failure("failed to open file at path: ", file.named, errno)};
 
@@ -155,12 +163,10 @@ Result<std::optional<struct stat>> target_before_replace(int folder, const std::
             return std::optional<struct stat>();
         return Error{failure("failed to open file at path: ", file.named, errno)};
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Error{failure("failed to open file at path: ", file.named, errno)};
-    if (std::optional<std::string> refused = not_regular(file.named, info))
-        return Error{*refused};
-    return std::optional<struct stat>(info);
+    Result<struct stat> status = regular_file_status(fd.get(), file.named);
+    if (!status)
+        return Error{status.error()};
+    return std::optional<struct stat>(status.value());
 }
 
 // A file created beside the target under a name of its own, removed again unless it was
