@@ -1,7 +1,7 @@
 import type { ComponentType } from "react";
-import { BackupPanel } from "./backup/BackupPanel";
-import { DashboardPage } from "./dashboard/DashboardPage";
-import { CourseCatalog } from "../academics/CourseCatalog";
+import { BackupPanel } from "../shell/backup/BackupPanel";
+import { DashboardPage } from "../shell/dashboard/DashboardPage";
+import { CourseCatalog } from "../academics/courses/CourseCatalog";
 import { InquiryBoard } from "../admin/inquiries/InquiryBoard";
 import { StaffRegister } from "../admin/staff/StaffRegister";
 import { TaskDesk } from "../admin/tasks/TaskDesk";
@@ -10,17 +10,17 @@ import { ExamBoard } from "../academics/exams/ExamBoard";
 import { BatchTimetable } from "../academics/batches/BatchTimetable";
 import { SyllabusTracker } from "../academics/syllabus/SyllabusTracker";
 import { PlacementTracker } from "../academics/placements/PlacementTracker";
-import { DuesBoard } from "../fees/DuesBoard";
+import { DuesBoard } from "../fees/dues/DuesBoard";
 import { ExpenseLedger } from "../fees/expenses/ExpenseLedger";
-import { FeeDesk } from "../fees/FeeDesk";
+import { FeeDesk } from "../fees/desk/FeeDesk";
 import { ProfitLossReport } from "../fees/reports/ProfitLossReport";
-import { AdmissionForm } from "../students/AdmissionForm";
-import { StudentDirectory } from "../students/StudentDirectory";
+import { AdmissionForm } from "../students/admission/AdmissionForm";
+import { StudentDirectory } from "../students/directory/StudentDirectory";
 import { InventoryLedger } from "../admin/inventory/InventoryLedger";
 import { LabMonitor } from "../admin/labs/LabMonitor";
 import { UserAccounts } from "../admin/accounts/UserAccounts";
-import type { ViewKey } from "./navigation";
-import type { ViewProps } from "./shellTypes";
+import type { ViewKey } from "../shell/navigation";
+import type { ViewProps } from "../shell/shellTypes";
 
 // The views this build has, by view key. A key missing here has no menu entry and mounts
 // nothing. Each view receives ViewProps ({ currentUser, showView, requireRestart }) and uses what

@@ -1,8 +1,8 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { CREATE_COURSES_TABLE } from "../academics/courses";
+import { CREATE_COURSES_TABLE } from "../academics/courses/courses";
 import { CREATE_EXPENSES_TABLE } from "../fees/expenses/expenseData";
-import { CREATE_STUDENTS_TABLE } from "../students/admissionStatements";
+import { CREATE_STUDENTS_TABLE } from "../students/admission/admissionData";
 import { CREATE_BATCHES_TABLE } from "./tables/batches";
 
 // The pages create the base tables themselves when they are missing; those statements must

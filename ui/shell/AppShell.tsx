@@ -13,7 +13,7 @@ import { RestartRequiredScreen } from "./RestartRequiredScreen";
 import { LoginScreen } from "./signIn/LoginScreen";
 import { startStudentSync, studentSyncGate } from "./studentSyncSeam";
 import type { RequireRestart, ShowView } from "./shellTypes";
-import { hasView, viewComponents } from "./views";
+import { hasView, viewComponents } from "../app/views";
 
 // The page's root: the sign-in screen while nobody is signed in, otherwise the sidebar, the
 // header and the one view of the current key. Everything here lives as long as the page; the

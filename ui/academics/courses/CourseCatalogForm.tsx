@@ -1,5 +1,5 @@
 import type { FormEvent } from "react";
-import { Button, FormGrid, NumberField, SelectField, TextField } from "../shared/kit";
+import { Button, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
 import { courseCategories, courseDurations, defaultCourseCategory, defaultCourseDuration } from "./courses";
 
 export type CourseDraft = { title: string; category: string; duration: string; fees: string };

@@ -1,5 +1,5 @@
-import type { DatabaseHandle } from "../host";
-import { parseDecimal } from "../shared/values";
+import type { DatabaseHandle } from "../../host";
+import { parseDecimal } from "../../shared/values";
 
 // The course catalogue's table and statements. The other pages offer these titles as their
 // course choices and refer to a course by its title.

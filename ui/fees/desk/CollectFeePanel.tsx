@@ -1,7 +1,7 @@
 import type { FormEvent } from "react";
-import { formatRupees, formatStudentCode } from "../shared/format";
-import { StatusBanner } from "../shared/StatusBanner";
-import type { Banner } from "../shared/StatusBanner";
+import { formatRupees, formatStudentCode } from "../../shared/format";
+import { StatusBanner } from "../../shared/StatusBanner";
+import type { Banner } from "../../shared/StatusBanner";
 import type { FeeStudent } from "./feeDeskData";
 import { AmountAndModeFields } from "./AmountAndModeFields";
 

@@ -1,6 +1,6 @@
 import type { FormEvent } from "react";
 import { AmountAndModeFields } from "./AmountAndModeFields";
-import { formatReceiptCode } from "./receiptCode";
+import { formatReceiptCode } from "../receipt/receiptCode";
 import type { FeeTransactionRow } from "./feeDeskData";
 
 // The payment being edited; only its amount and mode change.

@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { FormEvent } from "react";
-import { showMessage } from "../host";
-import { ConfirmDialog } from "../shared/ConfirmDialog";
-import { openDatabase } from "../shared/database";
-import { formatRupees } from "../shared/format";
-import { useLatestGate } from "../shared/latestRequest";
-import { useStatusBanner } from "../shared/StatusBanner";
+import { showMessage } from "../../host";
+import { ConfirmDialog } from "../../shared/ConfirmDialog";
+import { openDatabase } from "../../shared/database";
+import { formatRupees } from "../../shared/format";
+import { useLatestGate } from "../../shared/latestRequest";
+import { useStatusBanner } from "../../shared/StatusBanner";
 import { CollectFeePanel } from "./CollectFeePanel";
 import type { CollectForm } from "./CollectFeePanel";
 import { EditFeeDialog } from "./EditFeeDialog";
@@ -22,10 +22,10 @@ import {
 import type { FeeStudent, FeeTransactionRow } from "./feeDeskData";
 import { defaultPaymentMode } from "./paymentModes";
 import type { ModeFilter, PaymentMode } from "./paymentModes";
-import type { ReceiptData } from "./receiptData";
-import { ReceiptView } from "./ReceiptView";
+import type { ReceiptData } from "../receipt/receiptData";
+import { ReceiptView } from "../receipt/ReceiptView";
 import { filterTransactions } from "./transactionFilter";
-import "./fees.css";
+import "../fees.css";
 
 type PendingDelete = { receiptNo: number; amount: number; studentName: string };
 

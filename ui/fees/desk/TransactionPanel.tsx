@@ -1,8 +1,8 @@
-import { formatDateTime, formatRupees } from "../shared/format";
+import { formatDateTime, formatRupees } from "../../shared/format";
 import type { FeeTransactionRow } from "./feeDeskData";
 import { allModesLabel, paymentModes } from "./paymentModes";
 import type { ModeFilter } from "./paymentModes";
-import { formatReceiptCode } from "./receiptCode";
+import { formatReceiptCode } from "../receipt/receiptCode";
 
 type TransactionPanelProps = {
   rows: readonly FeeTransactionRow[];

@@ -1,4 +1,4 @@
-import type { DatabaseHandle } from "../host";
+import type { DatabaseHandle } from "../../host";
 import type { PaymentMode } from "./paymentModes";
 
 // A student as the collect form offers them.

@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import type { FeeTransactionRow } from "./feeDeskData";
-import { matchesDuesSearch } from "./duesRows";
-import type { DuesRow } from "./duesRows";
+import { matchesDuesSearch } from "../dues/duesRows";
+import type { DuesRow } from "../dues/duesRows";
 import { filterTransactions } from "./transactionFilter";
 
 function payment(receipt_no: number, full_name: string, payment_mode: string): FeeTransactionRow {

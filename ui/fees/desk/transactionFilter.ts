@@ -1,6 +1,6 @@
 import type { FeeTransactionRow } from "./feeDeskData";
 import type { ModeFilter } from "./paymentModes";
-import { formatReceiptCode } from "./receiptCode";
+import { formatReceiptCode } from "../receipt/receiptCode";
 
 // The list's two tests, made in the page over the loaded rows. The search text is taken as
 // typed (a trailing blank is searched for) and compared in lower case with the student's name

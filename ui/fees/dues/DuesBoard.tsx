@@ -1,12 +1,12 @@
 import { useEffect, useRef, useState } from "react";
-import { showMessage } from "../host";
-import { openDatabase } from "../shared/database";
-import { formatRupees, formatStudentCode } from "../shared/format";
-import { useLatestGate } from "../shared/latestRequest";
+import { showMessage } from "../../host";
+import { openDatabase } from "../../shared/database";
+import { formatRupees, formatStudentCode } from "../../shared/format";
+import { useLatestGate } from "../../shared/latestRequest";
 import { loadDuesRows, matchesDuesSearch, outstandingTotal, remainingDues } from "./duesRows";
 import type { DuesRow } from "./duesRows";
 import { buildFeeNotice } from "./feeNotice";
-import "./fees.css";
+import "../fees.css";
 
 const copiedMarkMs = 2500;
 

@@ -1,4 +1,4 @@
-import type { DatabaseHandle } from "../host";
+import type { DatabaseHandle } from "../../host";
 
 // One student who still owes part of the course fee.
 export type DuesRow = {

@@ -1,5 +1,5 @@
-import { formatRupees } from "../shared/format";
-import { InstituteProfile } from "../shell/pageSettings";
+import { formatRupees } from "../../shared/format";
+import { InstituteProfile } from "../../shared/pageSettings";
 
 type Institute = { instituteName: string; townName: string };
 

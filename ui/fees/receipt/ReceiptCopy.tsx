@@ -1,6 +1,6 @@
 import type { CSSProperties } from "react";
-import { formatDateTime, formatRupees, formatStudentCode } from "../shared/format";
-import { InstituteProfile } from "../shell/pageSettings";
+import { formatDateTime, formatRupees, formatStudentCode } from "../../shared/format";
+import { InstituteProfile } from "../../shared/pageSettings";
 import { printedReceiptCode } from "./receiptCode";
 import type { ReceiptData } from "./receiptData";
 

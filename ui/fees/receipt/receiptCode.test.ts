@@ -5,7 +5,7 @@
 process.env.TZ = "Asia/Kolkata";
 
 import { describe, expect, test } from "vitest";
-import { formatDateTime } from "../shared/format";
+import { formatDateTime } from "../../shared/format";
 import { formatReceiptCode, localPaymentYear, printedReceiptCode } from "./receiptCode";
 
 describe("formatReceiptCode", () => {

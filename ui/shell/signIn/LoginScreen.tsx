@@ -2,7 +2,7 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import logo from "../../assets/logo.png";
 import type { SessionUser } from "../../shared/accounts";
-import { InstituteProfile } from "../pageSettings";
+import { InstituteProfile } from "../../shared/pageSettings";
 import { attemptSignIn } from "./attemptSignIn";
 import type { SignInOutcome } from "./attemptSignIn";
 

@@ -9,7 +9,7 @@ import {
 } from "../../shared/accounts";
 import type { SessionUser } from "../../shared/accounts";
 import { openDatabase } from "../../shared/database";
-import { hasInitialAdminPassword, initialAdminPasswordHash } from "../pageSettings";
+import { hasInitialAdminPassword, initialAdminPasswordHash } from "../../shared/pageSettings";
 
 export type SignInOutcome =
   | { kind: "signed-in"; user: SessionUser }

@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { showMessage } from "../host";
-import { openDatabase } from "../shared/database";
-import { todayIsoDate } from "../shared/format";
-import { useLatestGate } from "../shared/latestRequest";
-import { StatusBanner, useStatusBanner } from "../shared/StatusBanner";
+import { showMessage } from "../../host";
+import { openDatabase } from "../../shared/database";
+import { todayIsoDate } from "../../shared/format";
+import { useLatestGate } from "../../shared/latestRequest";
+import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import {
   chooseCourse,
   courseDefaults,
@@ -16,13 +16,13 @@ import {
   yesNoChoices,
   type AdmissionDraft,
   type CourseChoice,
-} from "./admissionDraft";
-import { CREATE_STUDENTS_TABLE, INSERT_INLINE_COURSE, INSERT_STUDENT, SELECT_COURSE_CHOICES } from "./admissionStatements";
+} from "../admission/admissionDraft";
+import { CREATE_STUDENTS_TABLE, INSERT_INLINE_COURSE, INSERT_STUDENT, SELECT_COURSE_CHOICES } from "./admissionData";
 import { batchTimeSlots } from "./batchTimeSlots";
-import { ChoiceField, TextField } from "./FormField";
+import { ChoiceField, TextField } from "../FormField";
 import { InlineCourseCreator, emptyInlineCourseDraft, type InlineCourseDraft } from "./InlineCourseCreator";
-import { PhotoPicker } from "./PhotoPicker";
-import "./students.css";
+import { PhotoPicker } from "../PhotoPicker";
+import "../students.css";
 
 const enrolmentClearMs = 4000;
 const courseAddedClearMs = 3000;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { chooseCourse, emptyAdmissionDraft, enrolmentValues, feeText, readFee, type CourseChoice } from "./admissionDraft";
+import { chooseCourse, emptyAdmissionDraft, enrolmentValues, feeText, readFee, type CourseChoice } from "../admission/admissionDraft";
 
 const courses: CourseChoice[] = [
   { title: "Advanced Excel", fees: 4500 },

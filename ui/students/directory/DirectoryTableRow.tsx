@@ -1,5 +1,5 @@
 import { memo, useCallback } from "react";
-import { formatRupees, formatStudentCode } from "../shared/format";
+import { formatRupees, formatStudentCode } from "../../shared/format";
 import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
 import { computeNextDueDate } from "./nextDueDate";
 

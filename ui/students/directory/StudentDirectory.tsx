@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { showMessage } from "../host";
-import { ConfirmDialog } from "../shared/ConfirmDialog";
-import { openDatabase } from "../shared/database";
-import { useLatestGate } from "../shared/latestRequest";
+import { showMessage } from "../../host";
+import { ConfirmDialog } from "../../shared/ConfirmDialog";
+import { openDatabase } from "../../shared/database";
+import { useLatestGate } from "../../shared/latestRequest";
 import {
   courseFilterEntries,
   filterDirectoryRows,
@@ -11,7 +11,7 @@ import {
   type DirectoryFilters,
   type DirectoryRow,
 } from "./directoryRows";
-import { DELETE_STUDENT_WITH_PAYMENTS, UPDATE_STUDENT } from "./directoryStatements";
+import { DELETE_STUDENT_WITH_PAYMENTS, UPDATE_STUDENT } from "./directoryData";
 import { DirectoryTable } from "./DirectoryTable";
 import { DirectoryToolbar } from "./DirectoryToolbar";
 import { loadDirectory } from "./loadDirectory";
@@ -20,7 +20,7 @@ import { StudentEditOverlay } from "./StudentEditOverlay";
 import { StudentProfileOverlay } from "./StudentProfileOverlay";
 import { useStudentPhotos } from "./useStudentPhotos";
 import { createVisibilityWatcher } from "./visibilityWatcher";
-import "./students.css";
+import "../students.css";
 
 type DeleteTarget = { id: number; fullName: string };
 

@@ -1,7 +1,7 @@
 import type { FormEvent } from "react";
-import { genderChoices, mediumChoices, socialCategoryChoices, yesNoChoices } from "./admissionDraft";
-import { ChoiceField, TextField } from "./FormField";
-import { PhotoPicker } from "./PhotoPicker";
+import { genderChoices, mediumChoices, socialCategoryChoices, yesNoChoices } from "../admission/admissionDraft";
+import { ChoiceField, TextField } from "../FormField";
+import { PhotoPicker } from "../PhotoPicker";
 import type { EditedColumn, StudentEditDraft } from "./studentEdit";
 
 type StudentEditOverlayProps = {

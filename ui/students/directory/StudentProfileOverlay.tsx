@@ -1,4 +1,4 @@
-import { formatIsoDate, formatRupees, formatStudentCode } from "../shared/format";
+import { formatIsoDate, formatRupees, formatStudentCode } from "../../shared/format";
 import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
 
 type StudentProfileOverlayProps = {

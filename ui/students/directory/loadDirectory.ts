@@ -1,6 +1,6 @@
-import type { DatabaseHandle } from "../host";
+import type { DatabaseHandle } from "../../host";
 import { buildDirectoryRows, type DirectoryRow, type PaymentRecord, type StudentRecord } from "./directoryRows";
-import { SELECT_DIRECTORY_PAYMENTS, SELECT_DIRECTORY_STUDENTS } from "./directoryStatements";
+import { SELECT_DIRECTORY_PAYMENTS, SELECT_DIRECTORY_STUDENTS } from "./directoryData";
 
 // Reads every student, newest first, and every payment, and matches them in the page: two
 // statements whatever the number of students. Payments that cannot be read count as none; a

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { openDatabase } from "../shared/database";
-import { SELECT_STUDENT_PHOTOS } from "./directoryStatements";
+import { openDatabase } from "../../shared/database";
+import { SELECT_STUDENT_PHOTOS } from "./directoryData";
 
 export type StudentPhotos = {
   // The photos loaded so far, by student id ("" for a student found without one).
