@@ -9,7 +9,8 @@ import { useViewData } from "../../shared/useViewData";
 import { errorText } from "../../shared/values";
 import { CourseCatalogForm, emptyCourseDraft, type CourseDraft } from "./CourseCatalogForm";
 import { CourseCatalogTable } from "./CourseCatalogTable";
-import { addCourse, ensureCourseTableShape, removeCourse, selectCourses, type CourseRow } from "./courses";
+import { ensureCourseTableShape, type CourseRow } from "../../shared/tables/courses";
+import { addCourse, removeCourse, selectCourses } from "./courses";
 
 const courseSavedClearMs = 3000;
 

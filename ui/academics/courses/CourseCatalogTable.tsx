@@ -2,7 +2,7 @@ import { DataTable, IconButton } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { formatRupees } from "../../shared/format";
 import { numberOf, textOf, textOr } from "../../shared/values";
-import type { CourseRow } from "./courses";
+import type { CourseRow } from "../../shared/tables/courses";
 import styles from "./CourseCatalogTable.module.css";
 
 type CourseCatalogTableProps = {
