@@ -17,12 +17,14 @@ type ModalProps = {
   // Kept in the printed page (a document overlay); other dialogs are left out of print.
   printable?: boolean;
   className?: string;
+  // "light" veils the page in white instead of darkening it (a small form over a form).
+  backdrop?: "dark" | "light";
 };
 
 // The one dialog frame of the page: drawn over everything at the document's end, closed by
 // Escape, the close button or a click on the backdrop, keeping the keyboard focus inside while
 // open and handing it back to where it was when closed.
-export function Modal({ title, onClose, children, footer, width = 560, busy = false, printable = false, className }: ModalProps) {
+export function Modal({ title, onClose, children, footer, width = 560, busy = false, printable = false, className, backdrop = "dark" }: ModalProps) {
   const cardRef = useRef<HTMLDivElement>(null);
   const titleId = useId();
   const closeRef = useRef({ onClose, busy });
@@ -55,7 +57,7 @@ export function Modal({ title, onClose, children, footer, width = 560, busy = fa
     if (!busy) onClose();
   };
 
-  const backdropClass = printable ? styles.backdrop : `${styles.backdrop} no-print`;
+  const backdropClass = [styles.backdrop, backdrop === "light" ? styles.light : "", printable ? "" : "no-print"].filter(Boolean).join(" ");
   return createPortal(
     <div
       className={backdropClass}
