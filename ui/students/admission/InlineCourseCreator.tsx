@@ -1,4 +1,5 @@
 import type { FormEvent } from "react";
+import { Button, FormActions, FormGrid, Modal, NumberField, SelectField, TextField } from "../../shared/kit";
 
 export type InlineCourseDraft = { title: string; duration: string; fees: string };
 
@@ -8,62 +9,39 @@ export const emptyInlineCourseDraft: InlineCourseDraft = { title: "", duration: 
 
 type InlineCourseCreatorProps = {
   draft: InlineCourseDraft;
+  // A save under way: "Save & Select" is disabled, so a double click adds the course once.
+  busy: boolean;
   onChange: (draft: InlineCourseDraft) => void;
   onCancel: () => void;
   onSave: () => void;
 };
 
-// Laid over the admission card so a missing course can be added without leaving the form. It
-// is a form of its own, outside the admission form, so its required fields are checked alone.
-export function InlineCourseCreator({ draft, onChange, onCancel, onSave }: InlineCourseCreatorProps) {
+// Laid over the admission form so a missing course can be added without leaving it. It is a
+// form of its own, outside the admission form, so its required fields are checked alone.
+export function InlineCourseCreator({ draft, busy, onChange, onCancel, onSave }: InlineCourseCreatorProps) {
   const submit = (event: FormEvent) => {
     event.preventDefault();
     onSave();
   };
+  const edit = (field: keyof InlineCourseDraft) => (value: string) => onChange({ ...draft, [field]: value });
 
   return (
-    <div className="course-creator__veil">
+    <Modal title="Inline Course Creator" onClose={onCancel} busy={busy} width={380} backdrop="light">
       <form className="course-creator" onSubmit={submit} aria-label="Inline Course Creator">
-        <h3 className="course-creator__title">Inline Course Creator</h3>
-        <input
-          name="newCourseTitle"
-          type="text"
-          required
-          placeholder="Course Title"
-          className="form-input"
-          value={draft.title}
-          onChange={(event) => onChange({ ...draft, title: event.target.value })}
-        />
-        <select
-          name="newCourseDuration"
-          className="form-input"
-          value={draft.duration}
-          onChange={(event) => onChange({ ...draft, duration: event.target.value })}
-        >
-          {inlineCourseDurations.map((duration) => (
-            <option key={duration} value={duration}>
-              {duration}
-            </option>
-          ))}
-        </select>
-        <input
-          name="newCourseFees"
-          type="number"
-          required
-          placeholder="Total Fees (₹)"
-          className="form-input"
-          value={draft.fees}
-          onChange={(event) => onChange({ ...draft, fees: event.target.value })}
-        />
-        <div className="course-creator__buttons">
-          <button type="button" className="button button--plain" onClick={onCancel}>
+        <FormGrid stacked>
+          <TextField label="Course Title" name="newCourseTitle" required placeholder="Course Title" value={draft.title} onChange={edit("title")} />
+          <SelectField label="Duration" name="newCourseDuration" value={draft.duration} options={inlineCourseDurations} onChange={edit("duration")} />
+          <NumberField label="Total Fees (₹)" name="newCourseFees" required placeholder="Total Fees (₹)" value={draft.fees} onChange={edit("fees")} />
+        </FormGrid>
+        <FormActions>
+          <Button tone="plain" onClick={onCancel} disabled={busy}>
             Cancel
-          </button>
-          <button type="submit" className="button button--primary">
+          </Button>
+          <Button type="submit" busy={busy}>
             Save & Select
-          </button>
-        </div>
+          </Button>
+        </FormActions>
       </form>
-    </div>
+    </Modal>
   );
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { chooseCourse, emptyAdmissionDraft, enrolmentValues, feeText, readFee, type CourseChoice } from "../admission/admissionDraft";
+import { chooseCourse, emptyAdmissionDraft, enrolmentValues, feeText, readFee } from "./admissionDraft";
+import type { CourseChoice } from "./admissionData";
 
 const courses: CourseChoice[] = [
   { title: "Advanced Excel", fees: 4500 },

@@ -1,6 +1,5 @@
+import type { CourseChoice } from "./admissionData";
 import { defaultBatchTimeSlot } from "./batchTimeSlots";
-
-export type CourseChoice = { title: string; fees: number | null };
 
 export type AdmissionDraft = {
   photo: string;

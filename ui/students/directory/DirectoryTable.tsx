@@ -2,6 +2,7 @@ import { useRef } from "react";
 import type { DirectoryRow } from "./directoryRows";
 import { DirectoryTableRow } from "./DirectoryTableRow";
 import { useVisibleRows } from "./visibleRows";
+import styles from "./DirectoryTable.module.css";
 
 type DirectoryTableProps = {
   rows: DirectoryRow[];
@@ -12,7 +13,7 @@ type DirectoryTableProps = {
   onDelete: (row: DirectoryRow) => void;
 };
 
-// Every row has this height (students.css), so the rows off screen are stood in for by two
+// Every row has this height (DirectoryTable.module.css), so the rows off screen are stood in for by two
 // spacer lines of the right height and only the rows near the visible area are drawn.
 export const directoryRowHeight = 58;
 const overscanRows = 3;
@@ -21,7 +22,7 @@ const firstDrawRows = 20;
 function Spacer({ rows }: { rows: number }) {
   if (rows <= 0) return null;
   return (
-    <tr className="directory__spacer" aria-hidden="true" style={{ height: rows * directoryRowHeight }}>
+    <tr className={`${styles.spacer} directory__spacer`} aria-hidden="true" style={{ height: rows * directoryRowHeight }}>
       <td colSpan={6} />
     </tr>
   );
@@ -32,8 +33,8 @@ export function DirectoryTable({ rows, photos, watchAvatar, onProfile, onEdit, o
   const { start, end } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows, firstDrawRows);
 
   return (
-    <div className="directory__table-card">
-      <table className="directory__table" data-row-count={rows.length}>
+    <div className={styles.card}>
+      <table className={`${styles.table} directory__table`} data-row-count={rows.length}>
         <thead>
           <tr>
             <th>ID</th>
@@ -41,13 +42,13 @@ export function DirectoryTable({ rows, photos, watchAvatar, onProfile, onEdit, o
             <th>COURSE</th>
             <th>PHONE</th>
             <th>FEE STATUS</th>
-            <th className="directory__actions-head">ACTIONS</th>
+            <th className={styles.actionsHead}>ACTIONS</th>
           </tr>
         </thead>
         <tbody ref={bodyRef}>
           {rows.length === 0 ? (
             <tr>
-              <td colSpan={6} className="directory__empty">
+              <td colSpan={6} className={styles.empty}>
                 No students match your filters, or database is empty.
               </td>
             </tr>

@@ -1,7 +1,10 @@
 import { memo, useCallback } from "react";
 import { formatRupees, formatStudentCode } from "../../shared/format";
+import { Badge, IconButton, RowActions } from "../../shared/kit";
+import { textOr } from "../../shared/values";
 import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
 import { computeNextDueDate } from "./nextDueDate";
+import styles from "./DirectoryTable.module.css";
 
 type DirectoryTableRowProps = {
   row: DirectoryRow;
@@ -12,10 +15,6 @@ type DirectoryTableRowProps = {
   onEdit: (row: DirectoryRow) => void;
   onDelete: (row: DirectoryRow) => void;
 };
-
-function shown(value: unknown, fallback: string): string {
-  return value === null || value === undefined || value === "" ? fallback : String(value);
-}
 
 // Memoised: a keystroke in the search box redraws only the rows that appear or disappear.
 export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, watchAvatar, onProfile, onEdit, onDelete }: DirectoryTableRowProps) {
@@ -28,42 +27,38 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, w
     [waitsForPhoto, watchAvatar, id],
   );
   return (
-    <tr data-student-id={row.id}>
-      <td>
-        <strong className="directory__code">{formatStudentCode(row.id)}</strong>
+    <tr className={styles.row} data-student-id={row.id}>
+      <td className={styles.nowrap}>
+        <strong>{formatStudentCode(row.id)}</strong>
       </td>
       <td>
-        <div className="directory__name">
-          <span className="directory__avatar" ref={avatarRef}>
+        <div className={styles.name}>
+          <span className={`${styles.avatar} directory__avatar`} ref={avatarRef}>
             {photo ? <img src={photo} alt="" decoding="async" /> : <i className="fas fa-user" />}
           </span>
-          <span className="directory__full-name">{shown(row.full_name, "Unknown")}</span>
+          <span className={`${styles.twoLines} directory__full-name`}>{textOr(row.full_name, "Unknown")}</span>
         </div>
       </td>
-      <td className="directory__course">{shown(row.course, "N/A")}</td>
-      <td className="directory__phone">{shown(row.contact_number, "N/A")}</td>
-      <td className="directory__fee-state">
+      <td>
+        <span className={styles.twoLines}>{textOr(row.course, "N/A")}</span>
+      </td>
+      <td className={styles.nowrap}>{textOr(row.contact_number, "N/A")}</td>
+      <td>
         {paid ? (
-          <span className="badge badge--paid">Fully Paid</span>
+          <Badge tone="green">Fully Paid</Badge>
         ) : (
           <>
-            <div className="directory__dues">Dues: {formatRupees(rowBalance(row))}</div>
-            <div className="directory__due-date">Due: {computeNextDueDate(row.admission_date, row.payment_count)}</div>
+            <div className={styles.dues}>Dues: {formatRupees(rowBalance(row))}</div>
+            <div className={styles.dueDate}>Due: {computeNextDueDate(row.admission_date, row.payment_count)}</div>
           </>
         )}
       </td>
-      <td>
-        <div className="directory__actions">
-          <button type="button" className="icon-button" title="View Profile" onClick={() => onProfile(row)}>
-            <i className="fas fa-eye" />
-          </button>
-          <button type="button" className="icon-button" title="Edit Student" onClick={() => onEdit(row)}>
-            <i className="fas fa-edit" />
-          </button>
-          <button type="button" className="icon-button icon-button--danger" title="Delete Student" onClick={() => onDelete(row)}>
-            <i className="fas fa-trash-alt" />
-          </button>
-        </div>
+      <td className={styles.actions}>
+        <RowActions>
+          <IconButton icon="fas fa-eye" label="View Profile" onClick={() => onProfile(row)} />
+          <IconButton icon="fas fa-edit" label="Edit Student" onClick={() => onEdit(row)} />
+          <IconButton icon="fas fa-trash-alt" label="Delete Student" tone="red" onClick={() => onDelete(row)} />
+        </RowActions>
       </td>
     </tr>
   );

@@ -1,3 +1,4 @@
+import { FilterSelect, ListToolbar, SearchInput } from "../../shared/kit";
 import type { DirectoryFilters, FeeStateFilter } from "./directoryRows";
 
 type DirectoryToolbarProps = {
@@ -15,42 +16,23 @@ const feeStateChoices: { value: FeeStateFilter; label: string }[] = [
 export function DirectoryToolbar({ filters, courses, onChange }: DirectoryToolbarProps) {
   return (
     <div className="directory__toolbar">
-      <select
+      <ListToolbar>
+      <FilterSelect
         name="courseFilter"
-        className="form-input"
+        label="Course"
         value={filters.course}
-        onChange={(event) => onChange({ ...filters, course: event.target.value })}
-      >
-        <option value="All">All Courses</option>
-        {courses.map((course) => (
-          <option key={course} value={course}>
-            {course}
-          </option>
-        ))}
-      </select>
-      <select
+        options={[{ value: "All", label: "All Courses" }, ...courses]}
+        onChange={(course) => onChange({ ...filters, course })}
+      />
+      <FilterSelect
         name="feeStateFilter"
-        className="form-input"
+        label="Fee status"
         value={filters.feeState}
-        onChange={(event) => onChange({ ...filters, feeState: event.target.value as FeeStateFilter })}
-      >
-        {feeStateChoices.map((choice) => (
-          <option key={choice.value} value={choice.value}>
-            {choice.label}
-          </option>
-        ))}
-      </select>
-      <div className="directory__search">
-        <i className="fas fa-search" />
-        <input
-          name="search"
-          type="text"
-          className="form-input"
-          placeholder="Search name, phone..."
-          value={filters.search}
-          onChange={(event) => onChange({ ...filters, search: event.target.value })}
-        />
-      </div>
+        options={feeStateChoices}
+        onChange={(feeState) => onChange({ ...filters, feeState: feeState as FeeStateFilter })}
+      />
+      <SearchInput name="search" placeholder="Search name, phone..." value={filters.search} onChange={(search) => onChange({ ...filters, search })} />
+      </ListToolbar>
     </div>
   );
 }

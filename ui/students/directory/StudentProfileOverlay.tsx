@@ -1,5 +1,8 @@
 import { formatIsoDate, formatRupees, formatStudentCode } from "../../shared/format";
+import { Badge, Modal } from "../../shared/kit";
+import { numberOf, textOf, textOr } from "../../shared/values";
 import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
+import styles from "./StudentProfileOverlay.module.css";
 
 type StudentProfileOverlayProps = {
   row: DirectoryRow;
@@ -8,11 +11,12 @@ type StudentProfileOverlayProps = {
 };
 
 function shown(value: unknown): string {
-  return value === null || value === undefined || value === "" ? "N/A" : String(value);
+  return textOr(value, "N/A");
 }
 
 function shownDate(value: unknown): string {
-  return value === null || value === undefined || value === "" ? "N/A" : formatIsoDate(String(value));
+  const text = textOf(value);
+  return text === "" ? "N/A" : formatIsoDate(text);
 }
 
 export function StudentProfileOverlay({ row, photo, onClose }: StudentProfileOverlayProps) {
@@ -33,39 +37,29 @@ export function StudentProfileOverlay({ row, photo, onClose }: StudentProfileOve
   ];
 
   return (
-    <div className="overlay" role="dialog" aria-label="Student Profile">
-      <div className="overlay__panel profile">
-        <button type="button" className="overlay__close" onClick={onClose} aria-label="Close">
-          ×
-        </button>
-        <div className="profile__top">
-          <div className="profile__photo">{photo ? <img src={photo} alt="Student" /> : <i className="fas fa-user" />}</div>
-          <div>
-            <h2 className="profile__name">{row.full_name ? String(row.full_name) : "Unknown"}</h2>
-            <p className="profile__line">
-              <b>ID:</b> {formatStudentCode(row.id)} | <b> Enrolled:</b> {shownDate(row.admission_date)}
-            </p>
-            <div className="profile__badges">
-              <span className="badge badge--course">
-                {shown(row.course)} ({formatRupees(Number(row.total_fee) || 0)})
-              </span>
-              {isFullyPaid(row) ? (
-                <span className="badge badge--paid">Fully Paid</span>
-              ) : (
-                <span className="badge badge--dues">Dues: {formatRupees(rowBalance(row))}</span>
-              )}
-            </div>
+    <Modal className="profile" width={720} onClose={onClose} title={<span className="profile__name">{textOr(row.full_name, "Unknown")}</span>}>
+      <div className={styles.top}>
+        <div className={`${styles.photo} profile__photo`}>{photo ? <img src={photo} alt="Student" /> : <i className="fas fa-user" />}</div>
+        <div className={styles.summary}>
+          <p className={`${styles.line} profile__line`}>
+            <b>ID:</b> {formatStudentCode(row.id)} | <b> Enrolled:</b> {shownDate(row.admission_date)}
+          </p>
+          <div className={`${styles.badges} profile__badges`}>
+            <Badge tone="purple">
+              {shown(row.course)} ({formatRupees(numberOf(row.total_fee))})
+            </Badge>
+            {isFullyPaid(row) ? <Badge tone="green">Fully Paid</Badge> : <Badge tone="red">Dues: {formatRupees(rowBalance(row))}</Badge>}
           </div>
         </div>
-        <div className="profile__grid">
-          {details.map((detail) => (
-            <div key={detail.caption} className={detail.wide ? "profile__grid--wide" : undefined}>
-              <div className="profile__caption">{detail.caption}</div>
-              <div className="profile__value">{detail.value}</div>
-            </div>
-          ))}
-        </div>
       </div>
-    </div>
+      <div className={`${styles.grid} profile__grid`}>
+        {details.map((detail) => (
+          <div key={detail.caption} className={detail.wide ? styles.wide : undefined}>
+            <div className={`${styles.caption} profile__caption`}>{detail.caption}</div>
+            <div className={`${styles.value} profile__value`}>{detail.value}</div>
+          </div>
+        ))}
+      </div>
+    </Modal>
   );
 }

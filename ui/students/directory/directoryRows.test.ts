@@ -51,6 +51,9 @@ describe("balance and fee state", () => {
     { total_fee: "", paid_amount: 0, balance: 0, paid: true },
     { total_fee: "abc", paid_amount: 0, balance: 0, paid: true },
     { total_fee: "3000", paid_amount: 1000, balance: 2000, paid: false },
+    // Summed REAL payments drift below a paisa: the student is paid, not owing ₹0.
+    { total_fee: 0.3, paid_amount: 0.1 + 0.2, balance: 0, paid: true },
+    { total_fee: 6000.2, paid_amount: 6000, balance: 0.2, paid: false },
   ])("fee $total_fee paid $paid_amount owes $balance", ({ total_fee, paid_amount, balance, paid }) => {
     const subject = row({ id: 1, total_fee, paid_amount });
     expect(rowBalance(subject)).toBe(balance);

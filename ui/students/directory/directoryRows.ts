@@ -1,31 +1,19 @@
 // The directory's rows and everything it works out from them: what each student has paid,
 // what he still owes, and which rows the filters let through.
 
-export type StudentRecord = {
-  id: number;
-  full_name?: string | null;
-  guardian_name?: string | null;
-  dob?: string | null;
-  gender?: string | null;
-  contact_number?: string | null;
-  whatsapp?: string | null;
-  address?: string | null;
-  education?: string | null;
-  prev_course?: string | null;
-  medium?: string | null;
-  category?: string | null;
-  bpl?: string | null;
-  disability?: string | null;
-  course?: string | null;
-  batch_time?: string | null;
-  admission_date?: string | null;
-  total_fee?: number | string | null;
-  sync_status?: string | null;
-  photo?: string | null;
-  // 1 when the student has a photo; the directory loads the photo itself only when shown.
-  has_photo?: number | boolean | null;
-  [column: string]: unknown;
-};
+import { roundToPaise } from "../../shared/money";
+import { numberOf, textOf } from "../../shared/values";
+import type { StudentRow } from "../../shared/tables/students";
+
+// A students row as the directory reads it: every column may be missing or empty in an older
+// database, and the photo is read apart (has_photo says whether there is one).
+export type StudentRecord = Pick<StudentRow, "id"> & {
+  [Column in Exclude<keyof StudentRow, "id" | "total_fee">]?: StudentRow[Column] | null;
+} & {
+    total_fee?: number | string | null;
+    has_photo?: number | boolean | null;
+    [column: string]: unknown;
+  };
 
 export type PaymentRecord = { student_id?: unknown; amount?: unknown; [column: string]: unknown };
 
@@ -39,13 +27,6 @@ export const allCourses = "All";
 
 export const initialDirectoryFilters: DirectoryFilters = { search: "", course: allCourses, feeState: "All" };
 
-// Amounts and fees that are empty or not numbers count as 0.
-export function numberOrZero(value: unknown): number {
-  if (value === null || value === undefined || value === "") return 0;
-  const number = Number(value);
-  return Number.isFinite(number) ? number : 0;
-}
-
 // Payments are matched to students here, in one pass, so a load costs two statements whatever
 // the number of students.
 export function buildDirectoryRows(students: StudentRecord[], payments: PaymentRecord[]): DirectoryRow[] {
@@ -54,7 +35,7 @@ export function buildDirectoryRows(students: StudentRecord[], payments: PaymentR
     if (payment.student_id === null || payment.student_id === undefined) continue;
     const key = Number(payment.student_id);
     const total = totals.get(key) ?? { paid: 0, count: 0 };
-    total.paid += numberOrZero(payment.amount);
+    total.paid += numberOf(payment.amount);
     total.count += 1;
     totals.set(key, total);
   }
@@ -64,8 +45,9 @@ export function buildDirectoryRows(students: StudentRecord[], payments: PaymentR
   });
 }
 
+// Rounded to paise, so the drift of summed REAL amounts never leaves a "Dues: ₹0" student.
 export function rowBalance(row: Pick<DirectoryRow, "total_fee" | "paid_amount">): number {
-  return numberOrZero(row.total_fee) - numberOrZero(row.paid_amount);
+  return roundToPaise(numberOf(row.total_fee) - numberOf(row.paid_amount));
 }
 
 // An overpayment counts as paid too.
@@ -73,19 +55,15 @@ export function isFullyPaid(row: Pick<DirectoryRow, "total_fee" | "paid_amount">
   return rowBalance(row) <= 0;
 }
 
-function text(value: unknown): string {
-  return value === null || value === undefined ? "" : String(value);
-}
-
 export function matchesDirectoryFilters(row: DirectoryRow, filters: DirectoryFilters): boolean {
   // The search text is lower-cased but not trimmed; the phone is compared as stored.
   const needle = filters.search.toLowerCase();
   const found =
-    text(row.full_name).toLowerCase().includes(needle) ||
-    text(row.contact_number).includes(needle) ||
-    text(row.course).toLowerCase().includes(needle);
+    textOf(row.full_name).toLowerCase().includes(needle) ||
+    textOf(row.contact_number).includes(needle) ||
+    textOf(row.course).toLowerCase().includes(needle);
   if (!found) return false;
-  if (filters.course !== allCourses && text(row.course) !== filters.course) return false;
+  if (filters.course !== allCourses && textOf(row.course) !== filters.course) return false;
   if (filters.feeState === "Paid") return isFullyPaid(row);
   if (filters.feeState === "Pending") return !isFullyPaid(row);
   return true;
@@ -99,7 +77,7 @@ export function filterDirectoryRows(rows: DirectoryRow[], filters: DirectoryFilt
 export function courseFilterEntries(rows: DirectoryRow[]): string[] {
   const seen = new Set<string>();
   for (const row of rows) {
-    const course = text(row.course);
+    const course = textOf(row.course);
     if (course !== "") seen.add(course);
   }
   return [...seen];

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { openDatabase } from "../../shared/database";
-import { SELECT_STUDENT_PHOTOS } from "./directoryData";
+import { withDatabase } from "../../shared/database";
+import { selectStudentPhotos } from "./directoryData";
 
 export type StudentPhotos = {
   // The photos loaded so far, by student id ("" for a student found without one).
@@ -41,8 +41,7 @@ export function useStudentPhotos(): StudentPhotos {
     while (waiting.current.length > 0) {
       const ids = waiting.current.splice(0, idsPerStatement);
       try {
-        const db = await openDatabase();
-        const rows = await db.select<{ id: number; photo: unknown }>(SELECT_STUDENT_PHOTOS, [JSON.stringify(ids)]);
+        const rows = await withDatabase((db) => selectStudentPhotos(db, ids));
         if (!mounted.current) return;
         setPhotos((current) => {
           const next = new Map(current);
