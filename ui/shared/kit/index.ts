@@ -8,4 +8,7 @@ export type { SelectOption } from "./Form";
 export { DataTable } from "./DataTable";
 export type { Column } from "./DataTable";
 export { Modal } from "./Modal";
+export { DocumentFrame } from "./DocumentFrame";
+export { a4Portrait } from "./documentPrintRules";
+export type { Paper } from "./documentPrintRules";
 export { RowActions, IconButton, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
