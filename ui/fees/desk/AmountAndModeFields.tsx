@@ -1,3 +1,4 @@
+import { NumberField, SelectField } from "../../shared/kit";
 import { paymentModes } from "./paymentModes";
 
 type AmountAndModeFieldsProps = {
@@ -7,36 +8,30 @@ type AmountAndModeFieldsProps = {
   onChange(change: { amount?: string; paymentMode?: string }): void;
 };
 
-// The amount and payment-mode fields that the collect form and the edit dialog share.
+const modeOptions = paymentModes.map((mode) => ({ value: mode.value, label: mode.formLabel }));
+
+// The amount and payment-mode fields that the collect form and the edit dialog share. The
+// amount takes paise: a balance left by a part payment is collected to the last paisa.
 export function AmountAndModeFields({ idPrefix, amount, paymentMode, onChange }: AmountAndModeFieldsProps) {
   return (
     <>
-      <label className="fees-field">
-        <span className="fees-label">Amount (₹)</span>
-        <input
-          id={`${idPrefix}-amount`}
-          className="fees-input"
-          type="number"
-          required
-          value={amount}
-          onChange={(event) => onChange({ amount: event.target.value })}
-        />
-      </label>
-      <label className="fees-field">
-        <span className="fees-label">Payment Mode</span>
-        <select
-          id={`${idPrefix}-mode`}
-          className="fees-input"
-          value={paymentMode}
-          onChange={(event) => onChange({ paymentMode: event.target.value })}
-        >
-          {paymentModes.map((mode) => (
-            <option key={mode.value} value={mode.value}>
-              {mode.formLabel}
-            </option>
-          ))}
-        </select>
-      </label>
+      <NumberField
+        label="Amount (₹)"
+        id={`${idPrefix}-amount`}
+        name="amount"
+        step={0.01}
+        required
+        value={amount}
+        onChange={(value) => onChange({ amount: value })}
+      />
+      <SelectField
+        label="Payment Mode"
+        id={`${idPrefix}-mode`}
+        name="paymentMode"
+        options={modeOptions}
+        value={paymentMode}
+        onChange={(value) => onChange({ paymentMode: value })}
+      />
     </>
   );
 }

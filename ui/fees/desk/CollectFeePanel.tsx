@@ -1,9 +1,11 @@
 import type { FormEvent } from "react";
 import { formatRupees, formatStudentCode } from "../../shared/format";
+import { Button, FormGrid, Panel, SelectField } from "../../shared/kit";
 import { StatusBanner } from "../../shared/StatusBanner";
 import type { Banner } from "../../shared/StatusBanner";
-import type { FeeStudent } from "./feeDeskData";
 import { AmountAndModeFields } from "./AmountAndModeFields";
+import type { FeeStudent } from "./feeDeskData";
+import styles from "./CollectFeePanel.module.css";
 
 export type CollectForm = { studentId: string; amount: string; paymentMode: string };
 
@@ -18,68 +20,41 @@ type CollectFeePanelProps = {
 };
 
 function BalanceLine({ balance }: { balance: number }) {
-  if (balance > 0)
-    return (
-      <p className="fees-balance fees-balance--due" style={{ color: "#b91c1c" }}>
-        Pending Balance: {formatRupees(balance)}
-      </p>
-    );
-  return (
-    <p className="fees-balance fees-balance--paid" style={{ color: "#15803d" }}>
-      Student is fully paid!
-    </p>
-  );
+  if (balance > 0) return <p className={`${styles.balance} ${styles.due} fees-balance`}>Pending Balance: {formatRupees(balance)}</p>;
+  return <p className={`${styles.balance} ${styles.paid} fees-balance`}>Student is fully paid!</p>;
 }
 
 // The collect form: a student, the amount (filled with what they owe) and the payment mode.
 export function CollectFeePanel({ students, form, balance, banner, busy, onChange, onSubmit }: CollectFeePanelProps) {
   // A student who owes nothing cannot be charged again until the fee or the payments change.
   const fullyPaid = balance !== null && !(balance > 0);
-  const disabled = fullyPaid || busy;
+  const studentOptions = students.map((student) => ({
+    value: String(student.id),
+    label: `${formatStudentCode(student.id)} : ${student.full_name}`,
+  }));
   return (
-    <section className="fees-panel fees-collect">
-      <header className="fees-panel__header">
-        <h3>Collect Fee</h3>
-        <p>Process a new payment.</p>
-      </header>
-      <StatusBanner banner={banner} showsInfo />
-      <form className="fees-form" onSubmit={onSubmit}>
-        <label className="fees-field">
-          <span className="fees-label">Select Student</span>
-          <select
-            id="fee-student"
-            className="fees-input"
-            value={form.studentId}
-            onChange={(event) => onChange({ studentId: event.target.value })}
-          >
-            <option value="">-- Choose Student --</option>
-            {students.map((student) => (
-              <option key={student.id} value={String(student.id)}>
-                {formatStudentCode(student.id)} : {student.full_name}
-              </option>
-            ))}
-          </select>
-        </label>
-        {balance !== null && <BalanceLine balance={balance} />}
-        <AmountAndModeFields
-          idPrefix="fee"
-          amount={form.amount}
-          paymentMode={form.paymentMode}
-          onChange={onChange}
-        />
-        <button
-          id="fee-submit"
-          type="submit"
-          className="fees-submit"
-          disabled={disabled}
-          style={{
-            background: fullyPaid ? "#cbd5e1" : "#10b981",
-            cursor: fullyPaid ? "not-allowed" : busy ? "progress" : "pointer",
-          }}
-        >
-          <i className="fas fa-receipt" /> Generate Receipt
-        </button>
-      </form>
-    </section>
+    <div className="fees-collect">
+      <Panel title="Collect Fee" lead="Process a new payment.">
+        <StatusBanner banner={banner} showsInfo />
+        <form className="fees-form" onSubmit={onSubmit}>
+          <FormGrid stacked>
+            <SelectField
+              label="Select Student"
+              id="fee-student"
+              name="studentId"
+              emptyOption="-- Choose Student --"
+              options={studentOptions}
+              value={form.studentId}
+              onChange={(studentId) => onChange({ studentId })}
+            />
+            {balance !== null && <BalanceLine balance={balance} />}
+            <AmountAndModeFields idPrefix="fee" amount={form.amount} paymentMode={form.paymentMode} onChange={onChange} />
+            <Button id="fee-submit" type="submit" tone="success" icon="fas fa-receipt" busy={busy} disabled={fullyPaid} block>
+              Generate Receipt
+            </Button>
+          </FormGrid>
+        </form>
+      </Panel>
+    </div>
   );
 }

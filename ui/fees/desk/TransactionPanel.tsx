@@ -1,8 +1,10 @@
 import { formatDateTime, formatRupees } from "../../shared/format";
+import { FilterSelect, IconButton, ListToolbar, Panel, RowActions, SearchInput } from "../../shared/kit";
+import { formatReceiptCode } from "../receipt/receiptCode";
 import type { FeeTransactionRow } from "./feeDeskData";
 import { allModesLabel, paymentModes } from "./paymentModes";
 import type { ModeFilter } from "./paymentModes";
-import { formatReceiptCode } from "../receipt/receiptCode";
+import styles from "./TransactionPanel.module.css";
 
 type TransactionPanelProps = {
   rows: readonly FeeTransactionRow[];
@@ -15,27 +17,25 @@ type TransactionPanelProps = {
   onDelete(row: FeeTransactionRow): void;
 };
 
-function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransactionRow } & Pick<TransactionPanelProps, "onReprint" | "onEdit" | "onDelete">) {
+type RowActionProps = Pick<TransactionPanelProps, "onReprint" | "onEdit" | "onDelete">;
+
+const modeFilterOptions = [{ value: "All", label: allModesLabel }, ...paymentModes.map((mode) => ({ value: mode.value, label: mode.filterLabel }))];
+
+function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransactionRow } & RowActionProps) {
   return (
-    <li className="fees-transaction" data-receipt-no={row.receipt_no}>
-      <div className="fees-transaction__text">
-        <strong className="fees-transaction__name">{row.full_name}</strong>
-        <span className="fees-transaction__meta">
+    <li className={`${styles.item} fees-transaction`} data-receipt-no={row.receipt_no}>
+      <div className={styles.text}>
+        <strong className={`${styles.name} fees-transaction__name`}>{row.full_name}</strong>
+        <span className={`${styles.meta} fees-transaction__meta`}>
           {formatReceiptCode(row.receipt_no)} • {row.payment_mode} • {formatDateTime(row.payment_date)}
         </span>
       </div>
-      <span className="fees-transaction__amount">+{formatRupees(Number(row.amount))}</span>
-      <div className="fees-transaction__actions">
-        <button type="button" className="fees-icon-button" title="Print Receipt" onClick={() => onReprint(row)}>
-          <i className="fas fa-print" />
-        </button>
-        <button type="button" className="fees-icon-button" title="Edit Fee" onClick={() => onEdit(row)}>
-          <i className="fas fa-pen-to-square" />
-        </button>
-        <button type="button" className="fees-icon-button fees-icon-button--danger" title="Delete Fee" onClick={() => onDelete(row)}>
-          <i className="fas fa-trash-can" />
-        </button>
-      </div>
+      <span className={`${styles.amount} fees-transaction__amount`}>+{formatRupees(Number(row.amount))}</span>
+      <RowActions>
+        <IconButton icon="fas fa-print" label="Print Receipt" tone="plain" onClick={() => onReprint(row)} />
+        <IconButton icon="fas fa-pen-to-square" label="Edit Fee" tone="plain" onClick={() => onEdit(row)} />
+        <IconButton icon="fas fa-trash-can" label="Delete Fee" tone="red" onClick={() => onDelete(row)} />
+      </RowActions>
     </li>
   );
 }
@@ -43,47 +43,24 @@ function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransac
 // The newest payments, already filtered by the desk; each can be reprinted, edited or deleted.
 export function TransactionPanel({ rows, search, modeFilter, onSearch, onModeFilter, ...actions }: TransactionPanelProps) {
   return (
-    <section className="fees-panel fees-transactions">
-      <header className="fees-panel__header fees-transactions__header">
-        <div>
-          <h3>Recent Transactions</h3>
-          <p>Latest 500 fees collected.</p>
+    <div className="fees-transactions">
+      <Panel title="Recent Transactions" lead="Latest 500 fees collected.">
+        <ListToolbar>
+          <FilterSelect id="fee-mode-filter" name="modeFilter" label="Payment mode" value={modeFilter} options={modeFilterOptions} onChange={(mode) => onModeFilter(mode as ModeFilter)} />
+          <SearchInput id="fee-search" placeholder="Search Name or Receipt..." value={search} onChange={onSearch} />
+        </ListToolbar>
+        <div className={styles.scroller}>
+          {rows.length === 0 ? (
+            <p className={`${styles.empty} fees-empty`}>No transactions match your search.</p>
+          ) : (
+            <ul className={styles.list}>
+              {rows.map((row) => (
+                <TransactionItem key={row.receipt_no} row={row} {...actions} />
+              ))}
+            </ul>
+          )}
         </div>
-        <div className="fees-transactions__tools">
-          <select
-            id="fee-mode-filter"
-            className="fees-input"
-            value={modeFilter}
-            onChange={(event) => onModeFilter(event.target.value as ModeFilter)}
-          >
-            <option value="All">{allModesLabel}</option>
-            {paymentModes.map((mode) => (
-              <option key={mode.value} value={mode.value}>
-                {mode.filterLabel}
-              </option>
-            ))}
-          </select>
-          <input
-            id="fee-search"
-            className="fees-input"
-            type="text"
-            placeholder="Search Name or Receipt..."
-            value={search}
-            onChange={(event) => onSearch(event.target.value)}
-          />
-        </div>
-      </header>
-      <div className="fees-transactions__scroller">
-        {rows.length === 0 ? (
-          <p className="fees-empty">No transactions match your search.</p>
-        ) : (
-          <ul className="fees-transaction-list">
-            {rows.map((row) => (
-              <TransactionItem key={row.receipt_no} row={row} {...actions} />
-            ))}
-          </ul>
-        )}
-      </div>
-    </section>
+      </Panel>
+    </div>
   );
 }

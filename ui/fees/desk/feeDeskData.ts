@@ -1,20 +1,17 @@
 import type { DatabaseHandle } from "../../host";
+import type { FeeRow } from "../../shared/tables/fees";
+import type { StudentRow } from "../../shared/tables/students";
 import type { PaymentMode } from "./paymentModes";
 
 // A student as the collect form offers them.
-export type FeeStudent = { id: number; full_name: string; course: string; total_fee: number };
+export type FeeStudent = Pick<StudentRow, "id" | "full_name" | "course" | "total_fee">;
 
 // One payment joined with its student, as the desk lists it.
-export type FeeTransactionRow = {
-  receipt_no: number;
-  student_id: number;
-  full_name: string;
-  course: string;
-  amount: number;
-  payment_mode: string;
-  payment_date: string;
-  total_fee: number;
-};
+export type FeeTransactionRow = Pick<FeeRow, "receipt_no" | "student_id" | "amount" | "payment_mode" | "payment_date"> &
+  Pick<StudentRow, "full_name" | "course" | "total_fee">;
+
+// What the desk shows: the students to choose from and the newest payments.
+export type FeeDeskLists = { students: FeeStudent[]; transactions: FeeTransactionRow[] };
 
 const selectStudents = "SELECT id, full_name, course, total_fee FROM students ORDER BY full_name ASC";
 
@@ -34,12 +31,14 @@ const updatePayment = "UPDATE fees SET amount = $1, payment_mode = $2, sync_stat
 
 const deletePayment = "DELETE FROM fees WHERE receipt_no = $1";
 
-export function selectFeeStudents(db: DatabaseHandle): Promise<FeeStudent[]> {
-  return db.select<FeeStudent>(selectStudents);
-}
-
-export function selectFeeTransactions(db: DatabaseHandle): Promise<FeeTransactionRow[]> {
-  return db.select<FeeTransactionRow>(selectTransactions);
+// Without a fees table the desk still lists the students; the payments then list as none.
+export async function loadFeeDesk(db: DatabaseHandle): Promise<FeeDeskLists> {
+  const students = await db.select<FeeStudent>(selectStudents);
+  const transactions = await db.select<FeeTransactionRow>(selectTransactions).catch((error: unknown) => {
+    console.error("Failed to load the fee desk:", error);
+    return [];
+  });
+  return { students, transactions };
 }
 
 // Everything the student has paid so far; 0 for a student without payments.

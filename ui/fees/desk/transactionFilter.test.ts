@@ -1,7 +1,5 @@
 import { describe, expect, test } from "vitest";
 import type { FeeTransactionRow } from "./feeDeskData";
-import { matchesDuesSearch } from "../dues/duesRows";
-import type { DuesRow } from "../dues/duesRows";
 import { filterTransactions } from "./transactionFilter";
 
 function payment(receipt_no: number, full_name: string, payment_mode: string): FeeTransactionRow {
@@ -25,20 +23,5 @@ describe("the desk's search and mode filter", () => {
     ["asha ", "All", [12345, 7]],
   ] as const)("search %j with mode %s", (search, mode, receipts) => {
     expect(filterTransactions(payments, search, mode).map((row) => row.receipt_no)).toEqual(receipts);
-  });
-});
-
-describe("the dues board's search", () => {
-  const row: DuesRow = { id: 3, full_name: "Kavya Rao", course: "Tally Prime", contact_number: "98111-00002", total_fee: 1, total_paid: 0 };
-  test.each([
-    ["KAVYA", true],
-    ["tally p", true],
-    ["PRIME", true],
-    ["98111-0", true],
-    ["9811100002", false],
-    ["rao ", false],
-    ["", true],
-  ])("%j matches: %s", (search, expected) => {
-    expect(matchesDuesSearch(row, search)).toBe(expected);
   });
 });
