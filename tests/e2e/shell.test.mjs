@@ -371,15 +371,15 @@ describe("roles: menu and landing view", () => {
       Receptionist: { landing: "Student Directory", drawn: true, badge: null },
       Teacher: { landing: "Student Directory", drawn: true, badge: null },
       Accountant: { landing: "Fees Management", drawn: true, badge: null },
-      // A role outside the four gets the frame with its section headers and no view.
-      Visitor: { landing: "Student Directory", drawn: false, badge: null },
+      // A role outside the four gets the frame with its section headers, no view and no title.
+      Visitor: { landing: "", mounted: "Student Directory", drawn: false, badge: null },
     };
     const table = Object.fromEntries(
       Object.entries(expected).map(([role, values]) => [
         role,
         {
-          ...values,
           mounted: values.landing,
+          ...values,
           sectionTitles,
           menu: menuFor(role).filter(([key]) => built.has(key)),
         },

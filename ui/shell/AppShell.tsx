@@ -72,11 +72,13 @@ export function AppShell() {
   if (!session) return <LoginScreen onLogin={signIn} />;
 
   const View = roleMayOpen(session.role, currentKey) ? viewComponents[currentKey] : undefined;
+  // The title names the view shown; over an empty area (a role with no view) there is none.
+  const title = View ? currentKey : null;
   return (
     <div className="app-container">
       <Sidebar user={session} currentKey={currentKey} sections={sections} onChoose={setCurrentKey} onToggleSection={toggleSection} />
       <main className="main-content">
-        <AppHeader title={currentKey} showSyncBadge={session.role === "Admin"} syncRunning={syncRunning} onLogout={logout} />
+        <AppHeader title={title} showSyncBadge={session.role === "Admin"} syncRunning={syncRunning} onLogout={logout} />
         <div className="dashboard-view" data-view-key={currentKey}>
           <DashboardDataContext.Provider value={dashboardData}>
             {View && <View key={currentKey} currentUser={session} showView={showView} requireRestart={requireRestart} />}
