@@ -201,10 +201,14 @@ test("a courses table lacking a column is moved aside once, its rows kept in the
   try {
     await signIn(app);
     await openCourses(app);
+    // The empty roster shows before the first load has answered too, so the repair itself is
+    // waited for: the archive appears, then the load that made it lists the new empty table.
+    const listArchives = () => app.select("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'old_courses_archive_%'");
+    let archives = [];
+    await app.driver.wait(async () => (archives = await listArchives()).length > 0, 10000, "the broken table to be archived");
+    assert.equal(archives.length, 1);
     await waitForRoster(app, (rows) => rows.length === 1 && rows[0][0] === "No active course blueprints found in the system.", "an empty roster");
 
-    const archives = await app.select("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'old_courses_archive_%'");
-    assert.equal(archives.length, 1);
     assert.match(archives[0].name, /^old_courses_archive_\d{13}$/);
     const kept = await app.select(`SELECT title, duration, fees FROM ${archives[0].name} ORDER BY id`);
     assert.deepEqual(kept, [
