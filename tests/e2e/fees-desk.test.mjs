@@ -140,7 +140,7 @@ test("a double click or a repeated Enter records one payment and opens one recei
   await waitForReceipt();
   await sleep(500);
   assert.deepEqual((await paymentsOf(ids.chitra)).map((row) => row.amount), [1000]);
-  assert.equal((await app.driver.findElements(By.css(".receipt-overlay"))).length, 1);
+  assert.equal((await app.driver.findElements(By.css(".document-overlay"))).length, 1);
   await dismissReceipt();
 
   await chooseStudent(ids.chitra);
@@ -255,7 +255,7 @@ test("an edit saves the typed amount and mode, zero included, and the chosen stu
   assert.equal(await app.driver.findElement(By.id("fee-edit-amount")).getAttribute("value"), "4000");
   assert.equal(await app.driver.findElement(By.id("fee-edit-mode")).getAttribute("value"), "UPI");
   await replaceText(app, "#fee-edit-amount", "999");
-  await app.driver.findElement(By.xpath("//div[@class='fees-dialog__buttons']/button[normalize-space()='Cancel']")).click();
+  await app.driver.findElement(By.xpath("//div[@class='fees-dialog__buttons']//button[normalize-space()='Cancel']")).click();
   assert.equal((await app.driver.findElements(By.css(".fees-dialog"))).length, 0);
   assert.equal((await paymentsOf(ids.asha))[0].amount, 4000);
 
@@ -297,7 +297,7 @@ test("a refused edit keeps the dialog open and says so", async () => {
     ]);
     assert.equal((await app.driver.findElements(By.css(".fees-dialog"))).length, 1);
     assert.equal((await paymentsOf(ids.dev))[0].amount, 1500);
-    await app.driver.findElement(By.xpath("//div[@class='fees-dialog__buttons']/button[normalize-space()='Cancel']")).click();
+    await app.driver.findElement(By.xpath("//div[@class='fees-dialog__buttons']//button[normalize-space()='Cancel']")).click();
   } finally {
     await app.sql("DROP TRIGGER refuse_fee_update");
   }
@@ -317,7 +317,7 @@ test("delete asks in the page's own dialog and removes the payment only on Yes, 
       "This will permanently remove the receipt and alter the student's pending dues.",
   );
   assert.deepEqual(await texts(app, ".confirm-dialog strong"), ["₹1,500", "Dev Malik"]);
-  assert.deepEqual(await texts(app, ".confirm-dialog button"), ["Cancel", "Yes, Delete"]);
+  assert.deepEqual(await texts(app, ".confirm-dialog-actions button"), ["Cancel", "Yes, Delete"]);
   await app.driver.findElement(By.xpath("//button[normalize-space()='Cancel']")).click();
   assert.equal((await app.driver.findElements(By.css(".confirm-dialog"))).length, 0);
   assert.equal((await paymentsOf(ids.dev)).length, 1);

@@ -410,10 +410,10 @@ test("the directory lists, filters, searches and shows a profile", async () => {
 
     // The profile of a student with dues.
     await (await rowButton(app, "ravi kant", "View Profile")).click();
-    const profile = await driver.wait(until.elementLocated(By.css(".overlay .profile")), 5000);
+    const profile = await driver.wait(until.elementLocated(By.css("[role=dialog].profile")), 5000);
     assert.equal(await profile.findElement(By.css(".profile__name")).getText(), "ravi kant");
     assert.equal((await profile.findElement(By.css(".profile__line")).getText()).replace(/\s+/g, " "), "ID: STU-002 | Enrolled: 15/1/2024");
-    const badges = await profile.findElements(By.css(".profile__badges .badge"));
+    const badges = await profile.findElements(By.css(".profile__badges > span"));
     assert.deepEqual(await Promise.all(badges.map((badge) => badge.getText())), ["Python Basics (₹9,000)", "Dues: ₹6,000"]);
     const details = await driver.executeScript(
       `return [...document.querySelectorAll(".profile__grid > div")].map((cell) =>
@@ -434,16 +434,16 @@ test("the directory lists, filters, searches and shows a profile", async () => {
       ["BPL", "No"],
       ["Disability", "No"],
     ]);
-    await profile.findElement(By.css(".overlay__close")).click();
-    await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000);
+    await profile.findElement(By.css("button[aria-label=Close]")).click();
+    await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
 
     // A fully paid student's profile shows the photo and the paid badge.
     await (await rowButton(app, "Asha Verma", "View Profile")).click();
-    const paidProfile = await driver.wait(until.elementLocated(By.css(".overlay .profile")), 5000);
+    const paidProfile = await driver.wait(until.elementLocated(By.css("[role=dialog].profile")), 5000);
     await driver.wait(until.elementLocated(By.css(".profile__photo img")), 5000);
-    const paidBadges = await paidProfile.findElements(By.css(".profile__badges .badge"));
+    const paidBadges = await paidProfile.findElements(By.css(".profile__badges > span"));
     assert.equal(await paidBadges[1].getText(), "Fully Paid");
-    await paidProfile.findElement(By.css(".overlay__close")).click();
+    await paidProfile.findElement(By.css("button[aria-label=Close]")).click();
   } finally {
     await app.quit();
   }
@@ -460,7 +460,7 @@ test("an edit marks the student pending; deletes remove payments with the studen
 
     // Edit: the draft starts as the row; a cleared fee saves 0 and the student goes pending.
     await (await rowButton(app, "Zoya Khan", "Edit Student")).click();
-    const editor = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
+    const editor = await driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
     assert.equal(await editor.findElement(By.css(".edit__title")).getText(), "Edit Student Profile: Zoya Khan");
     assert.equal(await valueOf(editor, "course"), "Tally Prime");
     assert.equal(await valueOf(editor, "total_fee"), "4000");
@@ -473,28 +473,28 @@ test("an edit marks the student pending; deletes remove payments with the studen
     let seen = app.dialogs.requests().length;
     await editor.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
-    await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000, "the editor closes");
+    await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, 5000, "the editor closes");
     const [edited] = await app.select("SELECT full_name, contact_number, total_fee, medium, sync_status, photo FROM students WHERE id = 3");
     assert.deepEqual(edited, { full_name: "Zoya Khan Mirza", contact_number: "9555500000 ", total_fee: 0, medium: "Hindi", sync_status: "pending", photo: "" });
     await waitForLines(app, (list) => list.some((line) => line[1] === "Zoya Khan Mirza" && line[4] === "Fully Paid"), "the edited row");
 
     // An edit that changes nothing still marks the student pending, and keeps the stored photo.
     await (await rowButton(app, "Asha Verma", "Edit Student")).click();
-    const second = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
+    const second = await driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
     seen = app.dialogs.requests().length;
     await second.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
     const [unchanged] = await app.select("SELECT sync_status, photo, total_fee FROM students WHERE id = 1");
     assert.deepEqual(unchanged, { sync_status: "pending", photo: tinyPhoto, total_fee: 6000 });
-    await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000);
+    await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
 
     // A new photo picked in the edit form replaces the stored one.
     const pictures = mkdtempSync(join(tmpdir(), "qvx-photos-"));
     const portrait = writePng(join(pictures, "portrait.png"), 400, 1000);
     await (await rowButton(app, "Dev Patel", "Edit Student")).click();
-    const third = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
+    const third = await driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
     await (await third.findElement(By.css("input[type=file]"))).sendKeys(portrait);
-    await driver.wait(until.elementLocated(By.css(".overlay .photo-picker__image")), 5000);
+    await driver.wait(until.elementLocated(By.css("[role=dialog] .photo-picker__image")), 5000);
     seen = app.dialogs.requests().length;
     await third.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
