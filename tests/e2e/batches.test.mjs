@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setControlValue, signIn, xpathText } from "./session.mjs";
+import { openView, setValue, signIn, xpathText } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -36,7 +36,7 @@ async function form(app) {
 async function fillBatch(app, batch) {
   const batchForm = await form(app);
   for (const [name, value] of Object.entries(batch)) {
-    await setControlValue(app, await batchForm.findElement(By.name(name)), value);
+    await setValue(app, await batchForm.findElement(By.name(name)), value);
   }
   await batchForm.findElement(By.css("button[type=submit]")).click();
 }

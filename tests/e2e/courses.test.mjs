@@ -9,14 +9,12 @@ import { dirname, join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, signIn, xpathText } from "./session.mjs";
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+import { openView, setValue, signIn, sleep, xpathText } from "./session.mjs";
 
 // ---- driving the page ----------------------------------------------------------------------
 
 async function openCourses(app) {
-  await openView(app, "Setup Courses", "Administration");
+  await openView(app, "Course Management");
   await app.driver.wait(until.elementLocated(By.css(".course-roster")), 10000);
 }
 
@@ -24,18 +22,6 @@ async function leaveAndReopenCourses(app) {
   await openView(app, "Dashboard");
   await sleep(200);
   await openCourses(app);
-}
-
-// Sets a form control the way typing or choosing would, so React sees the change.
-async function setValue(app, element, value) {
-  await app.driver.executeScript(
-    `const [element, value] = arguments;
-     const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
-     Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, value);
-     element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));`,
-    element,
-    value,
-  );
 }
 
 async function fillCourse(app, { title, category, duration, fees }) {

@@ -8,7 +8,7 @@ import { launchApp } from "./harness.mjs";
 import {
   addPayment,
   addStudent,
-  chooseOption,
+  setValue,
   dialogMessages,
   eventually,
   openView,
@@ -40,7 +40,7 @@ const paymentsOf = (studentId) =>
   app.select("SELECT receipt_no, amount, payment_mode, payment_date, sync_status FROM fees WHERE student_id = $1 ORDER BY receipt_no", [studentId]);
 
 async function chooseStudent(studentId) {
-  await chooseOption(app, "#fee-student", studentId === null ? "" : String(studentId));
+  await setValue(app, "#fee-student", studentId === null ? "" : String(studentId));
 }
 
 async function balanceLine() {
@@ -86,7 +86,7 @@ test("a payment is recorded and its receipt shows the row's number and the remai
   await chooseStudent(ids.asha);
   await expectBalance("Pending Balance: ₹10,000");
   await replaceText(app, "#fee-amount", "4000");
-  await chooseOption(app, "#fee-mode", "UPI");
+  await setValue(app, "#fee-mode", "UPI");
   await app.driver.findElement(By.id("fee-submit")).click();
   const receipt = await waitForReceipt();
 
@@ -214,13 +214,13 @@ test("the list shows the newest payment first and filters by search text and mod
     ["rao", "Cash", chitraNewestFirst],
   ];
   for (const [search, mode, expected] of cases) {
-    await chooseOption(app, "#fee-mode-filter", mode);
+    await setValue(app, "#fee-mode-filter", mode);
     await replaceText(app, "#fee-search", search);
     assert.deepEqual(await listedReceipts(), expected, `search ${JSON.stringify(search)} with ${mode}`);
     if (expected.length === 0) assert.equal(await textOf(app, ".fees-empty"), "No transactions match your search.");
   }
   assert.deepEqual(await texts(app, "#fee-mode-filter option"), ["All Modes", "Cash Only", "UPI Only", "Bank Transfer"]);
-  await chooseOption(app, "#fee-mode-filter", "All");
+  await setValue(app, "#fee-mode-filter", "All");
   await replaceText(app, "#fee-search", "");
 });
 
@@ -261,7 +261,7 @@ test("an edit saves the typed amount and mode, zero included, and the chosen stu
 
   await (await rowButton(payment.receipt_no, "Edit Fee")).click();
   await replaceText(app, "#fee-edit-amount", "0");
-  await chooseOption(app, "#fee-edit-mode", "Bank Transfer");
+  await setValue(app, "#fee-edit-mode", "Bank Transfer");
   const messagesBefore = dialogMessages(app).length;
   await app.driver.findElement(By.xpath("//button[normalize-space()='Save Changes']")).click();
   await eventually(async () => (await app.driver.findElements(By.css(".fees-dialog"))).length === 0, 3000, "the dialog to close");
@@ -382,7 +382,7 @@ test("without students or payments the desk shows empty lists; without a fees ta
     await openView(fresh, "Fees Management");
     await eventually(async () => (await texts(fresh, "#fee-student option")).length === 2, 5000, "the student list");
     assert.equal(await textOf(fresh, ".fees-empty"), "No transactions match your search.");
-    await chooseOption(fresh, "#fee-student", String(id));
+    await setValue(fresh, "#fee-student", String(id));
     await sleep(500);
     assert.equal((await texts(fresh, ".fees-balance")).length, 0, "no balance line");
     await replaceText(fresh, "#fee-amount", "100");

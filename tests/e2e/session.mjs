@@ -1,37 +1,47 @@
-// Steps on the page that several end-to-end tests share.
+// Steps on the page that several end-to-end tests share. Each step exists here once.
 
-import { By, until } from "selenium-webdriver";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { transformWithOxc } from "vite";
+import { By, Key, until } from "selenium-webdriver";
+import { repoRoot } from "./harness.mjs";
 
-// Signs in through the real sign-in screen, as the tests' first-run administrator unless told
-// otherwise (the test build's password is "test-admin-pass").
-export async function signIn(app, username = "admin", password = "test-admin-pass") {
-  const { driver } = app;
-  const user = await driver.wait(until.elementLocated(By.id("login-username")), 15000);
-  await user.sendKeys(username);
-  await driver.findElement(By.id("login-password")).sendKeys(password);
-  await driver.findElement(By.css("form.login-form button[type=submit]")).click();
-  await driver.wait(until.elementLocated(By.css(".app-container .sidebar")), 15000, "sign-in did not reach the shell");
-}
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // An XPath string literal for any text, quotes included.
 export function xpathText(text) {
   return text.includes("'") ? `concat('${text.split("'").join(`', "'", '`)}')` : `'${text}'`;
 }
 
-// Opens a view from the sidebar, opening its section first when it is closed.
-export async function openView(app, label, sectionKey) {
-  const { driver } = app;
-  if (sectionKey) {
-    const section = await driver.findElement(By.css(`.nav-section[data-section="${sectionKey}"]`));
-    if ((await section.getAttribute("data-open")) !== "true") {
-      await clickInScrolledBox(app, await section.findElement(By.css(".nav-section-header")));
-    }
+// Types a new text into a field the way a user does (select all, delete, type), so a
+// controlled React field sees every change. `field` is a CSS selector or an element.
+// A field the driver refuses once its scrolled box has moved (see clickInScrolledBox) gets the
+// same text through the value setter.
+export async function replaceText(app, field, text) {
+  const element = typeof field === "string" ? await app.driver.findElement(By.css(field)) : field;
+  await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", element);
+  try {
+    await element.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
+    if (text !== "") await element.sendKeys(text);
+  } catch (error) {
+    if (error.name !== "ElementNotInteractableError") throw error;
+    await setValue(app, element, text);
   }
-  const entry = await driver.wait(
-    until.elementLocated(By.xpath(`//nav//button[normalize-space(.)=${xpathText(label)}]`)),
-    5000,
+}
+
+// Sets a field or a choice at once through the value setter React listens to, for values that
+// cannot be typed (a date, a select's entry). `field` is a CSS selector or an element.
+export async function setValue(app, field, value) {
+  const element = typeof field === "string" ? await app.driver.findElement(By.css(field)) : field;
+  await app.driver.executeScript(
+    `const [element, value] = arguments;
+     const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype
+       : element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+     Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, value);
+     element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));`,
+    element,
+    value,
   );
-  await clickInScrolledBox(app, entry);
 }
 
 // In the default window the menu, like a long form, scrolls inside its own box. WebKit's
@@ -48,21 +58,20 @@ export async function clickInScrolledBox(app, element) {
   }
 }
 
-// Submits the sign-in form and waits for its outcome: "shell", or the message the screen shows.
+// Submits the sign-in form with the texts given and waits for its outcome: "shell" once the
+// frame is shown, otherwise the message the screen shows.
 export async function trySignIn(app, username, password) {
   const { driver } = app;
-  for (const [id, text] of [["login-username", username], ["login-password", password]]) {
-    const field = await driver.wait(until.elementLocated(By.id(id)), 15000);
-    await field.clear();
-    await field.sendKeys(text);
-  }
-  await driver.findElement(By.css("form.login-form button[type=submit]")).click();
-  let outcome = null;
+  await driver.wait(until.elementLocated(By.id("login-username")), 15000);
+  await replaceText(app, "#login-username", username);
+  await replaceText(app, "#login-password", password);
+  await driver.findElement(By.css(".login-submit")).click();
+  let outcome;
   await driver.wait(
     async () => {
       outcome = await driver.executeScript(`
         if (document.querySelector('.app-container')) return 'shell';
-        const button = document.querySelector('form.login-form button[type=submit]');
+        const button = document.querySelector('.login-submit');
         const message = document.querySelector('.login-message');
         return button && !button.disabled && message ? message.textContent : null;`);
       return outcome !== null;
@@ -71,6 +80,14 @@ export async function trySignIn(app, username, password) {
     `sign-in of ${JSON.stringify(username)} gave no outcome`,
   );
   return outcome;
+}
+
+// Signs in through the real sign-in screen, as the tests' first-run administrator unless told
+// otherwise (the test build's password is "test-admin-pass").
+export async function signIn(app, username = "admin", password = "test-admin-pass") {
+  const outcome = await trySignIn(app, username, password);
+  if (outcome !== "shell") throw new Error(`sign-in of ${username} was refused: ${outcome}`);
+  await app.driver.wait(until.elementLocated(By.css(".app-container .sidebar")), 15000, "sign-in did not reach the shell");
 }
 
 // Logs out through the header's button, answering its question with OK.
@@ -82,20 +99,50 @@ export async function logout(app) {
   await app.driver.wait(until.elementLocated(By.id("login-username")), 10000);
 }
 
-// Sets a form control the way typing or choosing would, so React sees the change (time and
-// date fields, selects, and text where sendKeys would only append).
-export async function setControlValue(app, element, value) {
-  await app.driver.executeScript(
-    `const [element, value] = arguments;
-     const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
-     Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, value);
-     element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));`,
-    element,
-    value,
-  );
-}
-
 // The dialog request number `count` (1-based), once it has been made.
 export async function waitForDialog(app, count) {
   return (await app.dialogs.waitForRequests(count))[count - 1];
 }
+
+// Opens a view from the sidebar, named by its view key or its menu label, opening the sections
+// until its entry shows, and waits until the page area has mounted it.
+export async function openView(app, viewKeyOrLabel) {
+  const { driver } = app;
+  const { allNavEntries } = await pageNavigation();
+  const viewKey = allNavEntries.find((entry) => entry.label.trim() === viewKeyOrLabel)?.viewKey ?? viewKeyOrLabel;
+  const entry = By.css(`.sidebar [data-view-key="${viewKey}"]`);
+  // An entry of a folded section may be in the page but not shown.
+  const shown = async () => {
+    const [found] = await driver.findElements(entry);
+    return found !== undefined && (await found.isDisplayed());
+  };
+  if (!(await shown())) {
+    const sections = await driver.findElements(By.css(".nav-section[data-open=false] .nav-section-header"));
+    for (const header of sections) {
+      await header.click();
+      if (await shown()) break;
+    }
+  }
+  await clickInScrolledBox(app, await driver.findElement(entry));
+  await driver.wait(until.elementLocated(By.css(`.dashboard-view[data-view-key="${viewKey}"]`)), 5000, `the view ${viewKey}`);
+}
+
+// The page's own role table (ui/shell/navigation.ts): every menu entry in display order with
+// its view key, label and roles. Read from the source, so the tests follow it.
+let navigationModule;
+export async function pageNavigation() {
+  if (!navigationModule) {
+    // The module imports types only, so with its types stripped it stands alone.
+    const file = join(repoRoot, "ui/shell/navigation.ts");
+    const { code } = await transformWithOxc(readFileSync(file, "utf8"), file);
+    navigationModule = await import(`data:text/javascript;base64,${Buffer.from(code).toString("base64")}`);
+  }
+  return navigationModule;
+}
+
+// The [view key, label] entries the page's role table offers a role, in display order.
+export async function menuOf(role) {
+  const { allNavEntries } = await pageNavigation();
+  return allNavEntries.filter((entry) => entry.roles.includes(role)).map((entry) => [entry.viewKey, entry.label.trim()]);
+}
+

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setControlValue, signIn } from "./session.mjs";
+import { openView, setValue, signIn } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -83,7 +83,7 @@ async function bannerText(app) {
 }
 
 async function chooseBatch(app, batchId) {
-  await setControlValue(app, await app.driver.findElement(By.css(".syllabus-tracker select[name=batch]")), String(batchId));
+  await setValue(app, await app.driver.findElement(By.css(".syllabus-tracker select[name=batch]")), String(batchId));
 }
 
 test("ticks give the percentage and its colour, are kept per batch and end stored as shown", async () => {

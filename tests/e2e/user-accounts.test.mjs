@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { logout, openView, setControlValue, signIn, trySignIn, waitForDialog } from "./session.mjs";
+import { logout, openView, setValue, signIn, trySignIn, waitForDialog } from "./session.mjs";
 
 const SAVED = "✅ User credential profile synchronized successfully!";
 const LAST_ADMIN = "⛔ At least one account must keep the role Admin: this change would leave nobody able to manage accounts and backups.";
@@ -53,7 +53,7 @@ async function saveAccount(app, { staffName, role, username, password }) {
     await field.clear();
     await field.sendKeys(value);
   }
-  await setControlValue(app, await form.findElement(By.name("role")), role);
+  await setValue(app, await form.findElement(By.name("role")), role);
   await form.findElement(By.css("button[type=submit]")).click();
 }
 
