@@ -1,13 +1,11 @@
 import type { SessionUser } from "../../shared/accounts";
 import { formatRupees, formatStudentCode } from "../../shared/format";
+import { hookedClasses } from "../../shared/hookedClasses";
 import type { ShowView } from "../shellTypes";
 import type { DashboardData } from "./dashboardData";
 import styles from "./DashboardView.module.css";
 
-// The module's class of that name, with the name itself kept as a hook for the tests.
-function named(...names: string[]): string {
-  return names.map((name) => `${styles[name]} ${name}`).join(" ");
-}
+const named = (...names: string[]) => hookedClasses(styles, ...names);
 
 type DashboardViewProps = { currentUser: SessionUser; showView: ShowView; data: DashboardData };
 
