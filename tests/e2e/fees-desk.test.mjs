@@ -56,7 +56,7 @@ async function expectBalance(expected) {
 async function waitForReceipt() {
   await app.driver.wait(until.elementLocated(By.css("#print-canvas")), 5000, "the receipt did not open");
   return {
-    codes: await texts(app, "#print-canvas .receipt-copy tbody tr:nth-child(1) td:nth-child(2)"),
+    codes: await texts(app, "#print-canvas .receipt-copy tbody tr:nth-child(1) td:nth-child(2) > span"),
     balances: await texts(app, "#print-canvas .receipt-amount-box > div:last-child"),
     amounts: await texts(app, "#print-canvas .receipt-amount-box > div:first-child"),
     labels: await texts(app, "#print-canvas .receipt-copy-label"),

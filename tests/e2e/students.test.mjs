@@ -425,11 +425,11 @@ test("an edit marks the student pending; deletes remove payments with the studen
     // Edit: the draft starts as the row; a cleared fee saves 0 and the student goes pending.
     await (await rowButton(app, "Zoya Khan", "Edit Student")).click();
     const editor = await driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
-    assert.equal(await editor.findElement(By.css(".edit__title")).getText(), "Edit Student Profile: Zoya Khan");
+    assert.equal(await driver.findElement(By.css("[role=dialog] .edit__title")).getText(), "Edit Student Profile: Zoya Khan");
     assert.equal(await valueOf(editor, "course"), "Tally Prime");
     assert.equal(await valueOf(editor, "total_fee"), "4000");
     await replaceText(app, await editor.findElement(By.name("full_name")), "Zoya Khan Mirza");
-    assert.equal(await editor.findElement(By.css(".edit__title")).getText(), "Edit Student Profile: Zoya Khan Mirza");
+    assert.equal(await driver.findElement(By.css("[role=dialog] .edit__title")).getText(), "Edit Student Profile: Zoya Khan Mirza");
     await replaceText(app, await editor.findElement(By.name("contact_number")), "9555500000 ");
     await setValue(app, await editor.findElement(By.name("total_fee")), "");
     assert.equal(await valueOf(editor, "total_fee"), "0");
