@@ -33,9 +33,15 @@ async function validity(css) {
   );
 }
 
-// Two clicks in the same moment, before React can draw the busy state in between.
-async function doubleClick(button) {
-  await app.driver.executeScript("arguments[0].click(); arguments[0].click();", button);
+// Two clicks in the same moment, before React can draw the busy state in between, on the
+// button the XPath names (found in the page, so no element handle can go stale meanwhile).
+async function doubleClick(xpath) {
+  await app.driver.executeScript(
+    `const button = document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
+     button.click();
+     button.click();`,
+    xpath,
+  );
 }
 
 test("whole-rupee fields refuse a fraction; the amount fields take paise", async () => {
@@ -188,7 +194,7 @@ test("a double click on a saving button saves once and says so once", async () =
   await replaceText(app, await creator.findElement(By.name("newCourseTitle")), "Double Click Course");
   await replaceText(app, await creator.findElement(By.name("newCourseFees")), "3000");
   const messagesBefore = dialogMessages(app).length;
-  await doubleClick(await creator.findElement(By.xpath(".//button[.='Save & Select']")));
+  await doubleClick("//form[contains(@class,'course-creator')]//button[.='Save & Select']");
   await eventually(async () => (await texts(app, ".admission .status-banner"))[0] === "✅ New course successfully added to the curriculum!", 5000, "the banner");
   await sleep(800);
   assert.deepEqual(dialogMessages(app).slice(messagesBefore), [], "no failure box");
@@ -199,13 +205,13 @@ test("a double click on a saving button saves once and says so once", async () =
   await openView(app, "Student Directory");
   await (await driver.wait(until.elementLocated(By.css(`tr[data-student-id="${id}"] button[title="Edit Student"]`)), 5000)).click();
   const editor = await driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
-  await app.sql("UPDATE students SET guardian_name = 'G', dob = '2001-01-01', address = 'A' WHERE id = $1", [id]);
+  // The seeded student lacks what the edit form requires.
   for (const [name, value] of [["guardian_name", "G"], ["address", "A"]]) await replaceText(app, await editor.findElement(By.name(name)), value);
   await setValue(app, await editor.findElement(By.name("dob")), "2001-01-01");
   const beforeEdit = dialogMessages(app).length;
   app.dialogs.queue("Ok");
   app.dialogs.queue("Ok");
-  await doubleClick(await editor.findElement(By.xpath(".//button[.='Save All Changes']")));
+  await doubleClick("//form[contains(@class,'student-edit')]//button[.='Save All Changes']");
   await eventually(async () => (await dialogCount()) === 0, 5000, "the editor to close");
   await sleep(800);
   assert.deepEqual(dialogMessages(app).slice(beforeEdit), ["✅ Student profile updated!"]);
@@ -219,7 +225,7 @@ test("a double click on a saving button saves once and says so once", async () =
   const beforeFee = dialogMessages(app).length;
   app.dialogs.queue("Ok");
   app.dialogs.queue("Ok");
-  await doubleClick(await driver.findElement(By.xpath(`//div[@class='fees-dialog__buttons']//button[normalize-space()=${xpathText("Save Changes")}]`)));
+  await doubleClick(`//div[@class='fees-dialog__buttons']//button[normalize-space()=${xpathText("Save Changes")}]`);
   await eventually(async () => (await driver.findElements(By.css(".fees-dialog"))).length === 0, 5000, "the fee dialog to close");
   await sleep(800);
   assert.deepEqual(dialogMessages(app).slice(beforeFee), ["✅ Fee updated successfully."]);
