@@ -73,7 +73,7 @@ test("whole-rupee fields refuse a fraction; the amount fields take paise", async
   await replaceText(app, "#fee-amount", "250.25");
   assert.equal((await validity("#fee-amount")).valid, true, "paise are taken");
   await replaceText(app, "#fee-amount", "250.255");
-  assert.equal((await validity("#fee-amount")).valid, false, "a part of a paisa is not");
+  assert.equal((await validity("#fee-amount")).valid, false, "a fraction of a paisa is not");
 });
 
 test("a balance left by float drift fills the amount in paise, and a paid student owes nothing anywhere", async () => {
@@ -164,7 +164,7 @@ test("a receipt with a 500-character name keeps each copy in its half with every
       page: box(document.querySelector("#print-canvas")),
       copies: copies.map((copy) => ({
         copy: box(copy),
-        parts: [".receipt-copy-label", "table", ".receipt-amount-box", ".receipt-signatures"].map((css) => box(copy.querySelector(css))),
+        items: [".receipt-copy-label", "table", ".receipt-amount-box", ".receipt-signatures"].map((css) => box(copy.querySelector(css))),
       })),
     };`);
   assert.equal(layout.copies.length, 2);
@@ -173,10 +173,10 @@ test("a receipt with a 500-character name keeps each copy in its half with every
   assert.ok(student.copy.top >= layout.cut.bottom - 0.5, "the student copy starts below it");
   const halves = [office.copy.bottom - office.copy.top, student.copy.bottom - student.copy.top];
   assert.ok(Math.abs(halves[0] - halves[1]) < 1, `the copies share the page equally (${halves})`);
-  for (const { copy, parts } of layout.copies) {
-    for (const part of parts) {
-      assert.ok(part.top >= copy.top - 0.5 && part.bottom <= copy.bottom + 0.5, `a part ${JSON.stringify(part)} lies inside its copy ${JSON.stringify(copy)}`);
-      assert.ok(part.right <= layout.page.right + 0.5, "and inside the page");
+  for (const { copy, items } of layout.copies) {
+    for (const item of items) {
+      assert.ok(item.top >= copy.top - 0.5 && item.bottom <= copy.bottom + 0.5, `${JSON.stringify(item)} lies inside its copy ${JSON.stringify(copy)}`);
+      assert.ok(item.right <= layout.page.right + 0.5, "and inside the page");
     }
   }
 

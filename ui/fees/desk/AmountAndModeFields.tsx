@@ -11,7 +11,7 @@ type AmountAndModeFieldsProps = {
 const modeOptions = paymentModes.map((mode) => ({ value: mode.value, label: mode.formLabel }));
 
 // The amount and payment-mode fields that the collect form and the edit dialog share. The
-// amount takes paise: a balance left by a part payment is collected to the last paisa.
+// amount takes paise: a balance left by an instalment is collected to the last paisa.
 export function AmountAndModeFields({ idPrefix, amount, paymentMode, onChange }: AmountAndModeFieldsProps) {
   return (
     <>
