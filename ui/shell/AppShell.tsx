@@ -71,9 +71,10 @@ export function AppShell() {
   if (restartRequired) return <RestartRequiredScreen />;
   if (!session) return <LoginScreen onLogin={signIn} />;
 
-  const View = roleMayOpen(session.role, currentKey) ? viewComponents[currentKey] : undefined;
-  // The title names the view shown; over an empty area (a role with no view) there is none.
-  const title = View ? currentKey : null;
+  const mayOpen = roleMayOpen(session.role, currentKey);
+  const View = mayOpen ? viewComponents[currentKey] : undefined;
+  // A key the role may not open has neither a view nor a title (a role the menu offers nothing).
+  const title = mayOpen ? currentKey : null;
   return (
     <div className="app-container">
       <Sidebar user={session} currentKey={currentKey} sections={sections} onChoose={setCurrentKey} onToggleSection={toggleSection} />
