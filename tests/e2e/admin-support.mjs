@@ -4,7 +4,7 @@
 import { By, until } from "selenium-webdriver";
 import { openView, setValue } from "./session.mjs";
 
-export { setValue, sleep } from "./session.mjs";
+export { bannerText, setValue, sleep, waitForBanner } from "./session.mjs";
 
 // Opens a view of the Administration section and waits for its root element.
 export async function openAdminView(app, label, rootCss) {
@@ -54,21 +54,6 @@ export async function optionsOf(app, css) {
   );
 }
 
-export async function bannerText(app, rootCss) {
-  return app.driver.executeScript(
-    "const banner = document.querySelector(arguments[0] + ' .status-banner'); return banner ? banner.innerText.trim() : '';",
-    rootCss,
-  );
-}
-
-export async function waitForBanner(app, rootCss, expected) {
-  let last;
-  await app.driver
-    .wait(async () => (last = await bannerText(app, rootCss)) === expected, 10000)
-    .catch(() => {
-      throw new Error(`banner "${expected}" did not show; it was "${last}"`);
-    });
-}
 
 export async function cardTexts(app, rootCss) {
   return app.driver.executeScript(

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setValue, signIn, xpathText } from "./session.mjs";
+import { openView, setValue, signIn, waitForBanner as waitForSharedBanner, xpathText } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -42,14 +42,7 @@ async function fillBatch(app, batch) {
 }
 
 async function waitForBanner(app, expected) {
-  await app.driver.wait(
-    async () => {
-      const banners = await app.driver.findElements(By.css(".batch-timetable .status-banner"));
-      return banners.length > 0 && (await banners[0].getText()).includes(expected);
-    },
-    10000,
-    `banner "${expected}"`,
-  );
+  await waitForSharedBanner(app, ".batch-timetable", expected, { partial: true });
 }
 
 async function timetableRows(app) {

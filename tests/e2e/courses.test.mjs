@@ -9,7 +9,7 @@ import { dirname, join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setValue, signIn, sleep, xpathText } from "./session.mjs";
+import { bannerText as sharedBannerText, openView, setValue, signIn, sleep, waitForBanner as waitForSharedBanner, xpathText } from "./session.mjs";
 
 // ---- driving the page ----------------------------------------------------------------------
 
@@ -38,13 +38,10 @@ async function fillCourse(app, { title, category, duration, fees }) {
   await form.findElement(By.css("button[type=submit]")).click();
 }
 
-async function bannerText(app) {
-  const banners = await app.driver.findElements(By.css(".course-catalog .status-banner"));
-  return banners.length === 0 ? "" : (await banners[0].getText()).trim();
-}
+const bannerText = (app) => sharedBannerText(app, ".course-catalog");
 
 async function waitForBanner(app, expected) {
-  await app.driver.wait(async () => (await bannerText(app)).includes(expected), 10000, `banner "${expected}"`);
+  await waitForSharedBanner(app, ".course-catalog", expected, { partial: true });
 }
 
 async function rosterRows(app) {

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setValue, signIn } from "./session.mjs";
+import { openView, setValue, signIn, waitForBanner } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -33,14 +33,7 @@ async function publish(app, record) {
     await setValue(app, await form.findElement(By.name(name)), String(value));
   }
   await form.findElement(By.css("button[type=submit]")).click();
-  await app.driver.wait(
-    async () => {
-      const banners = await app.driver.findElements(By.css(".placement-tracker .status-banner"));
-      return banners.length > 0 && (await banners[0].getText()).includes("✅ Placement record tracking card updated successfully!");
-    },
-    10000,
-    `the saved banner for ${JSON.stringify(record)}`,
-  );
+  await waitForBanner(app, ".placement-tracker", "✅ Placement record tracking card updated successfully!", { partial: true });
 }
 
 async function boardState(app) {

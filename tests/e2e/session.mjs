@@ -146,3 +146,22 @@ export async function menuOf(role) {
   return allNavEntries.filter((entry) => entry.roles.includes(role)).map((entry) => [entry.viewKey, entry.label.trim()]);
 }
 
+// The banner's text, read in one script: a banner that times out between finding it and reading
+// it would otherwise fail the read as a stale element.
+export async function bannerText(app, rootCss) {
+  return app.driver.executeScript(
+    "const banner = document.querySelector(arguments[0] + ' .status-banner'); return banner ? banner.innerText.trim() : '';",
+    rootCss,
+  );
+}
+
+// Waits until the banner inside `rootCss` reads `expected` (or, with `{ partial: true }`, holds it).
+export async function waitForBanner(app, rootCss, expected, { partial = false, timeout = 10000 } = {}) {
+  let last;
+  const matches = (text) => (partial ? text.includes(expected) : text === expected);
+  await app.driver
+    .wait(async () => matches((last = await bannerText(app, rootCss))), timeout)
+    .catch(() => {
+      throw new Error(`banner "${expected}" did not show; it read "${last}"`);
+    });
+}

@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { openView, replaceText, setValue, signIn, sleep, xpathText } from "./session.mjs";
+import { bannerText, openView, replaceText, setValue, signIn, sleep, waitForBanner, xpathText } from "./session.mjs";
 
 // The program inherits this zone: east of UTC a stored date shows as the same day.
 process.env.TZ = "Asia/Kolkata";
@@ -21,20 +21,6 @@ async function valueOf(root, name) {
 
 async function optionTexts(select) {
   return select.getDriver().executeScript("return [...arguments[0].options].map((option) => option.text)", select);
-}
-
-async function bannerText(app, scope) {
-  const banners = await app.driver.findElements(By.css(`${scope} .status-banner`));
-  return banners.length === 0 ? "" : (await banners[0].getText()).trim();
-}
-
-async function waitForBanner(app, scope, expected) {
-  let last = "";
-  await app.driver
-    .wait(async () => (last = await bannerText(app, scope)) === expected, 10000)
-    .catch(() => {
-      throw new Error(`banner "${expected}" did not show; it read "${last}"`);
-    });
 }
 
 // ---- the scripted native dialogs -----------------------------------------------------------
