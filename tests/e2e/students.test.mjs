@@ -526,14 +526,22 @@ test("a long list draws the rows wherever it is scrolled to", async () => {
          scroller.scrollTop = (scroller.scrollHeight - scroller.clientHeight) * arguments[0];`,
         fraction,
       );
-      await sleep(300);
-      const visible = await driver.executeScript(
-        `const view = (document.querySelector(".dashboard-view") ?? document.documentElement).getBoundingClientRect();
-         const rows = [...document.querySelectorAll(".directory__table tbody tr[data-student-id]")];
-         const seen = rows.filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top && r.top < view.bottom; });
-         const spacers = [...document.querySelectorAll(".directory__spacer")].filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top + 1 && r.top < view.bottom - 1 && r.height > 0; });
-         return { seen: seen.map((row) => Number(row.dataset.studentId)), spacersOnScreen: spacers.length };`,
-      );
+      // The rows are drawn on the frame after the scroll; a loaded machine may take a while.
+      const onScreen = () =>
+        driver.executeScript(
+          `const view = (document.querySelector(".dashboard-view") ?? document.documentElement).getBoundingClientRect();
+           const rows = [...document.querySelectorAll(".directory__table tbody tr[data-student-id]")];
+           const seen = rows.filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top && r.top < view.bottom; });
+           const spacers = [...document.querySelectorAll(".directory__spacer")].filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top + 1 && r.top < view.bottom - 1 && r.height > 0; });
+           return { seen: seen.map((row) => Number(row.dataset.studentId)), spacersOnScreen: spacers.length };`,
+        );
+      let visible;
+      await driver
+        .wait(async () => {
+          visible = await onScreen();
+          return visible.seen.length >= 3 && visible.spacersOnScreen === 0 && (fraction < 1 || visible.seen.includes(1));
+        }, 5000)
+        .catch(() => {});
       assert.ok(visible.seen.length >= 3, `rows on screen at ${fraction}: ${JSON.stringify(visible)}`);
       assert.equal(visible.spacersOnScreen, 0, `no blank space on screen at ${fraction}`);
       if (fraction === 1) assert.ok(visible.seen.includes(1), "the oldest student at the end of the list");
