@@ -12,3 +12,5 @@ export { DocumentFrame } from "./DocumentFrame";
 export { a4Portrait } from "./documentPrintRules";
 export type { Paper } from "./documentPrintRules";
 export { RowActions, IconButton, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
+export { useVisibleRows } from "./visibleRows";
+export type { RowRange } from "./visibleRows";

@@ -1,7 +1,7 @@
 import { useRef } from "react";
 import type { DirectoryRow } from "./directoryRows";
 import { DirectoryTableRow } from "./DirectoryTableRow";
-import { useVisibleRows } from "./visibleRows";
+import { useVisibleRows } from "../../shared/kit";
 import styles from "./DirectoryTable.module.css";
 
 type DirectoryTableProps = {
