@@ -88,6 +88,7 @@ export async function signIn(app, username = "admin", password = "test-admin-pas
   const outcome = await trySignIn(app, username, password);
   if (outcome !== "shell") throw new Error(`sign-in of ${username} was refused: ${outcome}`);
   await app.driver.wait(until.elementLocated(By.css(".app-container .sidebar")), 15000, "sign-in did not reach the shell");
+  await startBannerWatch(app);
 }
 
 // Logs out through the header's button, answering its question with OK.
@@ -125,6 +126,7 @@ export async function openView(app, viewKeyOrLabel) {
   }
   await clickInScrolledBox(app, await driver.findElement(entry));
   await driver.wait(until.elementLocated(By.css(`.dashboard-view[data-view-key="${viewKey}"]`)), 5000, `the view ${viewKey}`);
+  await startBannerWatch(app);
 }
 
 // The page's own role table (ui/shell/navigation.ts): every menu entry in display order with
@@ -155,12 +157,65 @@ export async function bannerText(app, rootCss) {
   );
 }
 
+// Banners go away on a timer of a few seconds, and on a loaded machine a banner can come and go
+// between two polls. A watcher in the page writes down each banner text as it appears (with the
+// elements it stood in, to tell views apart); the waits read that record as well as the screen.
+// It is set up when the shell opens and whenever a view is opened.
+const watchBanners = `
+  if (window.__bannerRecord) return;
+  const record = (window.__bannerRecord = { entries: [], read: 0 });
+  const note = () => {
+    for (const banner of document.querySelectorAll(".status-banner")) {
+      const text = banner.innerText.trim();
+      if (banner.__recordedText === text) continue;
+      banner.__recordedText = text;
+      if (text === "") continue;
+      const ancestors = [];
+      for (let element = banner.parentElement; element; element = element.parentElement) ancestors.push(element);
+      record.entries.push({ text, ancestors });
+      if (record.entries.length > 200) {
+        record.entries.shift();
+        record.read = Math.max(record.read - 1, 0);
+      }
+    }
+  };
+  new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true });
+  note();`;
+
+async function startBannerWatch(app) {
+  await app.driver.executeScript(watchBanners);
+}
+
+// True once the banner inside the root reads the text, now or at any moment since the last wait
+// that succeeded; the record's entries up to the match are then spent.
+const bannerSeen = `
+  const [root, expected, partial] = arguments;
+  const matches = (text) => (partial ? text.includes(expected) : text === expected);
+  const record = window.__bannerRecord;
+  const banner = document.querySelector(root + " .status-banner");
+  const now = banner ? banner.innerText.trim() : "";
+  if (matches(now)) {
+    if (record) record.read = record.entries.length;
+    return { seen: true, now };
+  }
+  for (let index = record ? record.read : 0; record && index < record.entries.length; index++) {
+    const entry = record.entries[index];
+    if (matches(entry.text) && entry.ancestors.some((element) => element.matches(root))) {
+      record.read = index + 1;
+      return { seen: true, now };
+    }
+  }
+  return { seen: false, now };`;
+
 // Waits until the banner inside `rootCss` reads `expected` (or, with `{ partial: true }`, holds it).
 export async function waitForBanner(app, rootCss, expected, { partial = false, timeout = 10000 } = {}) {
   let last;
-  const matches = (text) => (partial ? text.includes(expected) : text === expected);
   await app.driver
-    .wait(async () => matches((last = await bannerText(app, rootCss))), timeout)
+    .wait(async () => {
+      const { seen, now } = await app.driver.executeScript(bannerSeen, rootCss, expected, partial);
+      last = now;
+      return seen;
+    }, timeout)
     .catch(() => {
       throw new Error(`banner "${expected}" did not show; it read "${last}"`);
     });
