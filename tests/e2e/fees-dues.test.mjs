@@ -117,6 +117,19 @@ async function pasteClipboard() {
 test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5 s", async () => {
   await app.screenshot("fees-dues-board");
   const rowButton = (studentId) => app.driver.findElement(By.css(`.dues-row[data-student-id="${studentId}"] .dues-notice-button`));
+  // The mark's times are taken in the page, where WebDriver's round trips on a loaded machine do
+  // not count: each click on a notice button, and the moment no row is marked after one was.
+  await app.driver.executeScript(`
+    const times = (window.__noticeMarkTimes = { clicks: [], cleared: null });
+    let marked = false;
+    document.addEventListener("click", (event) => {
+      if (event.target.closest(".dues-notice-button")) times.clicks.push(performance.now());
+    }, true);
+    new MutationObserver(() => {
+      const shown = document.querySelector(".dues-notice-button--copied") !== null;
+      if (shown) marked = true;
+      else if (marked && times.cleared === null) times.cleared = performance.now();
+    }).observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });`);
   await (await rowButton(ids.part)).click();
   await eventually(async () => (await texts(app, ".dues-notice-button--copied")).length === 1, 3000, "the copied mark");
   assert.equal(await textOf(app, `.dues-row[data-student-id="${ids.part}"] .dues-notice-button`), "✅ Copied");
@@ -140,7 +153,6 @@ test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5
 
   // A second copy moves the mark; the first copy's timer then clears it early.
   await sleep(1000);
-  const secondClickAt = Date.now();
   await (await rowButton(ids.unpaid)).click();
   await eventually(
     async () => (await textOf(app, `.dues-row[data-student-id="${ids.unpaid}"] .dues-notice-button`)) === "✅ Copied",
@@ -149,6 +161,9 @@ test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5
   );
   assert.equal((await texts(app, ".dues-notice-button--copied")).length, 1);
   await eventually(async () => (await texts(app, ".dues-notice-button--copied")).length === 0, 4000, "the mark to clear");
-  assert.ok(Date.now() - secondClickAt < 2500 - 300, "cleared by the first copy's timer, before the second's");
+  const times = await app.driver.executeScript("return window.__noticeMarkTimes;");
+  assert.equal(times.clicks.length, 2);
+  assert.ok(times.cleared - times.clicks[0] >= 2500 - 50, `the first copy's timer ran its 2.5 s: ${JSON.stringify(times)}`);
+  assert.ok(times.cleared - times.clicks[1] < 2500 - 300, `cleared by the first copy's timer, before the second's: ${JSON.stringify(times)}`);
   assert.ok((await pasteClipboard()).includes("Dear *Ishaan Unpaid*,\n"));
 });
