@@ -9,7 +9,7 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync,
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
-import { launchApp } from "./harness.mjs";
+import { launchApp, removeRunFolder } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
 import { logout, openView, signIn, xpathText } from "./session.mjs";
 
@@ -195,7 +195,7 @@ test("an export holds the transactions still in the log, and its restore brings 
   } finally {
     if (firstRunning) await app.quit();
     if (again) await again.quit();
-    rmSync(paths.root, { recursive: true, force: true });
+    removeRunFolder(paths.root);
   }
 });
 
