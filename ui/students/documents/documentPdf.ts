@@ -23,8 +23,8 @@ export const idCardPdfSettings = {
   margin: idCardPage.margin,
   image: bestJpeg,
   html2canvas: drawing,
-  jsPDF: { unit: "in", format: [idCardPage.width, idCardPage.height], orientation: "portrait" },
-} as const;
+  jsPDF: { unit: "in", format: [idCardPage.width, idCardPage.height] as [number, number], orientation: "portrait" as const },
+};
 
 // Renders the certificate area; the answer is the PDF as a Base64 data URI.
 export async function renderCertificatePdf(area: HTMLElement): Promise<string> {

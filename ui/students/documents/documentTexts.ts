@@ -30,7 +30,6 @@ export function birthDateText(dob: unknown): string {
 // Characters no file name may hold on the desktops the program runs on (and control
 // characters), each put back as "_". A leading dot would hide the file, so it goes too. Blanks
 // stay: the name is the student's name as stored.
-// eslint-disable-next-line no-control-regex
 const unsafeInFileName = /[/\\:*?"<>|\u0000-\u001f\u007f]/g;
 
 export function safeFileNamePart(text: string): string {
