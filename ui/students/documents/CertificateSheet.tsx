@@ -13,29 +13,33 @@ type CertificateSheetProps = {
   issueDate: string;
 };
 
-// The ribbons behind the seal: a V cut into each foot. Drawn as SVG because html2canvas, which
-// makes the PDF's image, ignores clip-path; the gradient runs down the ribbon.
-function Ribbon({ side }: { side: "left" | "right" }) {
-  const gradientId = `certificate-ribbon-${side}`;
-  const [from, to] = side === "left" ? ["#991b1b", "#dc2626"] : ["#7f1d1d", "#b91c1c"];
-  return (
-    <svg className={`${styles.ribbon} ${side === "left" ? styles.ribbonLeft : styles.ribbonRight}`} viewBox="0 0 35 90" aria-hidden="true">
-      <defs>
-        <linearGradient id={gradientId} x1="0" y1="0" x2="0" y2="1">
-          <stop offset="0" stopColor={from} />
-          <stop offset="1" stopColor={to} />
-        </linearGradient>
-      </defs>
-      <polygon points="0,0 35,0 35,90 17.5,72 0,90" fill={`url(#${gradientId})`} />
-    </svg>
-  );
+// The two ribbons behind the seal, each 35 x 90 px with a V cut into its foot, turned 15
+// degrees outwards. A picture rather than shapes of the page: html2canvas, which makes the
+// PDF's image, ignores clip-path and left the page's own SVG out, while it draws pictures.
+function ribbon(gradient: string, left: number, angle: number): string {
+  const right = left + 35;
+  const middle = left + 17.5;
+  return `<polygon points="${left},60 ${right},60 ${right},150 ${middle},132 ${left},150" fill="url(#${gradient})" transform="rotate(${angle} ${middle} 105)"/>`;
 }
+
+function gradient(id: string, from: string, to: string): string {
+  return `<linearGradient id="${id}" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="${from}"/><stop offset="1" stop-color="${to}"/></linearGradient>`;
+}
+
+const ribbonsPicture =
+  "data:image/svg+xml," +
+  encodeURIComponent(
+    '<svg xmlns="http://www.w3.org/2000/svg" width="160" height="160" viewBox="0 0 160 160">' +
+      `<defs>${gradient("left", "#991b1b", "#dc2626")}${gradient("right", "#7f1d1d", "#b91c1c")}</defs>` +
+      ribbon("left", 32, 15) +
+      ribbon("right", 93, -15) +
+      "</svg>",
+  );
 
 function Seal() {
   return (
     <div className={styles.seal}>
-      <Ribbon side="left" />
-      <Ribbon side="right" />
+      <img className={styles.ribbons} src={ribbonsPicture} alt="" />
       <div className={styles.disc}>
         <i className={`fas fa-graduation-cap ${styles.sealIcon}`} />
         <div className={styles.sealName}>{InstituteProfile.instituteName}</div>
