@@ -40,11 +40,13 @@ function Seal() {
   return (
     <div className={styles.seal}>
       <img className={styles.ribbons} src={ribbonsPicture} alt="" />
-      <div className={styles.disc}>
-        <i className={`fas fa-graduation-cap ${styles.sealIcon}`} />
-        <div className={styles.sealName}>{InstituteProfile.instituteName}</div>
-        <div className={styles.sealRule} />
-        <div className={styles.sealWord}>CERTIFIED</div>
+      <div className={styles.ring}>
+        <div className={styles.disc}>
+          <i className={`fas fa-graduation-cap ${styles.sealIcon}`} />
+          <div className={styles.sealName}>{InstituteProfile.instituteName}</div>
+          <div className={styles.sealRule} />
+          <div className={styles.sealWord}>CERTIFIED</div>
+        </div>
       </div>
     </div>
   );
