@@ -66,9 +66,9 @@ void download_started(WebKitWebContext*, WebKitDownload* download, gpointer data
 
 }
 
-void save_page_downloads(WebKitWebContext* context, const DownloadPlace* place)
+void save_page_downloads(WebKitWebContext* context, DownloadPlace* place)
 {
-    g_signal_connect(context, "download-started", G_CALLBACK(download_started), const_cast<DownloadPlace*>(place));
+    g_signal_connect(context, "download-started", G_CALLBACK(download_started), place);
 }
 
 }

@@ -20,6 +20,6 @@ struct DownloadPlace {
 // folder, without a question, under the name the page gave it made safe, next to what is
 // there rather than over it ("name (1).pdf"). Downloads of any other source are cancelled.
 // `place` must outlive the context.
-void save_page_downloads(WebKitWebContext* context, const DownloadPlace* place);
+void save_page_downloads(WebKitWebContext* context, DownloadPlace* place);
 
 }
