@@ -19,6 +19,8 @@ int main()
     options.make_dialogs = [](qvx::GtkPlatform& platform) { return qvx::make_test_dialogs(platform); };
     // The page's prints become PDF files under the run's state folder, for the tests to read.
     options.print_to_folder = std::filesystem::path(g_get_user_state_dir()) / "qvx-test" / "prints";
+    // The page's downloads are saved under the run's state folder, for the tests to read.
+    options.download_folder = std::filesystem::path(g_get_user_state_dir()) / "qvx-test" / "downloads";
     // Links the page opens in a new window are written down for the tests, one a line.
     options.open_external = [](const std::string& uri) {
         std::filesystem::path folder = std::filesystem::path(g_get_user_state_dir()) / "qvx-test";

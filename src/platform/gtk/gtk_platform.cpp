@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/download_rule.h"
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_print.h"
 #include "platform/navigation_rule.h"
@@ -143,6 +144,8 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
     // The web process, which runs whatever the page's documents hold, gets only what WebKit's
     // sandbox lets through. It must be set before the first web process starts.
     webkit_web_context_set_sandbox_enabled(m_context, TRUE);
+    m_downloads.folder = m_options.download_folder;
+    save_page_downloads(m_context, &m_downloads);
 
     if (m_options.allow_automation) {
         webkit_web_context_set_automation_allowed(m_context, TRUE);
@@ -239,6 +242,7 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
     auto record = std::make_unique<Window>();
     record->label = setup.window.label;
     m_page_origin = setup.page_origin;
+    m_downloads.page_origin = setup.page_origin;
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     std::string allowed = setup.page_origin + "/*";
@@ -308,6 +312,12 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
                              if (is_web_address(uri) && platform->m_new_window_handler)
                                  platform->m_new_window_handler(uri);
                              webkit_policy_decision_ignore(decision);
+                             return TRUE;
+                         }
+                         // A file the page's script made (a generated PDF behind a download
+                         // link) is saved, never shown in place of the page.
+                         if (uri && is_page_made_file(uri, platform->m_page_origin)) {
+                             webkit_policy_decision_download(decision);
                              return TRUE;
                          }
                          // The window stays on the page's origin; a web address goes to the

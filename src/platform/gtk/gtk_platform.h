@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/gtk_downloads.h"
 #include "platform/platform.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -29,6 +30,9 @@ struct GtkPlatformOptions {
     // Takes the web addresses the page opens in a new window instead of the desktop's default
     // handler (the test executable records them); null for the desktop's handler.
     std::function<void(const std::string& uri)> open_external;
+    // Saves the page's downloads here instead of the desktop's download folder (the test
+    // executable's, for the tests to read); empty for the desktop's.
+    std::filesystem::path download_folder;
 };
 
 // The platform layer over GTK 3 and WebKitGTK 4.1.
@@ -67,6 +71,7 @@ private:
     std::function<void(const std::string&, bool)> m_window_event;
     std::unique_ptr<DialogLayer> m_dialogs;
     std::string m_page_origin;
+    DownloadPlace m_downloads;
 };
 
 }

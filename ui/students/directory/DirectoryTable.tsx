@@ -11,6 +11,8 @@ type DirectoryTableProps = {
   onProfile: (row: DirectoryRow) => void;
   onEdit: (row: DirectoryRow) => void;
   onDelete: (row: DirectoryRow) => void;
+  onIdCard: (row: DirectoryRow) => void;
+  onCertificate: (row: DirectoryRow) => void;
 };
 
 // Every row has this height (DirectoryTable.module.css), so the rows off screen are stood in for by two
@@ -28,7 +30,7 @@ function Spacer({ rows }: { rows: number }) {
   );
 }
 
-export function DirectoryTable({ rows, photos, watchAvatar, onProfile, onEdit, onDelete }: DirectoryTableProps) {
+export function DirectoryTable({ rows, photos, watchAvatar, onProfile, onEdit, onDelete, onIdCard, onCertificate }: DirectoryTableProps) {
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const { start, end } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows, firstDrawRows);
 
@@ -64,6 +66,8 @@ export function DirectoryTable({ rows, photos, watchAvatar, onProfile, onEdit, o
                   onProfile={onProfile}
                   onEdit={onEdit}
                   onDelete={onDelete}
+                  onIdCard={onIdCard}
+                  onCertificate={onCertificate}
                 />
               ))}
               <Spacer rows={rows.length - end} />

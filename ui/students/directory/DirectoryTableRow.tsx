@@ -14,10 +14,13 @@ type DirectoryTableRowProps = {
   onProfile: (row: DirectoryRow) => void;
   onEdit: (row: DirectoryRow) => void;
   onDelete: (row: DirectoryRow) => void;
+  onIdCard: (row: DirectoryRow) => void;
+  // Called for a row with dues too, which is told why it gets no certificate yet.
+  onCertificate: (row: DirectoryRow) => void;
 };
 
 // Memoised: a keystroke in the search box redraws only the rows that appear or disappear.
-export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, watchAvatar, onProfile, onEdit, onDelete }: DirectoryTableRowProps) {
+export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, watchAvatar, onProfile, onEdit, onDelete, onIdCard, onCertificate }: DirectoryTableRowProps) {
   const paid = isFullyPaid(row);
   const waitsForPhoto = Boolean(row.has_photo) && photo === undefined;
   const id = row.id;
@@ -56,6 +59,14 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, w
       <td className={styles.actions}>
         <RowActions>
           <IconButton icon="fas fa-eye" label="View Profile" onClick={() => onProfile(row)} />
+          <IconButton icon="fas fa-id-card" label="Generate ID Card" tone="purple" onClick={() => onIdCard(row)} />
+          {paid ? (
+            <IconButton icon="fas fa-certificate" label="Generate Certificate" tone="amber" onClick={() => onCertificate(row)} />
+          ) : (
+            <span className={styles.locked}>
+              <IconButton icon="fas fa-lock" label="Dues Pending" tone="plain" onClick={() => onCertificate(row)} />
+            </span>
+          )}
           <IconButton icon="fas fa-edit" label="Edit Student" onClick={() => onEdit(row)} />
           <IconButton icon="fas fa-trash-alt" label="Delete Student" tone="red" onClick={() => onDelete(row)} />
         </RowActions>

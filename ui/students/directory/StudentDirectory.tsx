@@ -6,11 +6,14 @@ import { Panel } from "../../shared/kit";
 import { useBusyAction } from "../../shared/useBusyAction";
 import { useViewData } from "../../shared/useViewData";
 import { errorText, textOf } from "../../shared/values";
+import { CertificateView } from "../documents/CertificateView";
+import { IdCardView } from "../documents/IdCardView";
 import { changeStudent, loadDirectory, removeStudentWithPayments } from "./directoryData";
 import {
   courseFilterEntries,
   filterDirectoryRows,
   initialDirectoryFilters,
+  isFullyPaid,
   settleCourseFilter,
   type DirectoryFilters,
   type DirectoryRow,
@@ -36,6 +39,8 @@ export function StudentDirectory() {
   const [profileRow, setProfileRow] = useState<DirectoryRow | null>(null);
   const [editDraft, setEditDraft] = useState<StudentEditDraft | null>(null);
   const [deleteTarget, setDeleteTarget] = useState<DeleteTarget | null>(null);
+  const [certificateRow, setCertificateRow] = useState<DirectoryRow | null>(null);
+  const [idCardRow, setIdCardRow] = useState<DirectoryRow | null>(null);
   const saving = useBusyAction();
   const deleting = useBusyAction();
   const directory = useViewData(loadDirectory, [], reportLoadFailure);
@@ -79,6 +84,17 @@ export function StudentDirectory() {
     },
     [requestPhoto],
   );
+  const openIdCard = useCallback(
+    (row: DirectoryRow) => {
+      if (row.has_photo) requestPhoto(row.id);
+      setIdCardRow(row);
+    },
+    [requestPhoto],
+  );
+  const openCertificate = useCallback((row: DirectoryRow) => {
+    if (isFullyPaid(row)) setCertificateRow(row);
+    else showMessage("Clear dues to unlock certificate.");
+  }, []);
   const askDelete = useCallback((row: DirectoryRow) => setDeleteTarget({ id: row.id, fullName: textOf(row.full_name) }), []);
 
   const saveStudentEdit = (draft: StudentEditDraft) =>
@@ -119,6 +135,8 @@ export function StudentDirectory() {
           onProfile={openProfile}
           onEdit={openEdit}
           onDelete={askDelete}
+          onIdCard={openIdCard}
+          onCertificate={openCertificate}
         />
       </Panel>
       {profileRow && <StudentProfileOverlay row={profileRow} photo={photos.get(profileRow.id)} onClose={() => setProfileRow(null)} />}
@@ -132,6 +150,8 @@ export function StudentDirectory() {
           onCancel={() => setEditDraft(null)}
         />
       )}
+      {certificateRow && <CertificateView student={certificateRow} onClose={() => setCertificateRow(null)} />}
+      {idCardRow && <IdCardView student={{ ...idCardRow, photo: photos.get(idCardRow.id) }} onClose={() => setIdCardRow(null)} />}
       <ConfirmDialog
         open={deleteTarget !== null}
         title="Delete Student?"
