@@ -165,6 +165,19 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
                          this);
     }
 
+    if (!m_options.trusted_certificate.empty()) {
+        GError* error = nullptr;
+        GTlsCertificate* certificate = g_tls_certificate_new_from_file(m_options.trusted_certificate.c_str(), &error);
+        if (!certificate) {
+            std::string why = error->message;
+            g_error_free(error);
+            return Error{"the certificate " + m_options.trusted_certificate.string() + " cannot be read: " + why};
+        }
+        webkit_web_context_allow_tls_certificate_for_host(m_context, certificate,
+                                                          m_options.trusted_certificate_host.c_str());
+        g_object_unref(certificate);
+    }
+
     // GTK's own dialogs unless the test executable scripts them; either way modal to "main".
     if (m_options.make_dialogs)
         m_dialogs = m_options.make_dialogs(*this);
@@ -252,6 +265,13 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
+    if (!m_options.page_settings_script.empty()) {
+        WebKitUserScript* settings = webkit_user_script_new(
+            m_options.page_settings_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+        webkit_user_content_manager_add_script(content, settings);
+        webkit_user_script_unref(settings);
+    }
     WebKitUserScript* guard = webkit_user_script_new(subframe_new_window_guard, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, guard);

@@ -33,6 +33,14 @@ struct GtkPlatformOptions {
     // Saves the page's downloads here instead of the desktop's download folder (the test
     // executable's, for the tests to read); empty for the desktop's.
     std::filesystem::path download_folder;
+    // A certificate (PEM file) trusted for one host alone, beside the system's authorities: the
+    // test executable's, for the HTTPS server its tests start on the loopback address. Empty
+    // for none: the product trusts the system's authorities only.
+    std::filesystem::path trusted_certificate;
+    std::string trusted_certificate_host;
+    // Script run in the page after the bridge and before the page's own script (the test
+    // executable's page settings); empty for none.
+    std::string page_settings_script;
 };
 
 // The platform layer over GTK 3 and WebKitGTK 4.1.
