@@ -13,6 +13,8 @@ type DirectoryTableProps = {
   onDelete: (row: DirectoryRow) => void;
   onIdCard: (row: DirectoryRow) => void;
   onCertificate: (row: DirectoryRow) => void;
+  remindedIds: ReadonlySet<number>;
+  onRemind: (row: DirectoryRow) => void;
 };
 
 // Every row has this height (DirectoryTable.module.css), so the rows off screen are stood in for by two
@@ -30,7 +32,18 @@ function Spacer({ rows }: { rows: number }) {
   );
 }
 
-export function DirectoryTable({ rows, photos, watchAvatar, onProfile, onEdit, onDelete, onIdCard, onCertificate }: DirectoryTableProps) {
+export function DirectoryTable({
+  rows,
+  photos,
+  watchAvatar,
+  onProfile,
+  onEdit,
+  onDelete,
+  onIdCard,
+  onCertificate,
+  remindedIds,
+  onRemind,
+}: DirectoryTableProps) {
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const { start, end } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows, firstDrawRows);
 
@@ -68,6 +81,8 @@ export function DirectoryTable({ rows, photos, watchAvatar, onProfile, onEdit, o
                   onDelete={onDelete}
                   onIdCard={onIdCard}
                   onCertificate={onCertificate}
+                  reminded={remindedIds.has(row.id)}
+                  onRemind={onRemind}
                 />
               ))}
               <Spacer rows={rows.length - end} />

@@ -17,10 +17,24 @@ type DirectoryTableRowProps = {
   onIdCard: (row: DirectoryRow) => void;
   // Called for a row with dues too, which is told why it gets no certificate yet.
   onCertificate: (row: DirectoryRow) => void;
+  // Whether the one-to-one reminder was opened for this row since the view was opened.
+  reminded: boolean;
+  onRemind: (row: DirectoryRow) => void;
 };
 
 // Memoised: a keystroke in the search box redraws only the rows that appear or disappear.
-export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, watchAvatar, onProfile, onEdit, onDelete, onIdCard, onCertificate }: DirectoryTableRowProps) {
+export const DirectoryTableRow = memo(function DirectoryTableRow({
+  row,
+  photo,
+  watchAvatar,
+  onProfile,
+  onEdit,
+  onDelete,
+  onIdCard,
+  onCertificate,
+  reminded,
+  onRemind,
+}: DirectoryTableRowProps) {
   const paid = isFullyPaid(row);
   const waitsForPhoto = Boolean(row.has_photo) && photo === undefined;
   const id = row.id;
@@ -50,10 +64,22 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, w
         {paid ? (
           <Badge tone="green">Fully Paid</Badge>
         ) : (
-          <>
-            <div className={styles.dues}>Dues: {formatRupees(rowBalance(row))}</div>
-            <div className={styles.dueDate}>Due: {computeNextDueDate(row.admission_date, row.payment_count)}</div>
-          </>
+          <div className={styles.feeState}>
+            <div>
+              <div className={styles.dues}>Dues: {formatRupees(rowBalance(row))}</div>
+              <div className={styles.dueDate}>Due: {computeNextDueDate(row.admission_date, row.payment_count)}</div>
+            </div>
+            <button
+              type="button"
+              className={`${styles.reminder} ${reminded ? styles.reminderSent : ""} directory__reminder`}
+              title="Send 1-on-1 WhatsApp Reminder"
+              data-reminded={reminded || undefined}
+              onClick={() => onRemind(row)}
+            >
+              {reminded ? <i className="fas fa-check-double" aria-hidden="true" /> : <i className="fab fa-whatsapp" aria-hidden="true" />}
+              {reminded ? " Sent" : " Chat"}
+            </button>
+          </div>
         )}
       </td>
       <td className={styles.actions}>

@@ -20,6 +20,8 @@ import {
 } from "./directoryRows";
 import { DirectoryTable } from "./DirectoryTable";
 import { DirectoryToolbar } from "./DirectoryToolbar";
+import { copyGroupReminder, exportDirectoryCsv, sendFeeReminder } from "./directoryOutputActions";
+import { rowsWithDues } from "./directoryOutputs";
 import { studentEditValues, type StudentEditDraft } from "./studentEdit";
 import { StudentEditOverlay } from "./StudentEditOverlay";
 import { StudentProfileOverlay } from "./StudentProfileOverlay";
@@ -43,6 +45,9 @@ export function StudentDirectory() {
   const [idCardRow, setIdCardRow] = useState<DirectoryRow | null>(null);
   const saving = useBusyAction();
   const deleting = useBusyAction();
+  const exporting = useBusyAction();
+  // The rows whose one-to-one reminder was opened since the view was opened.
+  const [remindedIds, setRemindedIds] = useState<ReadonlySet<number>>(() => new Set());
   const directory = useViewData(loadDirectory, [], reportLoadFailure);
   const rows = directory.data;
   const { photos, request: requestPhoto, withdraw: withdrawPhoto, remember: rememberPhoto } = useStudentPhotos();
@@ -68,6 +73,7 @@ export function StudentDirectory() {
   }, [rows]);
 
   const courses = useMemo(() => courseFilterEntries(rows), [rows]);
+  const duesCount = useMemo(() => rowsWithDues(rows).length, [rows]);
   const shownRows = useMemo(() => filterDirectoryRows(rows, filters), [rows, filters]);
 
   const openProfile = useCallback(
@@ -94,6 +100,10 @@ export function StudentDirectory() {
   const openCertificate = useCallback((row: DirectoryRow) => {
     if (isFullyPaid(row)) setCertificateRow(row);
     else showMessage("Clear dues to unlock certificate.");
+  }, []);
+  const remind = useCallback((row: DirectoryRow) => {
+    sendFeeReminder(row);
+    setRemindedIds((ids) => (ids.has(row.id) ? ids : new Set(ids).add(row.id)));
   }, []);
   const askDelete = useCallback((row: DirectoryRow) => setDeleteTarget({ id: row.id, fullName: textOf(row.full_name) }), []);
 
@@ -127,7 +137,15 @@ export function StudentDirectory() {
   return (
     <div className="directory">
       <Panel title="Student Directory" lead="Manage enrollments, view profiles, and generate certificates.">
-        <DirectoryToolbar filters={filters} courses={courses} onChange={setFilters} />
+        <DirectoryToolbar
+          filters={filters}
+          courses={courses}
+          onChange={setFilters}
+          duesCount={duesCount}
+          onCopyGroupReminder={() => void copyGroupReminder(rows)}
+          onExport={() => void exporting.run(() => exportDirectoryCsv(rows))}
+          exporting={exporting.busy}
+        />
         <DirectoryTable
           rows={shownRows}
           photos={photos}
@@ -137,6 +155,8 @@ export function StudentDirectory() {
           onDelete={askDelete}
           onIdCard={openIdCard}
           onCertificate={openCertificate}
+          remindedIds={remindedIds}
+          onRemind={remind}
         />
       </Panel>
       {profileRow && <StudentProfileOverlay row={profileRow} photo={photos.get(profileRow.id)} onClose={() => setProfileRow(null)} />}
