@@ -3,8 +3,9 @@
 
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { By, Key } from "selenium-webdriver";
+import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
+import { pasteClipboard } from "./session.mjs";
 import { addPayment, addStudent, eventually, openView, replaceText, signIn, sleep, textOf, texts } from "./fees-support.mjs";
 
 let app;
@@ -99,21 +100,6 @@ test("the search matches names and courses in any case and phone numbers as type
   await replaceText(app, "#dues-search", "");
 });
 
-// Pastes the clipboard into a field the test adds to the page, and answers what arrived.
-async function pasteClipboard() {
-  await app.driver.executeScript(`const area = document.createElement("textarea");
-    area.id = "paste-probe"; area.style.cssText = "position:fixed;top:0;left:0;width:300px;height:100px;z-index:100000";
-    document.body.appendChild(area);`);
-  const area = await app.driver.findElement(By.id("paste-probe"));
-  await area.click();
-  await area.sendKeys(Key.chord(Key.CONTROL, "v"));
-  await sleep(200);
-  const value = await app.driver.executeScript(
-    `const area = document.getElementById("paste-probe"); const text = area.value; area.remove(); return text;`,
-  );
-  return value;
-}
-
 test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5 s", async () => {
   await app.screenshot("fees-dues-board");
   const rowButton = (studentId) => app.driver.findElement(By.css(`.dues-row[data-student-id="${studentId}"] .dues-notice-button`));
@@ -134,7 +120,7 @@ test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5
   await eventually(async () => (await texts(app, ".dues-notice-button--copied")).length === 1, 3000, "the copied mark");
   assert.equal(await textOf(app, `.dues-row[data-student-id="${ids.part}"] .dues-notice-button`), "✅ Copied");
   assert.equal(
-    await pasteClipboard(),
+    await pasteClipboard(app),
     [
       "📢 *FEE NOTICE - QUELNA*",
       "",
@@ -165,5 +151,5 @@ test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5
   assert.equal(times.clicks.length, 2);
   assert.ok(times.cleared - times.clicks[0] >= 2500 - 50, `the first copy's timer ran its 2.5 s: ${JSON.stringify(times)}`);
   assert.ok(times.cleared - times.clicks[1] < 2500 - 300, `cleared by the first copy's timer, before the second's: ${JSON.stringify(times)}`);
-  assert.ok((await pasteClipboard()).includes("Dear *Ishaan Unpaid*,\n"));
+  assert.ok((await pasteClipboard(app)).includes("Dear *Ishaan Unpaid*,\n"));
 });

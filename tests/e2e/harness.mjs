@@ -139,6 +139,7 @@ function retryStaleSearches(driver) {
  * options.keepFolder: the run's folders stay after quit(), for a later launch on them.
  * options.root: the folder of an earlier launch kept with keepFolder: the program starts again
  *   on the same data (the test dialogs' queue starts afresh). The caller removes it.
+ * options.env: more environment for the program (the test executable's sync address).
  * Returns { driver, paths, invoke, run, screenshot, quit, exitStatus }.
  */
 export async function launchApp(options = {}) {
@@ -154,6 +155,7 @@ export async function launchApp(options = {}) {
     DISPLAY: await ensureDisplay(),
     QVX_TEST_EXECUTABLE: testExecutable,
     QVX_TEST_ROOT: root,
+    ...options.env,
   });
   if (options.prepare) await options.prepare(paths);
 
