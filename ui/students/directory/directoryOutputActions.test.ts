@@ -6,8 +6,10 @@ import { copyGroupReminder, exportDirectoryCsv } from "./directoryOutputActions"
 const owing: DirectoryRow = { id: 1, full_name: "Asha", course: "Tally", total_fee: 500, paid_amount: 0, payment_count: 0 };
 const paid: DirectoryRow = { ...owing, id: 2, paid_amount: 500 };
 
+type HostAnswers = Record<string, (call: RecordedCall) => Promise<unknown>>;
+
 // The host's answers by command; a message box answers at once and is not waited for.
-function hostAnswering(answers: Record<string, (call: RecordedCall) => Promise<unknown>>) {
+function hostAnswering(answers: HostAnswers) {
   return installTestBridge((call) => (answers[call.command] ?? (async () => null))(call));
 }
 
@@ -56,7 +58,7 @@ describe("the export", () => {
     expect(messagesOf(calls)).toEqual(["✅ Exported to Excel successfully!"]);
   });
 
-  test.each([
+  const outcomes: { name: string; rows: DirectoryRow[]; answers: HostAnswers; messages: string[] }[] = [
     { name: "no rows", rows: [], answers: {}, messages: ["No data to export"] },
     { name: "a cancelled dialog", rows: [owing], answers: { "plugin:dialog|save": async () => null }, messages: [] },
     {
@@ -80,7 +82,8 @@ describe("the export", () => {
       },
       messages: ["❌ Failed to export Excel."],
     },
-  ])("$name", async ({ rows, answers, messages }) => {
+  ];
+  test.each(outcomes)("$name", async ({ rows, answers, messages }) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const calls = hostAnswering(answers);
     await exportDirectoryCsv(rows);
