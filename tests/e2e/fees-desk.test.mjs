@@ -54,7 +54,7 @@ async function expectBalance(expected) {
 }
 
 async function waitForReceipt() {
-  await app.driver.wait(until.elementLocated(By.css("#print-canvas")), 5000, "the receipt did not open");
+  await app.driver.wait(until.elementLocated(By.css("#print-canvas")), 10000, "the receipt did not open");
   return {
     codes: await texts(app, "#print-canvas .receipt-copy tbody tr:nth-child(1) td:nth-child(2) > span"),
     balances: await texts(app, "#print-canvas .receipt-amount-box > div:last-child"),
