@@ -1,5 +1,7 @@
 #include "bridge/endpoints.h"
 
+#include "shell/page_json.h"
+
 namespace qvx {
 namespace {
 
@@ -57,21 +59,21 @@ SchemeResponse serve_page_request(const std::string& url, const PageAssetTable& 
     return response;
 }
 
-void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDispatcher& dispatcher)
+std::optional<ReadCall> read_command_request(SchemeRequest request, SchemeReply reply)
 {
     if (request.method != "POST") {
         reply(unreadable_call("host calls are sent with POST, not " + request.method));
-        return;
+        return std::nullopt;
     }
     auto key = request.headers.find(std::string(kInvokeKeyHeader));
     if (key == request.headers.end()) {
         reply(unreadable_call("the call carries no invoke key"));
-        return;
+        return std::nullopt;
     }
     auto origin = request.headers.find("origin");
     if (origin == request.headers.end()) {
         reply(unreadable_call("the call carries no origin"));
-        return;
+        return std::nullopt;
     }
 
     HostCall call;
@@ -81,19 +83,22 @@ void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDisp
     call.command_key = percent_decode(encoded.substr(0, encoded.find_first_of("?#")));
     call.origin = origin->second;
 
+    if (request.read_body)
+        request.body = request.read_body();
     std::string content_type = request.headers.contains("content-type") ? request.headers["content-type"] : "";
     if (content_type.starts_with("application/octet-stream")) {
         call.arguments = std::move(request.body);
     } else if (content_type.starts_with("application/json")) {
-        Json arguments = Json::parse(request.body.begin(), request.body.end(), nullptr, false);
-        if (arguments.is_discarded()) {
-            reply(unreadable_call("the call's body is not valid JSON"));
-            return;
+        Result<Json> arguments = parse_page_json(
+            std::string_view(reinterpret_cast<const char*>(request.body.data()), request.body.size()));
+        if (!arguments) {
+            reply(unreadable_call("the call's body " + arguments.error()));
+            return std::nullopt;
         }
-        call.arguments = std::move(arguments);
+        call.arguments = std::move(arguments).value();
     } else {
         reply(unreadable_call("the call's body is neither JSON nor raw bytes"));
-        return;
+        return std::nullopt;
     }
 
     std::string invoke_key = key->second;
@@ -102,7 +107,14 @@ void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDisp
     call.headers = std::move(request.headers);
 
     Responder responder([reply = std::move(reply)](Answer answer) { reply(answer_response(answer)); });
-    dispatcher.dispatch_host_call(std::move(call), invoke_key, std::move(responder));
+    return ReadCall{std::move(call), std::move(invoke_key), std::move(responder)};
+}
+
+void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDispatcher& dispatcher)
+{
+    std::optional<ReadCall> read = read_command_request(std::move(request), std::move(reply));
+    if (read)
+        dispatcher.dispatch_host_call(std::move(read->call), read->invoke_key, std::move(read->responder));
 }
 
 std::string bridge_script(const std::string& invoke_key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "bridge/dispatcher.h"
@@ -20,8 +21,20 @@ inline constexpr std::string_view kInvokeKeyHeader = "qvx-invoke-key";
 // Answers a request of the web view to the page origin from the asset table.
 SchemeResponse serve_page_request(const std::string& url, const PageAssetTable& assets);
 
-// Reads a call posted by `hostBridge` and hands it to the dispatcher; calls `reply` once
-// with the answer (never, for a call with a wrong invoke key).
+// A call read from its request, for the dispatcher; the responder finishes the request.
+struct ReadCall {
+    HostCall call;
+    std::string invoke_key;
+    Responder responder;
+};
+
+// Reads a call posted by `hostBridge`: its body is read and parsed here, which takes seconds
+// for a body of many megabytes, so this runs off the main thread. A call that cannot be read
+// is answered through `reply` at once, and nothing is returned.
+std::optional<ReadCall> read_command_request(SchemeRequest request, SchemeReply reply);
+
+// Reads a call and hands it to the dispatcher in one go; calls `reply` once with the answer
+// (never, for a call with a wrong invoke key).
 void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDispatcher& dispatcher);
 
 // The script installed before the page's own, holding this run's invoke key.
