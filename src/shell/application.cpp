@@ -63,7 +63,17 @@ Result<void> Application::build(AppContext context)
         reply(serve_page_request(request.uri, m_context->assets));
     });
     m_platform->register_scheme(std::string(kCommandScheme), [this](SchemeRequest request, SchemeReply reply) {
-        serve_command_request(std::move(request), std::move(reply), *m_dispatcher);
+        // Reading and parsing a body of many megabytes takes seconds, which on the main thread
+        // would freeze the window: a worker does it. The dispatch comes back to the main thread,
+        // where the services take their commands.
+        m_runtime->post([this, request = std::move(request), reply = std::move(reply)]() mutable {
+            std::optional<ReadCall> read = read_command_request(std::move(request), std::move(reply));
+            if (!read)
+                return;
+            m_platform->run_on_main([this, read = std::make_shared<ReadCall>(std::move(*read))] {
+                m_dispatcher->dispatch_host_call(std::move(read->call), read->invoke_key, std::move(read->responder));
+            });
+        });
     });
     m_platform->on_new_window_request([this](const std::string& uri) { m_platform->open_external(uri); });
     return {};
