@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BindCase{"True", true, "text", "true"},
                       BindCase{"False", false, "text", "false"},
                       BindCase{"Array", Json::parse(R"([1, "a", null])"), "text", R"([1,"a",null])"},
-                      BindCase{"Object", Json::parse(R"({"k": [true]})"), "text", R"({"k":[true]})"}),
+                      BindCase{"Object", Json::parse(R"({"k": [true]})"), "text", R"({"k":[true]})"},
+                      BindCase{"ObjectKeepsItsMemberOrder", Json::parse(R"({"zeta": 1, "alpha": {"y": 2, "x": 3}})"),
+                               "text", R"({"zeta":1,"alpha":{"y":2,"x":3}})"}),
     [](const ::testing::TestParamInfo<BindCase>& info) { return std::string(info.param.name); });
 
 struct ParameterCase {
@@ -127,6 +129,25 @@ TEST_F(SqlValues, UnsupportedParameterFormsAreRefused)
         EXPECT_EQ(sql.failure("select", SqlHarness::statement(refused.query, {"x"})), refused.refusal);
         EXPECT_EQ(sql.failure("execute", SqlHarness::statement(refused.query, {"x"})), refused.refusal);
     }
+// A value nested `levels` deep, built without the parser.
+Json nested_value(std::size_t levels)
+{
+    Json value = "leaf";
+    for (std::size_t level = 0; level < levels; ++level)
+        value = Json::array({std::move(value)});
+    return value;
+}
+
+TEST_F(SqlValues, ValuesNestedPastTheBoundAreRefusedAndTheServiceGoesOn)
+{
+    Json within = sql.select("SELECT length($1) AS n", Json::array({nested_value(128)}));
+    EXPECT_EQ(within, Json::parse(R"([{"n":262}])"));
+    for (const char* command : {"select", "execute"})
+        EXPECT_EQ(sql.failure(command, SqlHarness::statement("SELECT $1", Json::array({nested_value(129)}))),
+                  "encountered unexpected or invalid data: a value nests arrays and objects more than 128 levels deep");
+    EXPECT_EQ(sql.select("SELECT 1 AS one"), Json::parse(R"([{"one":1}])"));
+}
+
 }
 
 TEST_F(SqlValues, RowsAreKeyedByColumnNameAndALaterDuplicateGivesTheValue)
