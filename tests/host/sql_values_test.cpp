@@ -110,25 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Json::parse(R"([{"a":"x"},{"b":"y"}])")},
         ParameterCase{"UnnamedValuesAreIgnored", "SELECT $1 AS a", {"x", "y", "z"}, Json::parse(R"([{"a":"x"}])")},
         ParameterCase{"NoValuesAllNull", "SELECT $1 AS a, ? AS b", Json::array(),
-                      Json::parse(R"([{"a":null,"b":null}])")}),
+                      Json::parse(R"([{"a":null,"b":null}])")},
+        // "?2" leaves an empty slot below it, which is no bare "?".
+        ParameterCase{"BareAfterQuestionNumberedTakesTheFirstValue", "SELECT ?2 AS a, ? AS b", {10, 20},
+                      Json::parse(R"([{"a":20.0,"b":10.0}])")},
+        ParameterCase{"BareBeforeQuestionNumbered", "SELECT ? AS a, ?2 AS b", {10, 20},
+                      Json::parse(R"([{"a":10.0,"b":20.0}])")},
+        ParameterCase{"BaresAfterAWideGap", "SELECT ?3 AS a, ? AS b, ? AS c", {1, 2, 3},
+                      Json::parse(R"([{"a":3.0,"b":1.0,"c":2.0}])")},
+        ParameterCase{"DollarQuestionNumberedAndBare", "SELECT $1 AS a, ?3 AS b, ? AS c", {1, 2, 3},
+                      Json::parse(R"([{"a":1.0,"b":3.0,"c":1.0}])")},
+        ParameterCase{"LeadingZerosInTheNumber", "SELECT ?002 AS a, ? AS b", {10, 20},
+                      Json::parse(R"([{"a":20.0,"b":10.0}])")},
+        ParameterCase{"QuestionMarksInTextCommentsAndNamesAreNoParameters",
+                      "SELECT '?''?' AS q, ?2 AS \"a?\" /* ? */, ? AS [b?], x'3f' AS `c?` -- ?\n",
+                      {10, 20}, Json::parse(R"([{"q":"?'?","a?":20.0,"b?":10.0,"c?":[63]}])")},
+        ParameterCase{"BareCountsOnAcrossStatementsWithGaps", "SELECT ?2 AS a, ? AS b; SELECT ? AS c", {10, 20},
+                      Json::parse(R"([{"a":20.0,"b":10.0},{"c":20.0}])")}),
     [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SqlValues, UnsupportedParameterFormsAreRefused)
-{
-    struct Case {
-        std::string query;
-        std::string refusal;
-    };
-    for (const Case& refused : {
-             Case{"SELECT :name", "encountered unexpected or invalid data: unsupported SQL parameter format: :name"},
-             Case{"SELECT @who", "encountered unexpected or invalid data: unsupported SQL parameter format: @who"},
-             Case{"SELECT $abc",
-                  "encountered unexpected or invalid data: parameters with non-integer names are not currently "
-                  "supported: abc"},
-         }) {
-        EXPECT_EQ(sql.failure("select", SqlHarness::statement(refused.query, {"x"})), refused.refusal);
-        EXPECT_EQ(sql.failure("execute", SqlHarness::statement(refused.query, {"x"})), refused.refusal);
-    }
 // A value nested `levels` deep, built without the parser.
 Json nested_value(std::size_t levels)
 {
@@ -148,6 +148,22 @@ TEST_F(SqlValues, ValuesNestedPastTheBoundAreRefusedAndTheServiceGoesOn)
     EXPECT_EQ(sql.select("SELECT 1 AS one"), Json::parse(R"([{"one":1}])"));
 }
 
+TEST_F(SqlValues, UnsupportedParameterFormsAreRefused)
+{
+    struct Case {
+        std::string query;
+        std::string refusal;
+    };
+    for (const Case& refused : {
+             Case{"SELECT :name", "encountered unexpected or invalid data: unsupported SQL parameter format: :name"},
+             Case{"SELECT @who", "encountered unexpected or invalid data: unsupported SQL parameter format: @who"},
+             Case{"SELECT $abc",
+                  "encountered unexpected or invalid data: parameters with non-integer names are not currently "
+                  "supported: abc"},
+         }) {
+        EXPECT_EQ(sql.failure("select", SqlHarness::statement(refused.query, {"x"})), refused.refusal);
+        EXPECT_EQ(sql.failure("execute", SqlHarness::statement(refused.query, {"x"})), refused.refusal);
+    }
 }
 
 TEST_F(SqlValues, RowsAreKeyedByColumnNameAndALaterDuplicateGivesTheValue)
