@@ -57,7 +57,7 @@ TEST(SqlService, TwoTextsForOneFileAreTwoPools)
               Json::parse(R"([{"amount":250.0}])"));
 }
 
-TEST(SqlService, AbsolutePathReplacesTheDataFolder)
+TEST(SqlService, LoadRefusesTextsNamingAnythingButAFileInTheDataFolder)
 {
     SqlHarness sql;
     testing::TempFolder elsewhere;
