@@ -75,6 +75,29 @@ struct SqlService::State {
 
 namespace {
 
+// A text that begins a transaction and leaves it open would have its changes rolled back in
+// silence when the connection goes back to its pool, after the page was told they were done.
+// The transaction ends here instead, and the command fails saying so.
+Result<void> end_transaction_left_open(ConnectionState& state)
+{
+    if (sqlite3_get_autocommit(state.db))
+        return {};
+    // Should the rollback itself fail, the pool closes the connection, which ends it as well.
+    sqlite3_exec(state.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return Error{std::string(kTransactionLeftOpen)};
+}
+
+// The outcome of a text run on `state`, once a transaction the text left open has been ended.
+template<typename T>
+Result<T> without_open_transaction(ConnectionState& state, Result<T> done)
+{
+    if (!done)
+        return done;
+    if (Result<void> ended = end_transaction_left_open(state); !ended)
+        return Error{ended.error()};
+    return done;
+}
+
 Result<void> create_database_file(const ConnectionTarget& target)
 {
     ConnectionSettings creating = target.settings;
@@ -173,7 +196,9 @@ void SqlService::State::execute(const std::string& db, const std::string& query,
     }
     std::shared_lock reading(registry_lock);
     Result<ExecuteOutcome> done = on_connection<ExecuteOutcome>(
-        db, [&](ConnectionState& state) { return execute_text(state, query, bound.value()); });
+        db, [&](ConnectionState& state) {
+            return without_open_transaction(state, execute_text(state, query, bound.value()));
+        });
     if (!done) {
         responder.reject(done.error());
         return;
@@ -197,7 +222,9 @@ void SqlService::State::select(const std::string& db, const std::string& query, 
     }
     std::shared_lock reading(registry_lock);
     Result<std::string> rows = on_connection<std::string>(
-        db, [&](ConnectionState& state) { return select_text(state, query, bound.value()); });
+        db, [&](ConnectionState& state) {
+            return without_open_transaction(state, select_text(state, query, bound.value()));
+        });
     rows ? responder.resolve_json_text(std::move(rows).value()) : responder.reject(rows.error());
 }
 
