@@ -122,7 +122,7 @@ Result<void> create_database_file(const ConnectionTarget& target)
 std::mutex g_creating;
 
 Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std::filesystem::path& folder,
-                                                const PoolOptions& options)
+                                                const SqlServiceOptions& options)
 {
     if (!is_sqlite_connection_text(db))
         return Error{"invalid connection url: " + db};
@@ -136,6 +136,7 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
     Result<ConnectionTarget> target = resolve_connection_target(db, folder);
     if (!target)
         return Error{target.error()};
+    target.value().settings.busy_timeout = options.busy_timeout;
     {
         std::lock_guard creating(g_creating);
         if (!std::filesystem::exists(target.value().file_path, failed)) {
@@ -145,7 +146,7 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
         }
     }
 
-    std::shared_ptr<ConnectionPool> pool = ConnectionPool::create(target.value().settings, options);
+    std::shared_ptr<ConnectionPool> pool = ConnectionPool::create(target.value().settings, options.pool);
     // The first connection stays idle in the pool for the statements to come.
     Result<PooledConnection> first = pool->acquire();
     if (!first)
@@ -157,7 +158,7 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
 
 void SqlService::State::load(const std::string& db, const Responder& responder)
 {
-    Result<std::shared_ptr<ConnectionPool>> pool = connect(db, folder, options.pool);
+    Result<std::shared_ptr<ConnectionPool>> pool = connect(db, folder, options);
     if (!pool) {
         responder.reject(pool.error());
         return;
@@ -165,12 +166,15 @@ void SqlService::State::load(const std::string& db, const Responder& responder)
 
     {
         std::lock_guard migrating(pending_lock);
-        // Spent at the first load that connects, whether the migration then succeeds or not.
-        auto list = pending.extract(db);
-        if (list) {
-            Result<void> migrated = apply_migrations(*pool.value(), list.mapped());
-            if (!migrated) {
-                responder.reject(migrated.error());
+        auto list = pending.find(db);
+        if (list != pending.end()) {
+            MigrationRun run = apply_migrations(*pool.value(), list->second);
+            // A migration that could not be applied (the file locked past the busy timeout, say)
+            // is tried again by the next load: spent, the run would go on without its tables.
+            if (run.list_spent)
+                pending.erase(list);
+            if (!run.result) {
+                responder.reject(run.result.error());
                 return;
             }
         }
