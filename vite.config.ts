@@ -1,8 +1,13 @@
+import { pbkdf2Sync, randomBytes } from "node:crypto";
+import { readFileSync, statSync } from "node:fs";
 import { defineConfig } from "vitest/config";
+import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 
-// The page's two secret settings come from the build's environment, never from the sources:
-// the first-run administrator's password and the student-sync address. Unset, each is empty.
+// The page's two settings that are not kept in the sources: the first-run administrator's
+// password and the student-sync address. The password never enters the page, the build's
+// environment or its command line: the build reads it from a file only its owner can read
+// (QVX_INITIAL_ADMIN_PASSWORD_FILE names it) and embeds only a salted hash of it.
 function pageSetting(name: string, check: (value: string) => string | null): string {
   const value = process.env[name] ?? "";
   const problem = value === "" ? null : check(value);
@@ -10,21 +15,62 @@ function pageSetting(name: string, check: (value: string) => string | null): str
   return value;
 }
 
-// Sign-in compares the first-run password untrimmed but trims every later one, so a password
-// with surrounding blanks could be created and then never typed again.
-const initialAdminPassword = pageSetting("QVX_INITIAL_ADMIN_PASSWORD", (value) =>
-  value.trim() !== value ? "must not begin or end with white space" : null,
-);
+// The stored form that ui/shared/accounts.ts verifies: "pbkdf2-sha256$<rounds>$<salt>$<digest>",
+// base64 fields, the same rounds and sizes as the accounts the page itself stores.
+const PASSWORD_ROUNDS = 600_000;
+
+function hashPassword(password: string): string {
+  const salt = randomBytes(16);
+  const digest = pbkdf2Sync(Buffer.from(password, "utf8"), salt, PASSWORD_ROUNDS, 32, "sha256");
+  return ["pbkdf2-sha256", String(PASSWORD_ROUNDS), salt.toString("base64"), digest.toString("base64")].join("$");
+}
+
+function initialAdminPasswordHash(): string {
+  if (process.env.QVX_INITIAL_ADMIN_PASSWORD !== undefined) {
+    throw new Error(
+      "QVX_INITIAL_ADMIN_PASSWORD is no longer read, so the password stays out of the build's environment: " +
+        "put it in a file of mode 0600 and name that file in QVX_INITIAL_ADMIN_PASSWORD_FILE",
+    );
+  }
+  const file = process.env.QVX_INITIAL_ADMIN_PASSWORD_FILE ?? "";
+  if (file === "") return "";
+  const stat = statSync(file);
+  if ((stat.mode & 0o077) !== 0) {
+    throw new Error(`${file} can be read by other users (mode ${(stat.mode & 0o777).toString(8)}): make it 0600`);
+  }
+  // One trailing line break is the file's, not the password's.
+  const password = readFileSync(file, "utf8").replace(/\r?\n$/, "");
+  // Sign-in compares the first-run password untrimmed but trims every later one, so a password
+  // with surrounding blanks could be created and then never typed again.
+  if (password === "") throw new Error(`${file} holds no password`);
+  if (password.trim() !== password) throw new Error(`the password in ${file} must not begin or end with white space`);
+  return hashPassword(password);
+}
+
 const syncEndpointUrl = pageSetting("QVX_SYNC_ENDPOINT_URL", (value) =>
   /^https:\/\/[^\s]+$/.test(value) ? null : "must be an absolute https:// address",
 );
 
+// Tells the host the origins the page's script connects to beyond its own, for the page's
+// content security policy (read by src/bridge/endpoints.cpp).
+function connectSources(): Plugin {
+  return {
+    name: "qvx-connect-sources",
+    apply: "build",
+    generateBundle() {
+      const origins = syncEndpointUrl === "" ? [] : [new URL(syncEndpointUrl).origin];
+      this.emitFile({ type: "asset", fileName: "connect-sources.txt", source: origins.map((o) => `${o}\n`).join("") });
+    },
+  };
+}
+
 // The page is embedded into the host executable; the host's build passes the output folder.
-export default defineConfig({
+export default defineConfig(({ command }) => ({
   root: "ui",
-  plugins: [react()],
+  plugins: [react(), connectSources()],
   define: {
-    __QVX_INITIAL_ADMIN_PASSWORD__: JSON.stringify(initialAdminPassword),
+    // Hashed only for a build: the unit tests and the dev server never need it.
+    __QVX_INITIAL_ADMIN_PASSWORD_HASH__: JSON.stringify(command === "build" ? initialAdminPasswordHash() : ""),
     __QVX_SYNC_ENDPOINT_URL__: JSON.stringify(syncEndpointUrl),
   },
   // Class names of the components' style modules stay readable in the page, unique by file.
@@ -43,4 +89,4 @@ export default defineConfig({
     include: ["ui/**/*.test.ts", "ui/**/*.test.tsx"],
     environment: "node",
   },
-});
+}));

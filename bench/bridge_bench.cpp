@@ -1,9 +1,11 @@
 // Measures host calls in the real web view: the full path (bridge script, command endpoint,
 // invoke key, origin and permission checks, dispatch to a service) side by side with a bare
 // echo that the platform layer answers alone, over the same kind of custom-scheme request.
-// Also measures launch to the page's load event.
+// Also measures launch to the page's load event, and the host's resident memory under a flood
+// of calls with a wrong invoke key (which content of another origin can send).
 //
 //   bridge_bench            runs everything and prints the figures
+//   bridge_bench flood      only the wrong-key flood
 //
 // Without DISPLAY it starts a private Xvfb server. Every run uses fresh, empty folders.
 
@@ -36,6 +38,19 @@ namespace {
 using namespace qvx;
 using Clock = std::chrono::steady_clock;
 
+// The resident memory of this process, in KiB.
+long resident_kib()
+{
+    long pages_total = 0;
+    long pages_resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages_total, &pages_resident) != 2)
+            pages_resident = 0;
+        std::fclose(statm);
+    }
+    return pages_resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 // The service the measuring page calls through the full dispatch path.
 class BenchService final : public HostService {
 public:
@@ -66,6 +81,8 @@ public:
                     g_variant_builder_end(&builder), nullptr, nullptr, nullptr, nullptr, nullptr);
                 responder.resolve(nullptr);
             });
+        } else if (command == "rss") {
+            responder.resolve(resident_kib());
         } else if (command == "loaded" || command == "report") {
             std::cout << (command == "loaded" ? std::string("loaded") : call.json_arguments().dump()) << std::endl;
             std::_Exit(0);
@@ -180,12 +197,46 @@ async function measure() {
 }
 )JS";
 
+// Sends wrong-key calls 1,000 at a time and reads the host's resident memory after every
+// 20,000. A call the host drops must settle in the page (refused), not stay pending.
+constexpr const char* kFloodScript = R"JS(
+addEventListener("load", () =>
+  flood().then(
+    (result) => hostBridge.invoke("plugin:bench|report", result),
+    (error) => hostBridge.invoke("plugin:bench|report", { error: String(error) })));
+async function flood() {
+  const rss = () => hostBridge.invoke("plugin:bench|rss");
+  const body = JSON.stringify({ db: "sqlite:quelna_production.db", query: "SELECT 1", values: [] });
+  const wrongKey = () => fetch("qvx-ipc://localhost/plugin%3Asql%7Cselect", {
+    method: "POST",
+    headers: { "Qvx-Invoke-Key": "0".repeat(64), "Content-Type": "application/json" },
+    body,
+  });
+  const settle = (call) => Promise.race([
+    call.then(() => "answered", () => "refused"),
+    new Promise((done) => setTimeout(() => done("pending"), 2000)),
+  ]);
+  const figures = [{ calls: 0, rssKib: await rss(), pending: 0 }];
+  let calls = 0;
+  let pending = 0;
+  for (let round = 0; round < 5; round++) {
+    for (let batch = 0; batch < 20; batch++) {
+      const outcomes = await Promise.all(Array.from({ length: 1000 }, () => settle(wrongKey())));
+      pending += outcomes.filter((outcome) => outcome === "pending").length;
+      calls += 1000;
+    }
+    figures.push({ calls, rssKib: await rss(), pending });
+  }
+  return { figures };
+}
+)JS";
+
 ContextSources bench_sources()
 {
     ContextSources sources = embedded_context_sources();
     static std::string permissions;
     nlohmann::json table = nlohmann::json::parse(sources.permissions_json);
-    table["commands"]["bench"] = {"echo", "bytes", "sink", "script_bytes", "loaded", "report"};
+    table["commands"]["bench"] = {"echo", "bytes", "sink", "script_bytes", "rss", "loaded", "report"};
     permissions = table.dump();
     sources.permissions_json = permissions;
     return sources;
@@ -200,7 +251,7 @@ int run_bench_host(const std::string& mode)
         application.register_service(std::move(service));
     static GtkPlatform* s_layer = layer;
     application.register_service(std::make_unique<BenchService>(s_layer));
-    application.append_page_script(mode == "launch" ? kLaunchScript : kCallsScript);
+    application.append_page_script(mode == "launch" ? kLaunchScript : mode == "flood" ? kFloodScript : kCallsScript);
 
     Result<AppContext> context = build_app_context(embedded_page_assets(), bench_sources());
     if (!context) {
@@ -302,12 +353,13 @@ void print_row(const char* what, double full, double bare, const char* unit, boo
 }
 
 int measure_and_print(const char* self);
+int measure_flood(const char* self);
 
-int run_runner(const char* self)
+int run_runner(const char* self, bool flood_only)
 {
     prepare_environment();
     pid_t display = start_display_if_needed();
-    int status = measure_and_print(self);
+    int status = flood_only ? measure_flood(self) : measure_and_print(self);
     if (display)
         kill(display, SIGTERM);
     return status;
@@ -353,6 +405,22 @@ int measure_and_print(const char* self)
     std::printf("\nlaunch -> page load event (test environment, %zu runs): median %.3f s, best %.3f s, worst %.3f s\n",
                 launches.size(), launches[launches.size() / 2], launches.front(), launches.back());
     std::printf("targets: full path at most 1.3x the bare echo; host -> page at least 150 MB/s; launch at most 0.7 s\n");
+    return measure_flood(self);
+}
+
+int measure_flood(const char* self)
+{
+    auto [flood_report, flood_seconds] = run_child(self, "flood");
+    nlohmann::json flood = nlohmann::json::parse(flood_report, nullptr, false);
+    if (flood.is_discarded() || flood.contains("error")) {
+        std::cerr << "the flood host reported no figures: " << flood_report << "\n";
+        return 1;
+    }
+    std::printf("\nwrong-key flood (%.1f s): host resident memory\n", flood_seconds);
+    for (const auto& figure : flood["figures"])
+        std::printf("  after %6d calls: %8.1f MiB   (%d of them still unanswered)\n", figure["calls"].get<int>(),
+                    figure["rssKib"].get<double>() / 1024, figure["pending"].get<int>());
+    std::printf("target: flat after the first 20,000 calls, no call left unanswered\n");
     return 0;
 }
 
@@ -362,5 +430,5 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--host") == 0)
         return run_bench_host(argv[2]);
-    return run_runner(argv[0]);
+    return run_runner(argv[0], argc >= 2 && std::strcmp(argv[1], "flood") == 0);
 }

@@ -8,7 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libssl-dev libsqlite3-dev
   libgtest-dev googletest
-  webkit2gtk-driver xvfb xauth poppler-utils xdotool imagemagick
+  webkit2gtk-driver xvfb xauth poppler-utils xdotool imagemagick sqlite3
+  # The web process runs in WebKit's sandbox, which needs these two helpers.
+  bubblewrap xdg-dbus-proxy
+  # The page's texts carry emoji; without a colour emoji font they show as empty boxes.
+  fonts-noto-color-emoji
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -7,8 +7,12 @@ scripts/install-deps.sh
 source scripts/env.sh
 
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DQVX_PAGE_ENV=QVX_INITIAL_ADMIN_PASSWORD=test-admin-pass" > /dev/null
+# The end-to-end tests sign in with this first-run password; the build reads it from a file
+# only its owner can read. QVX_PAGE_ENV is emptied of what older builds kept there.
+mkdir -p "$build"
+(umask 077; printf '%s' test-admin-pass > "$build/initial-admin-secret")
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DQVX_PAGE_ENV=" \
+  "-DQVX_INITIAL_ADMIN_PASSWORD_FILE=$PWD/$build/initial-admin-secret" > /dev/null
 ninja -C "$build"
 
 failed=0

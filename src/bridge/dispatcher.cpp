@@ -23,7 +23,9 @@ void CommandDispatcher::dispatch_host_call(HostCall call, std::string_view invok
     bool key_matches = invoke_key.size() == m_invoke_key.size() &&
                        CRYPTO_memcmp(invoke_key.data(), m_invoke_key.data(), invoke_key.size()) == 0;
     if (!key_matches) {
-        std::fputs("host: refused a call with a wrong invoke key\n", stderr);
+        if (std::optional<std::uint64_t> count = m_wrong_key_notice.note(ThrottledNotice::Clock::now()))
+            std::fprintf(stderr, "host: refused %llu call(s) with a wrong invoke key\n",
+                         static_cast<unsigned long long>(*count));
         return;
     }
 

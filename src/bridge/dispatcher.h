@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/throttled_notice.h"
 #include "permissions/permission_table.h"
 #include "shell/host_call.h"
 #include "shell/service_list.h"
@@ -17,7 +18,8 @@ public:
                       std::string invoke_key, std::string page_origin);
 
     // Answers through `responder` exactly once, except for a call with a wrong invoke key,
-    // which is dropped unanswered with one line on standard error.
+    // which is dropped unanswered (its responder released at once); such calls are counted on
+    // standard error at most once a second.
     void dispatch_host_call(HostCall call, std::string_view invoke_key, Responder responder);
 
     const std::string& page_origin() const { return m_page_origin; }
@@ -27,6 +29,7 @@ private:
     ServiceList& m_services;
     std::string m_invoke_key;
     std::string m_page_origin;
+    ThrottledNotice m_wrong_key_notice;
 };
 
 // A fresh random invoke key from the system's random source.

@@ -2,6 +2,8 @@
 
 #include "shell/page_json.h"
 
+#include <cctype>
+
 namespace qvx {
 namespace {
 
@@ -39,13 +41,15 @@ SchemeResponse unreadable_call(const std::string& why)
 
 }
 
-SchemeResponse serve_page_request(const std::string& url, const PageAssetTable& assets)
+SchemeResponse serve_page_request(const std::string& url, const PageAssetTable& assets,
+                                  std::string_view content_security_policy)
 {
     std::string path = url.substr(0, url.find_first_of("?#"));
     path = path.starts_with(kPageOrigin) ? path.substr(kPageOrigin.size()) : std::string();
 
     SchemeResponse response;
     response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kPageOrigin));
+    response.headers.emplace_back("Content-Security-Policy", std::string(content_security_policy));
     Result<PageAsset> asset = resolve_page_asset(path, assets);
     if (asset) {
         response.status = 200;
@@ -57,6 +61,45 @@ SchemeResponse serve_page_request(const std::string& url, const PageAssetTable& 
         response.body.assign(asset.error().begin(), asset.error().end());
     }
     return response;
+}
+
+std::string page_content_security_policy(const std::vector<std::string>& connect_sources)
+{
+    const std::string self(kPageOrigin);
+    std::string connect = "'self' " + std::string(kCommandEndpoint.substr(0, kCommandEndpoint.size() - 1));
+    for (const std::string& source : connect_sources)
+        connect += " " + source;
+    // 'self' is spelled out beside the origin: custom schemes are matched by 'self' only in
+    // newer engines. Inline styles are allowed because style attributes and the styles that
+    // print and PDF libraries write cannot run code; inline scripts are not.
+    return "default-src 'self' " + self + "; script-src 'self' " + self + "; style-src 'self' " + self +
+           " 'unsafe-inline'; img-src 'self' " + self + " data: blob:; font-src 'self' " + self +
+           " data:; connect-src " + connect + "; frame-src 'self' " + self + " blob: data:; worker-src 'self' " +
+           self + " blob:; object-src 'none'; base-uri 'self'; form-action 'self'";
+}
+
+std::vector<std::string> page_connect_sources(const PageAssetTable& assets)
+{
+    std::vector<std::string> sources;
+    const std::string_view* compressed = assets.find(std::string(kConnectSourcesAsset));
+    Bytes text;
+    if (!compressed || !brotli_decompress(*compressed, text))
+        return sources;
+    std::string_view rest(reinterpret_cast<const char*>(text.data()), text.size());
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        constexpr std::string_view scheme = "https://";
+        if (!line.starts_with(scheme) || line.size() == scheme.size())
+            continue;
+        bool plain_origin = true;
+        for (char c : line.substr(scheme.size()))
+            plain_origin = plain_origin && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':');
+        if (plain_origin)
+            sources.emplace_back(line);
+    }
+    return sources;
 }
 
 std::optional<ReadCall> read_command_request(SchemeRequest request, SchemeReply reply)
@@ -120,42 +163,81 @@ void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDisp
 std::string bridge_script(const std::string& invoke_key)
 {
     static constexpr std::string_view script = R"JS((() => {
+  // Everything the bridge uses is taken here, before any page script runs, and called only
+  // through these references: a page script that replaces window.fetch, Headers, JSON or a
+  // prototype method afterwards never sees the key or the arguments.
   const invokeKey = "@KEY@";
   const endpoint = "@ENDPOINT@";
-  const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+  const call = Function.prototype.call.bind(Function.prototype.call);
+  const fetch = window.fetch.bind(window);
+  const Headers = window.Headers;
+  const setHeader = Headers.prototype.set;
+  const responseOk = Object.getOwnPropertyDescriptor(Response.prototype, "ok").get;
+  const responseHeaders = Object.getOwnPropertyDescriptor(Response.prototype, "headers").get;
+  const responseText = Response.prototype.text;
+  const responseBytes = Response.prototype.arrayBuffer;
+  const getHeader = Headers.prototype.get;
+  const startsWith = String.prototype.startsWith;
+  const then = Promise.prototype.then;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const encodeComponent = encodeURIComponent;
+  const ArrayBufferType = ArrayBuffer;
+  const isView = ArrayBuffer.isView;
+  const fromEntries = Object.fromEntries;
+  const arrayFrom = Array.from;
+  const Bytes = Uint8Array;
+  const MapType = Map;
+  const DataViewType = DataView;
+  const freeze = Object.freeze;
+  const defineProperty = Object.defineProperty;
+  const bufferOf = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Uint8Array.prototype), "buffer").get;
+  const offsetOf = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Uint8Array.prototype), "byteOffset").get;
+  const lengthOf = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Uint8Array.prototype), "byteLength").get;
+  const viewBuffer = Object.getOwnPropertyDescriptor(DataView.prototype, "buffer").get;
+  const viewOffset = Object.getOwnPropertyDescriptor(DataView.prototype, "byteOffset").get;
+  const viewLength = Object.getOwnPropertyDescriptor(DataView.prototype, "byteLength").get;
+
+  const isBytes = (value) => value instanceof ArrayBufferType || isView(value);
+  const bytesOf = (view) =>
+    view instanceof DataViewType
+      ? new Bytes(call(viewBuffer, view), call(viewOffset, view), call(viewLength, view))
+      : new Bytes(call(bufferOf, view), call(offsetOf, view), call(lengthOf, view));
   // Maps travel as objects and byte buffers nested in arguments as arrays of numbers.
   const toWire = (_key, value) => {
-    if (value instanceof Map) return Object.fromEntries(value);
-    if (value instanceof ArrayBuffer) return Array.from(new Uint8Array(value));
-    if (ArrayBuffer.isView(value) && !(value instanceof DataView))
-      return Array.from(new Uint8Array(value.buffer, value.byteOffset, value.byteLength));
+    if (value instanceof MapType) return fromEntries(value);
+    if (value instanceof ArrayBufferType) return arrayFrom(new Bytes(value));
+    if (isView(value) && !(value instanceof DataViewType)) return arrayFrom(bytesOf(value));
     return value;
   };
-  async function invoke(command, args = {}, options = {}) {
+  function invoke(command, args = {}, options = {}) {
     const headers = new Headers(options && options.headers ? options.headers : {});
-    headers.set("Qvx-Invoke-Key", invokeKey);
+    call(setHeader, headers, "Qvx-Invoke-Key", invokeKey);
     let body;
     if (isBytes(args)) {
-      headers.set("Content-Type", "application/octet-stream");
+      call(setHeader, headers, "Content-Type", "application/octet-stream");
       body = args;
     } else {
-      headers.set("Content-Type", "application/json");
-      body = JSON.stringify(args === undefined ? {} : args, toWire);
+      call(setHeader, headers, "Content-Type", "application/json");
+      body = stringify(args === undefined ? {} : args, toWire);
     }
-    const response = await fetch(endpoint + encodeURIComponent(command), {
-      method: "POST",
-      headers,
-      body,
+    // No prototype: fetch reads members it is not given, and a getter a page script put on
+    // Object.prototype would receive the request's headers.
+    const sent = fetch(endpoint + encodeComponent(command), { __proto__: null, method: "POST", headers, body });
+    return call(then, sent, (response) => {
+      const type = call(getHeader, call(responseHeaders, response), "Content-Type") || "";
+      const ok = call(responseOk, response);
+      const read = call(startsWith, type, "application/octet-stream")
+        ? call(responseBytes, response)
+        : call(then, call(responseText, response), parse);
+      return call(then, read, (value) => {
+        if (ok) return value;
+        throw value;
+      });
     });
-    const type = response.headers.get("Content-Type") || "";
-    const value = type.startsWith("application/octet-stream")
-      ? await response.arrayBuffer()
-      : JSON.parse(await response.text());
-    if (response.ok) return value;
-    throw value;
   }
-  Object.defineProperty(window, "hostBridge", {
-    value: Object.freeze({ invoke }),
+  defineProperty(window, "hostBridge", {
+    value: freeze({ invoke }),
     enumerable: false,
     configurable: false,
     writable: false,

@@ -1,7 +1,5 @@
 #include "config/app_context.h"
 
-#include <nlohmann/json.hpp>
-
 namespace qvx {
 
 Result<AppContext> build_app_context(PageAssetTable assets, const ContextSources& sources)
@@ -17,14 +15,9 @@ Result<AppContext> build_app_context(PageAssetTable assets, const ContextSources
     if (!permissions)
         return Error{permissions.error()};
 
-    nlohmann::json product = nlohmann::json::parse(sources.product_json);
-    PackageIdentity package{
-        config.value().product_name,
-        version.value(),
-        product["package"].value("authors", ""),
-        product["package"].value("description", ""),
-        product["package"].value("buildUnit", config.value().product_name),
-    };
+    const PackageInfo& info = config.value().package;
+    PackageIdentity package{config.value().product_name, version.value(), info.authors, info.description,
+                            info.build_unit};
     return AppContext{std::move(config).value(), std::move(package), sources.icon,
                       std::move(permissions).value(), std::move(assets)};
 }

@@ -90,6 +90,14 @@ Result<ProductConfig> ProductConfig::from_json(std::string_view text)
         config.frontend_dist = data.at("build").at("frontendDist").get<std::string>();
         if (!looks_like_url(config.dev_url))
             return Error{"the development server address \"" + config.dev_url + "\" is not a URL"};
+        // The section is optional, but when present it must be an object: reading members of
+        // anything else would throw past the caller's error path.
+        const Json package = data.value("package", Json::object());
+        if (!package.is_object())
+            return Error{"the product configuration's \"package\" is not an object"};
+        config.package.authors = package.value("authors", "");
+        config.package.description = package.value("description", "");
+        config.package.build_unit = package.value("buildUnit", config.product_name);
         config.package_icons = data.at("bundle").at("icon").get<std::vector<std::string>>();
         for (const Json& entry : data.at("windows")) {
             WindowConfig window;

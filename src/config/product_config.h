@@ -42,6 +42,13 @@ struct SemanticVersion {
     static Result<SemanticVersion> parse(std::string_view text);
 };
 
+// The package's own description, from the configuration's "package" section.
+struct PackageInfo {
+    std::string authors;
+    std::string description;
+    std::string build_unit;  // the product name when the section names none
+};
+
 struct ProductConfig {
     std::string product_name;
     std::string version;
@@ -50,6 +57,7 @@ struct ProductConfig {
     std::string frontend_dist;
     std::vector<std::string> package_icons;
     std::vector<WindowConfig> windows;
+    PackageInfo package;
 
     static Result<ProductConfig> from_json(std::string_view text);
 };

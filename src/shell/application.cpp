@@ -27,7 +27,12 @@ const std::vector<std::string>& builtin_command_groups()
 
 Application::Application(std::unique_ptr<Platform> platform) : m_platform(std::move(platform)) {}
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // Tasks still queued or running use the handle, the context, the folders, the services and
+    // the platform's dialogs: they finish before any of that is destroyed.
+    m_runtime.reset();
+}
 
 void Application::register_service(HostServicePtr service)
 {
@@ -59,8 +64,9 @@ Result<void> Application::build(AppContext context)
     if (!setup)
         return setup;
 
+    m_page_policy = page_content_security_policy(page_connect_sources(m_context->assets));
     m_platform->register_scheme(std::string(kPageScheme), [this](SchemeRequest request, SchemeReply reply) {
-        reply(serve_page_request(request.uri, m_context->assets));
+        reply(serve_page_request(request.uri, m_context->assets, m_page_policy));
     });
     m_platform->register_scheme(std::string(kCommandScheme), [this](SchemeRequest request, SchemeReply reply) {
         // Reading and parsing a body of many megabytes takes seconds, which on the main thread

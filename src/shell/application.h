@@ -47,6 +47,7 @@ private:
     std::unique_ptr<CommandDispatcher> m_dispatcher;
     std::unique_ptr<AppHandle> m_handle;
     std::string m_invoke_key;
+    std::string m_page_policy;
     std::string m_page_script_suffix;
 };
 

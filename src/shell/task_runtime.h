@@ -13,6 +13,7 @@ namespace qvx {
 class TaskRuntime {
 public:
     explicit TaskRuntime(unsigned workers = default_worker_count());
+    // Runs every task still queued, then joins the workers.
     ~TaskRuntime();
     TaskRuntime(const TaskRuntime&) = delete;
     TaskRuntime& operator=(const TaskRuntime&) = delete;

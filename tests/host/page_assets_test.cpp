@@ -86,17 +86,46 @@ TEST(ResolvePageAsset, ReplacesInvalidPercentEncodedBytes)
 TEST(PageServer, AnswersFilesAndMissingPaths)
 {
     PageAssetTable table = sample_table();
-    SchemeResponse found = serve_page_request("qvx://localhost/index.html?x=1#top", table);
+    SchemeResponse found = serve_page_request("qvx://localhost/index.html?x=1#top", table, "script-src 'self'");
     EXPECT_EQ(found.status, 200);
     EXPECT_EQ(found.content_type, "text/html");
-    ASSERT_EQ(found.headers.size(), 1u);
-    EXPECT_EQ(found.headers[0].second, "qvx://localhost");
+    EXPECT_EQ(found.headers, (std::vector<std::pair<std::string, std::string>>{
+                                 {"Access-Control-Allow-Origin", "qvx://localhost"},
+                                 {"Content-Security-Policy", "script-src 'self'"}}));
 
     PageAssetTable empty;
-    SchemeResponse missing = serve_page_request("qvx://localhost/nothing", empty);
+    SchemeResponse missing = serve_page_request("qvx://localhost/nothing", empty, "script-src 'self'");
     EXPECT_EQ(missing.status, 500);
     EXPECT_EQ(missing.content_type, "text/plain");
     EXPECT_EQ(std::string(missing.body.begin(), missing.body.end()), "asset not found: nothing");
+}
+
+
+// The directive of `policy` that begins with `name`, without its name.
+std::string directive(const std::string& policy, const std::string& name)
+{
+    std::size_t start = policy.find(name + " ");
+    if (start == std::string::npos)
+        return "(none)";
+    start += name.size() + 1;
+    return policy.substr(start, policy.find(';', start) - start);
+}
+
+TEST(PagePolicy, AllowsScriptsOnlyFromThePageAndConnectionsToItsSchemesAndTheSyncOrigin)
+{
+    PageAssetTable table;
+    table.add_uncompressed(std::string(kConnectSourcesAsset),
+                           "https://sync.example.org\nhttps://x.example; script-src *\nhttp://plain.example\n\n");
+    std::vector<std::string> sources = page_connect_sources(table);
+    EXPECT_EQ(sources, (std::vector<std::string>{"https://sync.example.org"}));
+
+    std::string policy = page_content_security_policy(sources);
+    EXPECT_EQ(directive(policy, "script-src"), "'self' qvx://localhost");
+    EXPECT_EQ(directive(policy, "connect-src"), "'self' qvx-ipc://localhost https://sync.example.org");
+    EXPECT_EQ(directive(policy, "img-src"), "'self' qvx://localhost data: blob:");
+    EXPECT_EQ(directive(policy, "object-src"), "'none'");
+    EXPECT_EQ(policy.find('\n'), std::string::npos);
+    EXPECT_TRUE(page_connect_sources(PageAssetTable{}).empty());
 }
 
 }

@@ -51,6 +51,45 @@ TEST(AppContext, RefusesVersionsThatAreNotSemantic)
     }
 }
 
+std::string product_with_package(const std::string& section)
+{
+    std::string product = testing::source_file("config/product.json");
+    std::size_t start = product.find("\"package\": {");
+    std::size_t end = product.find('}', start) + 1;
+    product.replace(start, end - start, section);
+    return product;
+}
+
+// The package section is read once, with the rest of the configuration: a missing section or
+// member takes its default, a section of the wrong shape is an error value, never a throw.
+TEST(AppContext, ReadsThePackageSectionOnceIntoTheSettings)
+{
+    std::string permissions = testing::source_file("config/permissions.json");
+    struct Case {
+        const char* name;
+        std::string section;
+        bool ok;
+        std::string authors;
+        std::string build_unit;
+    };
+    const Case cases[] = {
+        {"as in the repository", "\"package\": {\"authors\": \"you\", \"buildUnit\": \"unit\"}", true, "you", "unit"},
+        {"no section", "\"packageless\": {}", true, "", "tarvo-computer-app"},
+        {"empty section", "\"package\": {}", true, "", "tarvo-computer-app"},
+        {"section of the wrong kind", "\"package\": 5", false, "", ""},
+        {"member of the wrong kind", "\"package\": {\"authors\": 7}", false, "", ""},
+    };
+    for (const Case& test : cases) {
+        std::string product = product_with_package(test.section);
+        Result<AppContext> context = build_app_context({}, {product, permissions, {}});
+        ASSERT_EQ(context.ok(), test.ok) << test.name;
+        if (!test.ok)
+            continue;
+        EXPECT_EQ(context.value().package.authors, test.authors) << test.name;
+        EXPECT_EQ(context.value().package.build_unit, test.build_unit) << test.name;
+    }
+}
+
 TEST(AppFolders, NameTheFoldersByTheIdentifierAlone)
 {
     AppFolders folders = AppFolders::from_known_folders("/r", "/l", "/h", "QVX");

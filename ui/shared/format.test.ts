@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, test } from "vitest";
-import { formatDateTime, formatIsoDate, formatRupees, formatStudentCode, todayIsoDate } from "./format";
+import { formatDateTime, formatIsoDate, formatIsoDateWithMonthName, formatRupees, formatStudentCode, todayIsoDate } from "./format";
 
 describe("formatRupees", () => {
   test.each([
@@ -77,6 +77,10 @@ describe.each([
       ["2024-02-29", "29/2/2024"],
       ["2000-01-01", "1/1/2000"],
     ],
+    named: [
+      ["2024-03-05", "05 Mar 2024", "05 Mar"],
+      ["2026-12-31", "31 Dec 2026", "31 Dec"],
+    ],
     stamps: [
       // Five and a half hours ahead: 19:00 UTC on 31 December is already 1 January.
       ["2025-12-31T19:00:00.000Z", "1/1/2026"],
@@ -94,13 +98,23 @@ describe.each([
       ["2024-03-01", "29/2/2024"],
       ["2000-01-01", "31/12/1999"],
     ],
+    named: [
+      ["2024-03-05", "04 Mar 2024", "04 Mar"],
+      ["2027-01-01", "31 Dec 2026", "31 Dec"],
+    ],
     stamps: [
       ["2025-12-31T19:00:00.000Z", "31/12/2025"],
       ["2026-03-14T10:00:00.000Z", "14/3/2026"],
       ["2026-03-14T03:00:00.000Z", "13/3/2026"],
     ],
   },
-])("dates in $zone", ({ zone, offset, dates, stamps }) => {
+])("dates in $zone", ({ zone, offset, dates, named, stamps }) => {
+  test.each(named)("stored date %s shows with its month name as %s (%s without the year)", (iso, withYear, withoutYear) => {
+    inZone(zone, offset);
+    expect(formatIsoDateWithMonthName(iso)).toBe(withYear);
+    expect(formatIsoDateWithMonthName(iso, { withYear: false })).toBe(withoutYear);
+  });
+
   test.each(dates)("stored date %s shows as %s", (iso, shown) => {
     inZone(zone, offset);
     expect(formatIsoDate(iso)).toBe(shown);
@@ -122,5 +136,6 @@ describe.each([
   ])("%s shows as %j", (value, shown) => {
     inZone(zone, offset);
     expect(formatIsoDate(value)).toBe(shown);
+    expect(formatIsoDateWithMonthName(value)).toBe(shown);
   });
 });

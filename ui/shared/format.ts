@@ -56,3 +56,13 @@ export function formatIsoDate(iso: string | null | undefined): string {
 export function formatDateTime(isoTimestamp: string | null | undefined): string {
   return formatIsoDate(isoTimestamp);
 }
+
+// A stored ISO date read as midnight UTC and shown in the local time zone with a two-digit day
+// and the abbreviated month name ("05 Mar 2024", or "05 Mar" without the year). Empty shows
+// empty; text that is not an ISO date is shown as it is stored.
+export function formatIsoDateWithMonthName(iso: string | null | undefined, { withYear = true } = {}): string {
+  if (!iso) return "";
+  const moment = readStoredDate(iso);
+  if (!moment) return iso;
+  return moment.toLocaleDateString("en-IN", { day: "2-digit", month: "short", ...(withYear && { year: "numeric" }) });
+}

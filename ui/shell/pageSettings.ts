@@ -1,8 +1,7 @@
-// The page's own settings, fixed when the page is built. The two secrets are not kept in the
-// sources: the build reads them from its environment (see vite.config.ts) and an unset one
-// arrives here as empty text.
+// The page's own settings, fixed when the page is built. The two that are not kept in the
+// sources come from the build (see vite.config.ts); an unset one arrives here as empty text.
 
-declare const __QVX_INITIAL_ADMIN_PASSWORD__: string;
+declare const __QVX_INITIAL_ADMIN_PASSWORD_HASH__: string;
 declare const __QVX_SYNC_ENDPOINT_URL__: string;
 
 export const InstituteProfile = {
@@ -21,8 +20,9 @@ export const InstituteProfile = {
 // the sync posts nothing.
 export const syncEndpointUrl: string = __QVX_SYNC_ENDPOINT_URL__;
 
-// The password of the first-run administrator "admin"; empty when the build was given none,
-// and then that account cannot be created.
-export const initialAdminPassword: string = __QVX_INITIAL_ADMIN_PASSWORD__;
+// The password of the first-run administrator "admin", in its stored form only (a salted hash
+// made when the page was built, see ui/shared/accounts.ts): the page never holds the password
+// itself. Empty when the build was given none, and then that account cannot be created.
+export const initialAdminPasswordHash: string = __QVX_INITIAL_ADMIN_PASSWORD_HASH__;
 
-export const hasInitialAdminPassword = initialAdminPassword !== "";
+export const hasInitialAdminPassword = initialAdminPasswordHash !== "";

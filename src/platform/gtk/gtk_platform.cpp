@@ -8,6 +8,8 @@
 
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_print.h"
+#include "platform/navigation_rule.h"
+#include "platform/scheme_reply.h"
 
 namespace qvx {
 
@@ -80,8 +82,34 @@ void finish_request(WebKitURISchemeRequest* request, SchemeResponse response)
 
 bool is_web_address(const char* uri)
 {
-    return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
+    return uri && qvx::is_web_address(uri);
 }
+
+// Stands in for window.open and for links into new windows in every frame but the top one:
+// only the page's own document may send an address to the desktop's browser. Installed
+// before any script of the frame runs, and not replaceable by one.
+constexpr char const* subframe_new_window_guard = R"js((() => {
+  if (window === window.top) return;
+  Object.defineProperty(window, "open", { value: () => null, writable: false, configurable: false });
+  const opensNewWindow = (target) => {
+    const name = (target || "").toLowerCase();
+    return name !== "" && name !== "_self" && name !== "_parent" && name !== "_top";
+  };
+  const block = (event) => {
+    const element = event.target instanceof Element ? event.target.closest("a[target], area[target], form[target]") : null;
+    if (element && opensNewWindow(element.getAttribute("target"))) {
+      event.preventDefault();
+      event.stopImmediatePropagation();
+    }
+  };
+  window.addEventListener("click", block, true);
+  window.addEventListener("auxclick", block, true);
+  window.addEventListener("submit", block, true);
+})();)js";
+
+// The languages the page's web platform formats for: day-first dates in date fields, as the
+// page writes every date (en-IN).
+const char* const preferred_languages[] = {"en-IN", nullptr};
 
 }
 
@@ -107,6 +135,10 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
     m_context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_web_context_set_preferred_languages(m_context, preferred_languages);
+    // The web process, which runs whatever the page's documents hold, gets only what WebKit's
+    // sandbox lets through. It must be set before the first web process starts.
+    webkit_web_context_set_sandbox_enabled(m_context, TRUE);
 
     if (m_options.allow_automation) {
         webkit_web_context_set_automation_allowed(m_context, TRUE);
@@ -179,13 +211,22 @@ void GtkPlatform::handle_scheme_request(WebKitURISchemeRequest* request, void* d
 
     g_object_ref(request);
     GtkPlatform* platform = binding->platform;
-    auto reply = [platform, request](SchemeResponse response) {
+    auto finish = [platform, request](SchemeResponse response) {
         platform->run_on_main([request, response = std::move(response)]() mutable {
             finish_request(request, std::move(response));
             g_object_unref(request);
         });
     };
-    binding->handler(std::move(parsed), std::move(reply));
+    // A request nobody answers is ended with an error, so WebKit lets go of it and its body.
+    auto abandon = [platform, request] {
+        platform->run_on_main([request] {
+            GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the host does not answer this call");
+            webkit_uri_scheme_request_finish_error(request, error);
+            g_error_free(error);
+            g_object_unref(request);
+        });
+    };
+    binding->handler(std::move(parsed), make_scheme_reply(std::move(finish), std::move(abandon)));
 }
 
 void GtkPlatform::on_new_window_request(std::function<void(const std::string&)> handler)
@@ -197,6 +238,7 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
 {
     auto record = std::make_unique<Window>();
     record->label = setup.window.label;
+    m_page_origin = setup.page_origin;
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     std::string allowed = setup.page_origin + "/*";
@@ -206,6 +248,10 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
+    WebKitUserScript* guard = webkit_user_script_new(subframe_new_window_guard, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, guard);
+    webkit_user_script_unref(guard);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context,
                                               "user-content-manager", content,
@@ -217,7 +263,9 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
     record->web_view = WEBKIT_WEB_VIEW(view);
 
     WebKitSettings* settings = webkit_web_view_get_settings(record->web_view);
-    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    // Off: a script must not read what other programs put on the clipboard. Writing after a
+    // click (the page's copy buttons) needs no such right.
+    webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -250,14 +298,31 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
     g_signal_connect(view, "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
                                     WebKitPolicyDecisionType type, gpointer self) -> gboolean {
-                         if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+                         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
                              return FALSE;
                          auto* platform = static_cast<GtkPlatform*>(self);
                          WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
                              WEBKIT_NAVIGATION_POLICY_DECISION(decision));
                          const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                         if (is_web_address(uri) && platform->m_new_window_handler)
-                             platform->m_new_window_handler(uri);
+                         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+                             if (is_web_address(uri) && platform->m_new_window_handler)
+                                 platform->m_new_window_handler(uri);
+                             webkit_policy_decision_ignore(decision);
+                             return TRUE;
+                         }
+                         // The window stays on the page's origin; a web address goes to the
+                         // desktop's browser as a new-window link does, anything else nowhere.
+                         switch (decide_navigation(uri ? uri : "", platform->m_page_origin)) {
+                         case NavigationVerdict::Stay:
+                             return FALSE;
+                         case NavigationVerdict::OpenExternally:
+                             if (platform->m_new_window_handler)
+                                 platform->m_new_window_handler(uri);
+                             break;
+                         case NavigationVerdict::Refuse:
+                             g_printerr("host: refused to navigate to a document outside the page\n");
+                             break;
+                         }
                          webkit_policy_decision_ignore(decision);
                          return TRUE;
                      }),
@@ -280,6 +345,8 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
 
     if (!m_options.print_to_folder.empty())
         print_pages_to_folder(record->web_view, m_options.print_to_folder);
+    else
+        print_through_dialog_on_a4(record->web_view);
 
     webkit_web_view_load_uri(record->web_view, setup.start_url.c_str());
     if (setup.window.maximized)

@@ -66,6 +66,7 @@ private:
     std::function<void(const std::string&)> m_new_window_handler;
     std::function<void(const std::string&, bool)> m_window_event;
     std::unique_ptr<DialogLayer> m_dialogs;
+    std::string m_page_origin;
 };
 
 }

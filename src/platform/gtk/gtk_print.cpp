@@ -36,18 +36,27 @@ struct PrintJob {
     std::filesystem::path final_path;
 };
 
-GtkPageSetup* a4_portrait_without_margins()
+// A4 portrait with no margins of its own (the page's print rules decide the layout), set on
+// both the operation's page setup and its print settings: the dialog takes its paper from the
+// settings, the page layout from the setup.
+void preset_a4_portrait(WebKitPrintOperation* operation, GtkPrintSettings* settings)
 {
-    GtkPageSetup* setup = gtk_page_setup_new();
     GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+    gtk_print_settings_set_paper_size(settings, a4);
+    gtk_print_settings_set_orientation(settings, GTK_PAGE_ORIENTATION_PORTRAIT);
+
+    GtkPageSetup* setup = gtk_page_setup_new();
     gtk_page_setup_set_paper_size(setup, a4);
-    gtk_paper_size_free(a4);
     gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
     gtk_page_setup_set_top_margin(setup, 0, GTK_UNIT_MM);
     gtk_page_setup_set_bottom_margin(setup, 0, GTK_UNIT_MM);
     gtk_page_setup_set_left_margin(setup, 0, GTK_UNIT_MM);
     gtk_page_setup_set_right_margin(setup, 0, GTK_UNIT_MM);
-    return setup;
+    gtk_paper_size_free(a4);
+
+    webkit_print_operation_set_print_settings(operation, settings);
+    webkit_print_operation_set_page_setup(operation, setup);
+    g_object_unref(setup);
 }
 
 GtkPrintSettings* pdf_file_settings(const std::filesystem::path& path)
@@ -58,10 +67,6 @@ GtkPrintSettings* pdf_file_settings(const std::filesystem::path& path)
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
     g_free(uri);
-    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
-    gtk_print_settings_set_paper_size(settings, a4);
-    gtk_paper_size_free(a4);
-    gtk_print_settings_set_orientation(settings, GTK_PAGE_ORIENTATION_PORTRAIT);
     return settings;
 }
 
@@ -77,11 +82,8 @@ void print_to_next_file(FolderPrinter& printer, WebKitPrintOperation* operation)
     job->partial_path += ".part";
 
     GtkPrintSettings* settings = pdf_file_settings(job->partial_path);
-    GtkPageSetup* setup = a4_portrait_without_margins();
-    webkit_print_operation_set_print_settings(operation, settings);
-    webkit_print_operation_set_page_setup(operation, setup);
+    preset_a4_portrait(operation, settings);
     g_object_unref(settings);
-    g_object_unref(setup);
 
     g_signal_connect(operation, "failed",
                      G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer data) {
@@ -134,6 +136,19 @@ void print_pages_to_folder(WebKitWebView* view, const std::filesystem::path& fol
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, relay);
     webkit_user_script_unref(relay);
+}
+
+void print_through_dialog_on_a4(WebKitWebView* view)
+{
+    g_signal_connect(view, "print",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, gpointer) -> gboolean {
+                         GtkPrintSettings* settings = gtk_print_settings_new();
+                         preset_a4_portrait(operation, settings);
+                         g_object_unref(settings);
+                         // Not handled here: WebKit goes on to show GTK's dialog with this preset.
+                         return FALSE;
+                     }),
+                     nullptr);
 }
 
 }

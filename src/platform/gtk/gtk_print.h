@@ -17,4 +17,9 @@ namespace qvx {
 // stays as it is in the product.
 void print_pages_to_folder(WebKitWebView* view, const std::filesystem::path& folder);
 
+// Opens GTK's print dialog for every print of `view`'s page with A4 portrait already chosen,
+// the same page setup as the prints to PDF, so the one-page receipt stays one page on a
+// printer whose default paper is Letter. The user may still change it in the dialog.
+void print_through_dialog_on_a4(WebKitWebView* view);
+
 }

@@ -38,12 +38,15 @@ export function IconButton({ icon, label, onClick, tone = "blue", disabled = fal
 type BadgeProps = {
   children: ReactNode;
   tone?: Tone;
-  // Exact colours where a view's own rule names them; they take the place of the tone.
-  colours?: { background: string; color: string };
+  // Exact colours where a view's own rule names them; they take the place of the tone. A
+  // border colour draws a thin outline in it.
+  colours?: { background: string; color: string; border?: string };
 };
 
 export function Badge({ children, tone = "plain", colours }: BadgeProps) {
-  const style: CSSProperties | undefined = colours ? { background: colours.background, color: colours.color } : undefined;
+  const style: CSSProperties | undefined = colours
+    ? { background: colours.background, color: colours.color, border: colours.border ? `1px solid ${colours.border}` : undefined }
+    : undefined;
   return (
     <span className={`${styles.badge} ${styles[tone]}`} style={style}>
       {children}
@@ -98,13 +101,14 @@ type StatusSelectProps = {
   onChange(next: string): Promise<void>;
   label: string;
   name?: string;
-  colours?: { background: string; color: string };
+  // A view's own colours for the chosen status; without a background the select stays white.
+  colours?: { background?: string; color: string };
 };
 
 // A status chosen inside a list row and written at once: one write at a time per row.
 export function StatusSelect({ value, options, onChange, label, name = "status", colours }: StatusSelectProps) {
   const [writing, setWriting] = useState(false);
-  const style: CSSProperties | undefined = colours ? { background: colours.background, color: colours.color } : undefined;
+  const style: CSSProperties | undefined = colours ? { ...(colours.background && { background: colours.background }), color: colours.color } : undefined;
   return (
     <select
       className={styles.inlineSelect}

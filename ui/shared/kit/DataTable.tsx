@@ -21,6 +21,8 @@ type DataTableProps<Row> = {
   rowProps?(row: Row): HTMLAttributes<HTMLTableRowElement> & Record<`data-${string}`, string | number>;
   // Scrolls inside this height instead of growing the page (long lists).
   maxHeight?: string;
+  // Lets long headers break between words, so a table of many columns fits a narrow panel.
+  wrapHeaders?: boolean;
   className?: string;
 };
 
@@ -31,12 +33,12 @@ function cellClass(column: Column<unknown>): string | undefined {
 }
 
 // A list as a table: the columns say how each cell is drawn; an empty list shows one line.
-export function DataTable<Row>({ columns, rows, rowKey, emptyText, rowProps, maxHeight, className }: DataTableProps<Row>) {
+export function DataTable<Row>({ columns, rows, rowKey, emptyText, rowProps, maxHeight, wrapHeaders = false, className }: DataTableProps<Row>) {
   const bounded = maxHeight !== undefined;
   const style: CSSProperties | undefined = bounded ? { maxHeight } : undefined;
   return (
     <div className={bounded ? `${styles.scroller} ${styles.bounded}` : styles.scroller} style={style}>
-      <table className={className ? `${styles.table} ${className}` : styles.table}>
+      <table className={[styles.table, wrapHeaders ? styles.wrapHeaders : "", className ?? ""].filter(Boolean).join(" ")}>
         <thead>
           <tr>
             {columns.map((column, index) => (

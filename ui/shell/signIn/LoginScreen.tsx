@@ -9,7 +9,7 @@ import type { SignInOutcome } from "./attemptSignIn";
 const INVALID_CREDENTIALS = "⛔ Invalid system handle or secure pass token credentials.";
 const CONNECTION_LOST = "❌ Terminal connection lost. Local database handshake failure.";
 const NO_INITIAL_PASSWORD =
-  "⚠️ This build carries no first-run administrator password, so the administrator account cannot be created. Rebuild the program with QVX_INITIAL_ADMIN_PASSWORD set.";
+  "⚠️ This build carries no first-run administrator password, so the administrator account cannot be created. Rebuild the program with QVX_INITIAL_ADMIN_PASSWORD_FILE naming the file that holds it.";
 
 function messageFor(outcome: SignInOutcome): string {
   if (outcome.kind === "no-initial-password") return NO_INITIAL_PASSWORD;

@@ -9,7 +9,7 @@ import {
 } from "../../shared/accounts";
 import type { SessionUser } from "../../shared/accounts";
 import { openDatabase } from "../../shared/database";
-import { hasInitialAdminPassword, initialAdminPassword } from "../pageSettings";
+import { hasInitialAdminPassword, initialAdminPasswordHash } from "../pageSettings";
 
 export type SignInOutcome =
   | { kind: "signed-in"; user: SessionUser }
@@ -42,12 +42,17 @@ export async function attemptSignIn(typedUsername: string, typedPassword: string
 async function firstRunSignIn(db: DatabaseHandle, typedUsername: string, typedPassword: string): Promise<SignInOutcome> {
   const [{ total }] = await db.select<{ total: number }>("SELECT COUNT(*) as total FROM erp_users");
   if (Number(total) !== 0) return { kind: "invalid" };
-  if (!hasInitialAdminPassword) return { kind: "no-initial-password" };
-  if (typedUsername.toLowerCase() !== firstRunAdmin.username || typedPassword !== initialAdminPassword) {
-    return { kind: "invalid" };
-  }
-  const stored = await hashAccountPassword(initialAdminPassword);
-  await db.execute(INSERT_ACCOUNT_SQL, [firstRunAdmin.username, stored, firstRunAdmin.staff_name, firstRunAdmin.role]);
+  // Only a complete stored form counts: anything else would be compared as plain text.
+  if (!hasInitialAdminPassword || !isHashedPassword(initialAdminPasswordHash)) return { kind: "no-initial-password" };
+  if (typedUsername.toLowerCase() !== firstRunAdmin.username) return { kind: "invalid" };
+  if (!(await verifyAccountPassword(typedPassword, initialAdminPasswordHash))) return { kind: "invalid" };
+  // The build's hash is already the stored form: the row never holds the password itself.
+  await db.execute(INSERT_ACCOUNT_SQL, [
+    firstRunAdmin.username,
+    initialAdminPasswordHash,
+    firstRunAdmin.staff_name,
+    firstRunAdmin.role,
+  ]);
   return { kind: "signed-in", user: { ...firstRunAdmin } };
 }
 

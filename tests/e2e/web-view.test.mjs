@@ -1,0 +1,250 @@
+// The web view's own guards and settings in the real program: where the window may go, what
+// the page's content security policy lets run, what a page script can reach of the bridge and
+// the clipboard, the language date fields follow, new-window links from frames, and emoji.
+
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { join } from "node:path";
+import { By, Key } from "selenium-webdriver";
+import { launchApp } from "./harness.mjs";
+
+let app;
+let server;
+let serverUrl;
+const served = [];
+
+function sleep(ms) {
+  return new Promise((done) => setTimeout(done, ms));
+}
+
+before(async () => {
+  // A loopback web server standing in for any address outside the page: it records every
+  // request, so a test can tell that nothing was fetched from it.
+  server = createServer((request, response) => {
+    served.push(request.url);
+    const script = request.url.endsWith(".js");
+    response.writeHead(200, { "Content-Type": script ? "text/javascript" : "text/html" });
+    response.end(script ? "window.remoteScriptRan = true;" : "<p id='remote'>remote page</p>");
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  serverUrl = `http://127.0.0.1:${server.address().port}`;
+  app = await launchApp();
+});
+
+after(async () => {
+  if (app) await app.quit();
+  server?.close();
+});
+
+const openedLinks = () => {
+  const file = join(app.paths.testState, "opened-links.txt");
+  return existsSync(file) ? readFileSync(file, "utf8").trim().split("\n") : [];
+};
+
+test("a script sending the window to a web address leaves it on the page and hands the address to the browser", async () => {
+  const address = `${serverUrl}/elsewhere.html?from=location`;
+  await app.driver.executeScript(`window.__stillHere = true; window.location.href = arguments[0];`, address);
+  await app.driver.wait(async () => openedLinks().includes(address), 5000, "the address was not handed over");
+  await sleep(300);
+  assert.equal(await app.driver.executeScript("return window.location.origin"), "qvx://localhost");
+  assert.equal(await app.driver.executeScript("return window.__stillHere === true"), true, "the page was not reloaded");
+  assert.deepEqual(served, [], "the window fetched nothing from the web address");
+
+  // Other schemes go nowhere at all.
+  await app.driver.executeScript(`window.location.href = "file:///etc/hostname";`);
+  await sleep(500);
+  assert.equal(await app.driver.executeScript("return window.location.origin"), "qvx://localhost");
+  assert.ok(!openedLinks().some((link) => link.startsWith("file:")));
+});
+
+test("the page's policy blocks scripts from elsewhere and inline scripts", async () => {
+  const outcome = await app.driver.executeAsyncScript(
+    `const [source, done] = arguments;
+     const violations = [];
+     document.addEventListener("securitypolicyviolation", (event) => violations.push(event.effectiveDirective));
+     const remote = document.createElement("script");
+     remote.src = source;
+     const loaded = new Promise((settle) => {
+       remote.onload = () => settle("loaded");
+       remote.onerror = () => settle("blocked");
+     });
+     document.head.appendChild(remote);
+     const inline = document.createElement("script");
+     inline.textContent = "window.inlineScriptRan = true;";
+     document.head.appendChild(inline);
+     loaded.then(async (remoteOutcome) => {
+       await new Promise((later) => setTimeout(later, 200));
+       done({
+         remoteOutcome,
+         remoteRan: window.remoteScriptRan === true,
+         inlineRan: window.inlineScriptRan === true,
+         violations,
+         bridge: typeof window.hostBridge,
+       });
+     });`,
+    `${serverUrl}/remote.js`,
+  );
+  assert.equal(outcome.remoteOutcome, "blocked");
+  assert.equal(outcome.remoteRan, false);
+  assert.equal(outcome.inlineRan, false);
+  assert.ok(outcome.violations.filter((directive) => directive.startsWith("script-src")).length >= 2, outcome.violations.join());
+  assert.ok(!served.includes("/remote.js"), "the remote script was never requested");
+  assert.equal(outcome.bridge, "object");
+});
+
+test("a page script that wraps fetch, Headers and JSON never sees the invoke key, and calls still work", async () => {
+  const outcome = await app.driver.executeAsyncScript(`
+    const done = arguments[0];
+    const seen = [];
+    const record = (what, value) => {
+      try { seen.push(what + " " + (typeof value === "string" ? value : JSON.stringify(value))); } catch { seen.push(what); }
+    };
+    const originalFetch = window.fetch;
+    window.fetch = function (input, init) {
+      record("fetch", String(input));
+      if (init && init.headers) for (const [name, value] of new Headers(init.headers)) record("header", name + "=" + value);
+      return originalFetch.apply(this, arguments);
+    };
+    const originalSet = Headers.prototype.set;
+    Headers.prototype.set = function (name, value) { record("set", name + "=" + value); return originalSet.call(this, name, value); };
+    const originalStringify = JSON.stringify;
+    JSON.stringify = function (value) { record("stringify", value); return originalStringify.apply(this, arguments); };
+    for (const name of ["headers", "signal", "referrer", "credentials", "mode"]) {
+      Object.defineProperty(Object.prototype, name, {
+        configurable: true,
+        get() { record("getter " + name, this instanceof Headers ? Array.from(this) : this); return undefined; },
+      });
+    }
+    const restore = () => {
+      window.fetch = originalFetch;
+      Headers.prototype.set = originalSet;
+      JSON.stringify = originalStringify;
+      for (const name of ["headers", "signal", "referrer", "credentials", "mode"]) delete Object.prototype[name];
+    };
+    window.hostBridge.invoke("plugin:sql|load", { db: "sqlite:quelna_production.db" }).then(
+      (value) => { restore(); done({ ok: true, value, seen }); },
+      (error) => { restore(); done({ ok: false, error: String(error), seen }); },
+    );`);
+  assert.deepEqual({ ok: outcome.ok, value: outcome.value }, { ok: true, value: "sqlite:quelna_production.db" });
+  assert.ok(!outcome.seen.some((line) => /qvx-invoke-key|[0-9a-f]{64}/i.test(line)), outcome.seen.join("\n"));
+  assert.ok(!outcome.seen.some((line) => line.startsWith("fetch")), "the bridge called the page's fetch");
+});
+
+test("no script reads the clipboard, while writing after a click still works", async () => {
+  await app.driver.executeScript(`
+    const button = document.createElement("button");
+    button.id = "copy-probe";
+    button.textContent = "copy";
+    button.onclick = () => navigator.clipboard.writeText("copied by a click").then(
+      () => (button.dataset.copied = "yes"), () => (button.dataset.copied = "no"));
+    document.body.prepend(button);`);
+  await app.driver.findElement(By.id("copy-probe")).click();
+  await app.driver.wait(
+    async () => (await app.driver.executeScript("return document.getElementById('copy-probe').dataset.copied")) !== undefined,
+    3000,
+  );
+  assert.equal(await app.driver.executeScript("return document.getElementById('copy-probe').dataset.copied"), "yes");
+
+  const read = await app.driver.executeAsyncScript(`
+    const done = arguments[0];
+    const pasted = document.execCommand("paste");
+    navigator.clipboard.readText().then((text) => done({ text, pasted }), (error) => done({ refused: error.name, pasted }));`);
+  assert.equal(read.text, undefined, `a script read ${read.text}`);
+  assert.equal(read.pasted, false);
+
+  // The user's own paste still gets what the click copied.
+  await app.driver.executeScript(`const area = document.createElement("textarea"); area.id = "paste-probe";
+    document.body.prepend(area);`);
+  const area = await app.driver.findElement(By.id("paste-probe"));
+  await area.click();
+  await area.sendKeys(Key.chord(Key.CONTROL, "v"));
+  await sleep(200);
+  assert.equal(await app.driver.executeScript("return document.getElementById('paste-probe').value"), "copied by a click");
+  await app.driver.executeScript("document.getElementById('paste-probe').remove(); document.getElementById('copy-probe').remove();");
+});
+
+test("date fields read day first", async () => {
+  await app.driver.executeScript(`const field = document.createElement("input"); field.type = "date"; field.id = "date-probe";
+    field.value = "2026-01-05"; field.style.cssText = "font-size:30px"; document.body.prepend(field);`);
+  await app.screenshot("date-field-day-first");
+  const field = await app.driver.findElement(By.id("date-probe"));
+  await field.click();
+  // The field's first part takes what is typed first: day first, 07 makes 7 January; month
+  // first it would make 5 July.
+  await field.sendKeys(Key.HOME, "07");
+  assert.equal(await app.driver.executeScript("return document.getElementById('date-probe').value"), "2026-01-07");
+  assert.equal(await app.driver.executeScript("return navigator.language"), "en-IN");
+  await app.driver.executeScript("document.getElementById('date-probe').remove()");
+});
+
+test("new-window links are honoured from the page's own document only, not from a frame", async () => {
+  const before = openedLinks().length;
+  await app.driver.executeScript(`
+    const frame = document.createElement("iframe");
+    frame.id = "frame-probe";
+    frame.srcdoc = '<a id="frame-link" target="_blank" href="https://example.org/from-a-frame">frame link</a>' +
+      '<button id="frame-open" onclick="window.open(\\'https://example.org/from-a-frame-open\\')">open</button>';
+    frame.style.cssText = "width:300px;height:100px";
+    document.body.prepend(frame);
+    const anchor = document.createElement("a");
+    anchor.id = "top-link"; anchor.target = "_blank"; anchor.href = "https://example.org/from-the-page";
+    anchor.textContent = "page link";
+    document.body.prepend(anchor);`);
+  await app.driver.switchTo().frame(await app.driver.findElement(By.id("frame-probe")));
+  await app.driver.findElement(By.id("frame-link")).click();
+  await app.driver.findElement(By.id("frame-open")).click();
+  await app.driver.switchTo().defaultContent();
+  await app.driver.findElement(By.id("top-link")).click();
+  await app.driver.wait(async () => openedLinks().includes("https://example.org/from-the-page"), 5000);
+  await sleep(300);
+  assert.deepEqual(openedLinks().slice(before), ["https://example.org/from-the-page"]);
+  await app.driver.executeScript("document.getElementById('frame-probe').remove(); document.getElementById('top-link').remove();");
+});
+
+test("emoji are drawn in colour", async () => {
+  // Drawn in black: a colour emoji font paints its own colours, a plain fallback only black.
+  const colourful = await app.driver.executeScript(`
+    const canvas = document.createElement("canvas");
+    canvas.width = 200; canvas.height = 60;
+    const context = canvas.getContext("2d");
+    context.fillStyle = "#000";
+    context.font = "40px sans-serif";
+    context.fillText("⛔✅🎉📢", 4, 46);
+    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let coloured = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      const [r, g, b, a] = [pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]];
+      if (a > 128 && Math.max(r, g, b) - Math.min(r, g, b) > 60) coloured++;
+    }
+    return coloured;`);
+  assert.ok(colourful > 500, `only ${colourful} coloured pixels`);
+  await app.driver.executeScript(`const line = document.createElement("div"); line.id = "emoji-probe";
+    line.style.cssText = "position:fixed;top:10px;left:10px;font-size:48px;background:#fff;z-index:100000;padding:8px";
+    line.textContent = "⛔ ✅ 🎉 📢 Emoji"; document.body.appendChild(line);`);
+  await sleep(200);
+  await app.screenshot("emoji-in-colour");
+  await app.driver.executeScript("document.getElementById('emoji-probe').remove()");
+});
+
+test("the web process runs inside WebKit's sandbox", async () => {
+  const processes = execFileSync("ps", ["-eo", "pid=,ppid=,args="], { encoding: "utf8" })
+    .split("\n")
+    .map((line) => /^\s*(\d+)\s+(\d+)\s+(.*)$/.exec(line))
+    .filter(Boolean)
+    .map(([, pid, ppid, args]) => ({ pid, ppid, args }));
+  // This launch's program: the one whose environment names this run's folder.
+  const program = processes.find(
+    ({ pid, args }) =>
+      args.includes("tarvo-computer-app-test") &&
+      readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`QVX_TEST_ROOT=${app.paths.root}`),
+  );
+  assert.ok(program, "the program's process was not found");
+  const sandboxed = processes.filter(
+    ({ ppid, args }) => ppid === program.pid && /^\S*bwrap .*WebKitWebProcess/.test(args),
+  );
+  assert.equal(sandboxed.length, 1, processes.filter(({ ppid }) => ppid === program.pid).map(({ args }) => args).join("\n"));
+  assert.ok(!processes.some(({ ppid, args }) => ppid === program.pid && /^\S*WebKitWebProcess/.test(args)));
+});

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "platform/navigation_rule.h"
+
+namespace qvx {
+namespace {
+
+TEST(NavigationRule, StaysOnlyWithinThePageOrigin)
+{
+    struct Case {
+        const char* uri;
+        NavigationVerdict verdict;
+    };
+    const Case cases[] = {
+        {"qvx://localhost/index.html", NavigationVerdict::Stay},
+        {"qvx://localhost", NavigationVerdict::Stay},
+        {"qvx://localhost/?view=fees#top", NavigationVerdict::Stay},
+        {"qvx://localhost#top", NavigationVerdict::Stay},
+        {"about:blank", NavigationVerdict::Stay},
+        {"about:srcdoc", NavigationVerdict::Stay},
+        // Look-alikes of the origin are other origins.
+        {"qvx://localhost.evil/index.html", NavigationVerdict::Refuse},
+        {"qvx://localhost@evil/", NavigationVerdict::Refuse},
+        {"qvx://localhost:8080/", NavigationVerdict::Refuse},
+        {"QVX://localhost/", NavigationVerdict::Refuse},
+        // The command endpoint is no document.
+        {"qvx-ipc://localhost/plugin%3Asql%7Cselect", NavigationVerdict::Refuse},
+        {"http://127.0.0.1:8000/page.html", NavigationVerdict::OpenExternally},
+        {"https://wa.me/919876543210?text=hi", NavigationVerdict::OpenExternally},
+        {"file:///etc/passwd", NavigationVerdict::Refuse},
+        {"data:text/html,<script>1</script>", NavigationVerdict::Refuse},
+        {"blob:qvx://localhost/1234", NavigationVerdict::Refuse},
+        {"javascript:alert(1)", NavigationVerdict::Refuse},
+        {"about:config", NavigationVerdict::Refuse},
+        {"ftp://example.org/", NavigationVerdict::Refuse},
+        {"", NavigationVerdict::Refuse},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(decide_navigation(test.uri, "qvx://localhost"), test.verdict) << test.uri;
+}
+
+}
+}

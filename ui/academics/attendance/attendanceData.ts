@@ -1,0 +1,64 @@
+import type { DatabaseHandle } from "../../host";
+import type { AbsenceTotalRow, AttendanceStudent, DayMarkRow, Mark } from "./attendanceRules";
+
+// The attendance register's table and statements. A row names its course by title and its day
+// by ISO date text; one mark per student, course and day.
+
+const createAttendanceTable = `CREATE TABLE IF NOT EXISTS attendance (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  student_id INTEGER NOT NULL,
+  course TEXT NOT NULL,
+  date TEXT NOT NULL,
+  status TEXT NOT NULL,
+  UNIQUE(student_id, course, date)
+)`;
+
+const selectCourseTitles = "SELECT title FROM courses ORDER BY title ASC";
+
+const selectCourseStudents =
+  "SELECT id, full_name, contact_number, whatsapp FROM students WHERE course = $1 ORDER BY full_name ASC";
+
+const selectAbsenceTotals =
+  "SELECT student_id, COUNT(*) as total_absences FROM attendance WHERE course = $1 AND status = 'A' GROUP BY student_id";
+
+const selectDayMarks = "SELECT student_id, status FROM attendance WHERE course = $1 AND date = $2";
+
+// The whole day in one statement, so a refused row leaves every row of the day as it was
+// instead of half the sheet written. $1 and $2 are the course and the day; each student adds
+// an id and a mark.
+function saveDayStatement(studentCount: number): string {
+  const rows = Array.from({ length: studentCount }, (_, index) => `($${2 * index + 3}, $1, $2, $${2 * index + 4})`);
+  return `INSERT INTO attendance (student_id, course, date, status) VALUES ${rows.join(", ")}
+  ON CONFLICT(student_id, course, date) DO UPDATE SET status = excluded.status`;
+}
+
+export async function ensureAttendanceTable(db: DatabaseHandle): Promise<void> {
+  await db.execute(createAttendanceTable);
+}
+
+export async function selectAttendanceCourses(db: DatabaseHandle): Promise<string[]> {
+  const rows = await db.select<{ title: unknown }>(selectCourseTitles);
+  return rows.map((row) => String(row.title));
+}
+
+export function selectStudentsOfCourse(db: DatabaseHandle, course: string): Promise<AttendanceStudent[]> {
+  return db.select<AttendanceStudent>(selectCourseStudents, [course]);
+}
+
+export function selectAbsenceTotalsOf(db: DatabaseHandle, course: string): Promise<AbsenceTotalRow[]> {
+  return db.select<AbsenceTotalRow>(selectAbsenceTotals, [course]);
+}
+
+export function selectMarksOfDay(db: DatabaseHandle, course: string, date: string): Promise<DayMarkRow[]> {
+  return db.select<DayMarkRow>(selectDayMarks, [course, date]);
+}
+
+export type DayMark = { studentId: number; mark: Mark };
+
+// Writes the marks of one course and day; a repeated save of the day only replaces the marks.
+export async function saveMarksOfDay(db: DatabaseHandle, course: string, date: string, marks: readonly DayMark[]): Promise<void> {
+  if (marks.length === 0) return;
+  const values: unknown[] = [course, date];
+  for (const { studentId, mark } of marks) values.push(studentId, mark);
+  await db.execute(saveDayStatement(marks.length), values);
+}

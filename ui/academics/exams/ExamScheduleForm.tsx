@@ -1,0 +1,48 @@
+import type { FormEvent } from "react";
+import { Button, FormActions, FormGrid, NumberField, Panel, SelectField, TextField } from "../../shared/kit";
+
+export type ExamDraft = { name: string; courseTitle: string; maxMarks: string; date: string };
+
+type ExamScheduleFormProps = {
+  draft: ExamDraft;
+  courseTitles: readonly string[];
+  busy: boolean;
+  onChange(draft: ExamDraft): void;
+  onSubmit(): void;
+};
+
+// A paper is scheduled for a course in the catalogue; with no course there the form cannot be
+// sent, since its required course select stays empty.
+export function ExamScheduleForm({ draft, courseTitles, busy, onChange, onSubmit }: ExamScheduleFormProps) {
+  const edit = (field: keyof ExamDraft) => (value: string) => onChange({ ...draft, [field]: value });
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    onSubmit();
+  };
+  return (
+    <Panel title="Schedule New Exam" icon="fas fa-file-signature">
+      <form className="exam-schedule-form" onSubmit={submit}>
+        <FormGrid minFieldWidth={140}>
+          <TextField
+            label="Exam Paper Title"
+            name="exam_name"
+            required
+            placeholder="e.g. React Core Practical, DCA Theory"
+            value={draft.name}
+            onChange={edit("name")}
+            wide
+          />
+          <SelectField label="Target Course" name="course_title" required value={draft.courseTitle} options={courseTitles} onChange={edit("courseTitle")} wide />
+          {/* A maximum below 0 would refuse every score; 0 is allowed and grades as its rule says. */}
+          <NumberField label="Max Marks" name="max_marks" required min={0} value={draft.maxMarks} onChange={edit("maxMarks")} />
+          <TextField label="Date Conducted" name="exam_date" type="date" required value={draft.date} onChange={edit("date")} />
+        </FormGrid>
+        <FormActions>
+          <Button type="submit" busy={busy} block>
+            Create Exam Slot
+          </Button>
+        </FormActions>
+      </form>
+    </Panel>
+  );
+}

@@ -1,0 +1,102 @@
+import type { DatabaseHandle } from "../../host";
+import type { GradeResult } from "./grading";
+
+// The exam board's tables and statements: exam papers of a course (by its title) and one score
+// per student and paper. Papers are never changed or removed; scores are removed one at a time.
+
+export type ExamRow = {
+  id: number;
+  exam_name: string;
+  course_title: string;
+  max_marks: number;
+  exam_date: string;
+};
+
+export type CandidateRow = { id: number; full_name: string };
+
+export type ScoreRow = {
+  id: number;
+  marks_obtained: number;
+  grade: string;
+  status: string;
+  full_name: string;
+};
+
+const createExamsTable = `CREATE TABLE IF NOT EXISTS erp_exams (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  exam_name TEXT NOT NULL,
+  course_title TEXT NOT NULL,
+  max_marks INTEGER NOT NULL,
+  exam_date TEXT NOT NULL
+)`;
+
+const createScoresTable = `CREATE TABLE IF NOT EXISTS erp_exam_marks (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  exam_id INTEGER NOT NULL,
+  student_id INTEGER NOT NULL,
+  marks_obtained REAL NOT NULL,
+  grade TEXT NOT NULL,
+  status TEXT NOT NULL,
+  UNIQUE(exam_id, student_id)
+)`;
+
+// ISO date text sorts as the dates do: the latest paper first.
+const selectExams = "SELECT * FROM erp_exams ORDER BY exam_date DESC";
+
+const selectCourseTitles = "SELECT title FROM courses ORDER BY title ASC";
+
+const selectCandidates = "SELECT id, full_name FROM students WHERE course = $1 ORDER BY full_name ASC";
+
+// Scores of students who are gone stay stored but are not listed.
+const selectScores = `SELECT m.id, m.marks_obtained, m.grade, m.status, s.full_name
+  FROM erp_exam_marks m JOIN students s ON m.student_id = s.id
+  WHERE m.exam_id = $1
+  ORDER BY s.full_name ASC`;
+
+const insertExam = "INSERT INTO erp_exams (exam_name, course_title, max_marks, exam_date) VALUES ($1, $2, $3, $4)";
+
+const upsertScore = `INSERT INTO erp_exam_marks (exam_id, student_id, marks_obtained, grade, status) VALUES ($1, $2, $3, $4, $5)
+  ON CONFLICT(exam_id, student_id) DO UPDATE SET marks_obtained = $3, grade = $4, status = $5`;
+
+const deleteScore = "DELETE FROM erp_exam_marks WHERE id = $1";
+
+// The scores table is created after the papers' table, and only once that one exists.
+export async function ensureExamTables(db: DatabaseHandle): Promise<void> {
+  await db.execute(createExamsTable);
+  await db.execute(createScoresTable);
+}
+
+export function selectExamList(db: DatabaseHandle): Promise<ExamRow[]> {
+  return db.select<ExamRow>(selectExams);
+}
+
+export async function selectExamCourses(db: DatabaseHandle): Promise<string[]> {
+  const rows = await db.select<{ title: unknown }>(selectCourseTitles);
+  return rows.map((row) => String(row.title));
+}
+
+export function selectCandidatesOf(db: DatabaseHandle, courseTitle: string): Promise<CandidateRow[]> {
+  return db.select<CandidateRow>(selectCandidates, [courseTitle]);
+}
+
+export function selectScoresOf(db: DatabaseHandle, examId: number): Promise<ScoreRow[]> {
+  return db.select<ScoreRow>(selectScores, [examId]);
+}
+
+export type NewExam = { name: string; courseTitle: string; maxMarks: number; date: string };
+
+export async function addExam(db: DatabaseHandle, exam: NewExam): Promise<void> {
+  await db.execute(insertExam, [exam.name, exam.courseTitle, exam.maxMarks, exam.date]);
+}
+
+// A first score of the student on this paper inserts; a later one replaces marks and grade.
+export async function recordScore(
+  db: DatabaseHandle,
+  score: { examId: number; studentId: number; marks: number } & GradeResult,
+): Promise<void> {
+  await db.execute(upsertScore, [score.examId, score.studentId, score.marks, score.grade, score.status]);
+}
+
+export async function removeScore(db: DatabaseHandle, scoreId: number): Promise<void> {
+  await db.execute(deleteScore, [scoreId]);
+}

@@ -1,0 +1,69 @@
+import type { FormEvent } from "react";
+import { Button, FormActions, FormGrid, SelectField, TextAreaField, TextField } from "../../shared/kit";
+import { leadSources } from "./inquiryRules";
+import type { InquiryDraft } from "./inquiryRules";
+
+type InquiryFormProps = {
+  draft: InquiryDraft;
+  busy: boolean;
+  onChange(draft: InquiryDraft): void;
+  onSubmit(): void;
+};
+
+export function InquiryForm({ draft, busy, onChange, onSubmit }: InquiryFormProps) {
+  const edit = (field: keyof InquiryDraft) => (value: string) => onChange({ ...draft, [field]: value });
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    onSubmit();
+  };
+
+  return (
+    <form onSubmit={submit}>
+      <FormGrid minFieldWidth={150}>
+        <TextField
+          label="Prospect Candidate Name"
+          name="candidate_name"
+          required
+          placeholder="e.g. Pelan Rusko"
+          value={draft.candidate_name}
+          onChange={edit("candidate_name")}
+          wide
+        />
+        <TextField
+          label="Contact Mobile Number"
+          name="phone_number"
+          required
+          placeholder="10-digit mobile"
+          value={draft.phone_number}
+          onChange={edit("phone_number")}
+          wide
+        />
+        <TextField
+          label="Target Course / Curriculum Interests"
+          name="course_interested"
+          required
+          placeholder="e.g. PGDCA, React Stack Development"
+          value={draft.course_interested}
+          onChange={edit("course_interested")}
+          wide
+        />
+        <SelectField label="Lead Channel" name="lead_source" value={draft.lead_source} options={leadSources} onChange={edit("lead_source")} />
+        <TextField label="Next Call Date" name="follow_up_date" type="date" required value={draft.follow_up_date} onChange={edit("follow_up_date")} />
+        <TextAreaField
+          label="Conversation Outline Notes"
+          name="notes"
+          rows={3}
+          placeholder="Provide notes regarding counseling outcome parameters..."
+          value={draft.notes}
+          onChange={edit("notes")}
+          wide
+        />
+      </FormGrid>
+      <FormActions>
+        <Button type="submit" busy={busy} block>
+          Secure Inquiry Log
+        </Button>
+      </FormActions>
+    </form>
+  );
+}

@@ -1,0 +1,86 @@
+import { useState } from "react";
+import { confirmThenRun } from "../../shared/confirmThenRun";
+import { withDatabase } from "../../shared/database";
+import { formatRupees } from "../../shared/format";
+import { ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } from "../../shared/kit";
+import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
+import type { StaffRow } from "../../shared/tables/staff";
+import { useBusyAction } from "../../shared/useBusyAction";
+import { useViewData } from "../../shared/useViewData";
+import { textOf } from "../../shared/values";
+import { addStaffMember, loadStaffRows, removeStaffMember } from "./staffData";
+import { emptyStaffDraft, staffMatchesSearch, staffMemberFrom, staffTotals } from "./staffRules";
+import type { StaffDraft } from "./staffRules";
+import { StaffForm } from "./StaffForm";
+import { StaffTable } from "./StaffTable";
+
+const staffSavedClearMs = 3000;
+
+function reportLoadFailure(error: unknown) {
+  console.error("Staff ledger database failure:", error);
+}
+
+// The view "Staff Management": the register of employees and the monthly payroll.
+export function StaffRegister() {
+  const [draft, setDraft] = useState<StaffDraft>(() => emptyStaffDraft());
+  const [search, setSearch] = useState("");
+  const status = useStatusBanner();
+  const { show: showStatus, clear: clearStatus } = status;
+  const saving = useBusyAction();
+  const register = useViewData(loadStaffRows, [], reportLoadFailure);
+
+  const saveStaffMember = () =>
+    saving.run(async () => {
+      const member = staffMemberFrom(draft);
+      if (!member) return;
+      clearStatus();
+      try {
+        await withDatabase((db) => addStaffMember(db, member));
+        showStatus("success", "✅ Staff record initialized successfully!", staffSavedClearMs);
+        setDraft(emptyStaffDraft());
+        void register.reload();
+      } catch (error) {
+        console.error("Staff insert failure:", error);
+        showStatus("error", "❌ Failed to save employee profile parameters.");
+      }
+    });
+
+  const removeRow = async (row: StaffRow) => {
+    const removed = await confirmThenRun({
+      question: "Are you sure you want to completely remove " + textOf(row.name) + " from the active staff index?",
+      action: () => withDatabase((db) => removeStaffMember(db, row.id)),
+      failureMessage: "Database mutation request rejected.",
+    });
+    if (removed) void register.reload();
+  };
+
+  const totals = staffTotals(register.data);
+  const listed = register.data.filter((row) => staffMatchesSearch(row, search));
+
+  return (
+    <div className="staff-register">
+      <RegisterLayout
+        cards={
+          <StatGrid>
+            <StatCard label="Active Employee Strength" value={`${totals.totalStaff} Members`} />
+            <StatCard label="Estimated Monthly Payroll Commitment" value={formatRupees(totals.monthlyPayroll)} tone="green" />
+          </StatGrid>
+        }
+        form={
+          <Panel title="Onboard New Staff" icon="fas fa-user-tie" lead="Register administrative faculty configurations.">
+            <StatusBanner banner={status.banner} />
+            <StaffForm draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveStaffMember} />
+          </Panel>
+        }
+        list={
+          <Panel title="Internal Institutional Directory" lead="Trace active faculty nodes and manage running payroll baselines.">
+            <ListToolbar>
+              <SearchInput value={search} onChange={setSearch} placeholder="Search employees..." />
+            </ListToolbar>
+            <StaffTable rows={listed} onRemove={removeRow} />
+          </Panel>
+        }
+      />
+    </div>
+  );
+}

@@ -1,0 +1,53 @@
+import { Badge, DataTable, IconButton } from "../../shared/kit";
+import type { Column } from "../../shared/kit";
+import { formatIsoDateWithMonthName, formatRupees } from "../../shared/format";
+import type { StaffRow } from "../../shared/tables/staff";
+import { numberOf, textOf, textOr } from "../../shared/values";
+import { staffRoleColours } from "./staffRules";
+import styles from "./StaffTable.module.css";
+
+type StaffTableProps = {
+  rows: readonly StaffRow[];
+  onRemove(row: StaffRow): void;
+};
+
+export function StaffTable({ rows, onRemove }: StaffTableProps) {
+  const columns: Column<StaffRow>[] = [
+    {
+      header: "EMPLOYEE FIELD IDENTITY",
+      cell: (row) => (
+        <div className={styles.identity}>
+          <strong className={`${styles.name} staff-name`}>{textOr(row.name, "UNNAMED STAFF")}</strong>
+          <div className={`${styles.contact} staff-contact`}>Ph: {textOr(row.contact_number, "Not Logged")}</div>
+        </div>
+      ),
+    },
+    {
+      header: "SYSTEM ROLE",
+      cell: (row) => <Badge colours={staffRoleColours(textOf(row.role))}>{textOr(row.role, "Staff")}</Badge>,
+    },
+    { header: "JOINING TIMELINE", nowrap: true, cell: (row) => textOr(formatIsoDateWithMonthName(textOf(row.joining_date)), "N/A") },
+    {
+      header: "SALARY RATE",
+      align: "right",
+      nowrap: true,
+      cell: (row) => <span className={styles.salary}>{formatRupees(numberOf(row.salary))}</span>,
+    },
+    {
+      header: "DROP",
+      nowrap: true,
+      cell: (row) => <IconButton icon="fas fa-trash-alt" label="Remove Employee" tone="red" onClick={() => onRemove(row)} />,
+    },
+  ];
+  return (
+    <DataTable
+      wrapHeaders
+      className="staff-directory"
+      columns={columns}
+      rows={rows}
+      rowKey={(row) => row.id}
+      rowProps={(row) => ({ "data-staff-id": row.id })}
+      emptyText="No active staff parameters logged inside matching filters."
+    />
+  );
+}

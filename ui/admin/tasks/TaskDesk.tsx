@@ -1,0 +1,99 @@
+import { useEffect, useState } from "react";
+import { showMessage } from "../../host";
+import { confirmThenRun } from "../../shared/confirmThenRun";
+import { withDatabase } from "../../shared/database";
+import { FilterSelect, ListToolbar, Panel, RegisterLayout } from "../../shared/kit";
+import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
+import type { TaskRow } from "../../shared/tables/erpTasks";
+import { useBusyAction } from "../../shared/useBusyAction";
+import { useViewData } from "../../shared/useViewData";
+import type { ViewProps } from "../../shell/shellTypes";
+import { addTask, changeTaskStatus, loadTaskDesk, removeTask } from "./taskData";
+import type { TaskDeskData } from "./taskData";
+import { assigneesAfterLoad, emptyTaskDraft, taskFrom, tasksWithStatus, taskStatusFilters } from "./taskRules";
+import type { TaskDraft } from "./taskRules";
+import { TaskForm } from "./TaskForm";
+import { TaskTable } from "./TaskTable";
+
+const taskSavedClearMs = 3000;
+const nothingLoaded: TaskDeskData = { tasks: [], staffNames: [] };
+
+function reportLoadFailure(error: unknown) {
+  console.error("Task manager table connection sequence failure:", error);
+}
+
+// The view "Task Desk": the internal task board. Every task records the signed-in account's
+// staff name as its author.
+export function TaskDesk({ currentUser }: ViewProps) {
+  const [draft, setDraft] = useState<TaskDraft>(emptyTaskDraft);
+  const [filter, setFilter] = useState("All");
+  const status = useStatusBanner();
+  const { show: showStatus, clear: clearStatus } = status;
+  const saving = useBusyAction();
+  const desk = useViewData(loadTaskDesk, nothingLoaded, reportLoadFailure);
+  const loaded = desk.data;
+
+  // Every load that worked may choose the form's assignee (without a staff register, at every
+  // load); a failed load leaves it alone.
+  useEffect(() => {
+    setDraft((current) => ({ ...current, assigned_to: assigneesAfterLoad(loaded.staffNames, current.assigned_to).assignedTo }));
+  }, [loaded]);
+
+  const saveTask = () =>
+    saving.run(async () => {
+      const task = taskFrom(draft, currentUser.staff_name);
+      if (!task) return;
+      clearStatus();
+      try {
+        await withDatabase((db) => addTask(db, task));
+        showStatus("success", "✅ Operational assignment logged onto task boards!", taskSavedClearMs);
+        setDraft((current) => ({ ...current, title: "", notes: "" }));
+        void desk.reload();
+      } catch (error) {
+        console.error("Task insert failure:", error);
+        showStatus("error", "❌ Failed to secure task item template.");
+      }
+    });
+
+  const changeStatus = async (task: TaskRow, next: string) => {
+    try {
+      await withDatabase((db) => changeTaskStatus(db, task.id, next));
+    } catch (error) {
+      console.error("Task status failure:", error);
+      showMessage("Task mutation request rejected.");
+      return;
+    }
+    await desk.reload();
+  };
+
+  const deleteTask = async (task: TaskRow) => {
+    const removed = await confirmThenRun({
+      question: "Permanently archive and delete this task voucher entry?",
+      action: () => withDatabase((db) => removeTask(db, task.id)),
+      failureMessage: "Action rejected.",
+    });
+    if (removed) void desk.reload();
+  };
+
+  const assignees = assigneesAfterLoad(loaded.staffNames, draft.assigned_to).assignees;
+  return (
+    <div className="task-desk">
+      <RegisterLayout
+        form={
+          <Panel title="File Task Assignment" icon="fas fa-tasks" lead="Log internal administrative goals and map core deadlines.">
+            <StatusBanner banner={status.banner} />
+            <TaskForm draft={draft} assignees={assignees} busy={saving.busy} onChange={setDraft} onSubmit={saveTask} />
+          </Panel>
+        }
+        list={
+          <Panel title="Active Task Board Pipelines" lead="Trace internal goal metrics and shift assignment state sliders.">
+            <ListToolbar>
+              <FilterSelect name="status-filter" label="Status filter" value={filter} options={taskStatusFilters} onChange={setFilter} />
+            </ListToolbar>
+            <TaskTable tasks={tasksWithStatus(loaded.tasks, filter)} onChangeStatus={changeStatus} onRemove={deleteTask} />
+          </Panel>
+        }
+      />
+    </div>
+  );
+}
