@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libssl-dev libsqlite3-dev
   libgtest-dev googletest
+  # The fuzz harnesses: clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
   webkit2gtk-driver xvfb xauth poppler-utils xdotool imagemagick sqlite3
   # The web process runs in WebKit's sandbox, which needs these two helpers.
   bubblewrap xdg-dbus-proxy

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the host's GoogleTest suite under CTest,
-# the page's unit tests under Vitest, and the end-to-end tests in the real program.
+# the page's unit tests under Vitest, the end-to-end tests in the real program, then the host's
+# tests under the sanitizers and a short run of each fuzz harness.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -32,5 +33,54 @@ done
 echo "== end-to-end tests"
 QVX_BUILD_DIR="$PWD/$build" node --test --test-concurrency="$(( $(nproc) > 4 ? 4 : $(nproc) ))" \
   --test-timeout=180000 tests/e2e/ || failed=1
+
+# The host's tests again in builds of their own, instrumented by the sanitizers. They run after
+# the end-to-end tests, whose timing a full machine of compilers would upset, and embed the page
+# built above instead of building it again.
+# A handful of SQL tests measure the pool's waiting against fixed deadlines of a few tens of
+# milliseconds; instrumented code runs several times slower and misses them. They run in the
+# plain build above; the sanitizer builds run everything else.
+timed_tests='^(SqlPool\.LendsAtMostItsMaximumAndLetsTheRestWait|SqlConcurrency\.(ALoadOfAnotherTextWaitsForAMigrationUnderWay|StatementsWaitForALoadsRegistrationWhichWaitsForRunningStatements|CommandStuckPastThePoolsWaitTimesOut|CloseWakesCommandsWaitingForAConnection)|SqlService\.SetupTakesTheApplicationsDataFolderAndExitClosesEveryPool)$'
+sanitized_host_tests() {
+  local folder=$1 sanitizer=$2
+  echo "-- $sanitizer"
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DQVX_SANITIZE=$sanitizer" \
+    "-DQVX_PREBUILT_PAGE=$PWD/$build/page" > /dev/null
+  ninja -C "$folder" -j "$(nproc)" host_tests
+  ctest --test-dir "$folder" --output-on-failure -j "$(nproc)" -E "$timed_tests"
+}
+echo "== host tests under the sanitizers"
+sanitized_host_tests build/asan address,undefined || failed=1
+
+# Each harness runs briefly on its seed corpus and on what earlier runs found, all at once: one
+# core each. New inputs go to the build folder, never into the committed seeds. An input that
+# takes more than 10 s counts as a fault.
+echo "== fuzz harnesses"
+fuzz_build=build/fuzz
+fuzz_seconds=20
+cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DQVX_FUZZ=ON -DQVX_BUILD_TESTS=OFF "-DQVX_PREBUILT_PAGE=$PWD/$build/page" > /dev/null
+if ninja -C "$fuzz_build" -j "$(nproc)" fuzzers; then
+  pids=()
+  for harness in tests/fuzz/corpus/*/; do
+    name=$(basename "$harness")
+    mkdir -p "$fuzz_build/found/$name" "$fuzz_build/faults"
+    "$fuzz_build/tests/fuzz/${name}_fuzz" -max_total_time=$fuzz_seconds -timeout=10 \
+      -artifact_prefix="$fuzz_build/faults/$name-" "$fuzz_build/found/$name" "$harness" \
+      > "$fuzz_build/$name.log" 2>&1 &
+    pids+=("$!:$name")
+  done
+  for entry in "${pids[@]}"; do
+    if wait "${entry%%:*}"; then
+      echo "-- ${entry#*:}: $(grep -E '^Done [0-9]+ runs' "$fuzz_build/${entry#*:}.log")"
+    else
+      echo "-- ${entry#*:}: FAILED (the input that shows it is in $fuzz_build/faults)"
+      tail -n 40 "$fuzz_build/${entry#*:}.log"
+      failed=1
+    fi
+  done
+else
+  failed=1
+fi
 
 exit $failed

@@ -34,9 +34,9 @@ int enter_folder(int parent, const std::string& name)
     return folder;
 }
 
-}
-
-int open_checked_path(const std::filesystem::path& checked, int flags, mode_t mode)
+// Walks to the folder of the last step without following a link, answering an O_PATH
+// descriptor of it and the last step's name.
+int walk_to_folder(const std::filesystem::path& checked, std::string& name)
 {
     std::vector<std::string> steps;
     for (const std::filesystem::path& step : checked.relative_path()) {
@@ -58,9 +58,32 @@ int open_checked_path(const std::filesystem::path& checked, int flags, mode_t mo
             return -1;
         folder = next;
     }
-    int file = ::openat(folder, steps.back().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    name = steps.back();
+    return folder;
+}
+
+}
+
+int open_checked_path(const std::filesystem::path& checked, int flags, mode_t mode)
+{
+    std::string name;
+    int folder = walk_to_folder(checked, name);
+    if (folder < 0)
+        return -1;
+    int file = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
     close_keeping_errno(folder);
     return file;
+}
+
+int open_checked_folder(const std::filesystem::path& checked, std::string& name)
+{
+    int walked = walk_to_folder(checked, name);
+    if (walked < 0)
+        return -1;
+    // An O_PATH descriptor cannot be flushed; the folder it names is opened again for reading.
+    int folder = ::openat(walked, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close_keeping_errno(walked);
+    return folder;
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include <sys/types.h>
 
@@ -11,5 +12,10 @@ namespace qvx {
 // holds no link, so a link met here was swapped in after the check, and the open fails with
 // ELOOP instead of reaching wherever it points. Returns the descriptor, or -1 with errno set.
 int open_checked_path(const std::filesystem::path& checked, int flags, mode_t mode = 0);
+
+// Opens the folder that holds the checked path, entered the same way, for reading (so that it
+// can be flushed) and for the *at calls that create and rename inside it; `name` receives the
+// path's last part. Returns the descriptor, or -1 with errno set.
+int open_checked_folder(const std::filesystem::path& checked, std::string& name);
 
 }

@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <random>
 
 namespace qvx {
 namespace {
@@ -72,11 +75,209 @@ std::optional<std::string> not_regular(const std::filesystem::path& path, const 
            file_kind(info.st_mode);
 }
 
+// The status of an opened file, or the refusal for anything that is not a regular file.
+Result<struct stat> regular_file_status(int fd, const std::filesystem::path& named)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return Error{failure("failed to open file at path: ", named, errno)};
+    if (std::optional<std::string> refused = not_regular(named, info))
+        return Error{*refused};
+    return info;
+}
+
 // The file was opened without blocking only so that the open itself could not wait.
 bool clear_nonblocking(int fd)
 {
     int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// The permission bits a created file asks for: set-id and sticky bits are no page's to give.
+// The kernel then takes away what the umask does not allow.
+mode_t created_mode(const WriteOptions& options)
+{
+    return options.mode ? mode_t(*options.mode & 0777) : mode_t(0666);
+}
+
+// Answers 0 once every byte is written, otherwise the errno of the write that failed.
+int write_all(int fd, const Bytes& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        written += std::size_t(count);
+    }
+    return 0;
+}
+
+Result<void> append_to_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options)
+{
+    // O_NONBLOCK keeps the open of a FIFO without a reader from waiting.
+    int flags = O_WRONLY | O_NONBLOCK | O_APPEND;
+    if (options.create_new)
+        flags |= O_CREAT | O_EXCL;
+    else if (options.create)
+        flags |= O_CREAT;
+
+    FileDescriptor fd(open_checked_path(file.checked, flags, created_mode(options)));
+    if (fd.get() < 0)
+        return Error{failure("failed to open file at path: ", file.named, errno)};
+    if (Result<struct stat> status = regular_file_status(fd.get(), file.named); !status)
+        return Error{status.error()};
+    if (!clear_nonblocking(fd.get()))
+        return Error{failure("failed to open file at path: ", file.named, errno)};
+
+    if (int error = write_all(fd.get(), bytes); error != 0)
+        return Error{failure("failed to write bytes to file at path: ", file.named, error)};
+    if (fd.close_now() != 0)
+        return Error{failure("failed to write bytes to file at path: ", file.named, errno)};
+    return {};
+}
+
+// The target as it stands before it is replaced: its status when it exists, nothing when the
+// options allow creating it, or the refusal the in-place open would have given. An existing
+// file is opened for writing (and nothing else) to prove that the caller may change it; the
+// rename alone would replace a read-only file too.
+Result<std::optional<struct stat>> target_before_replace(int folder, const std::string& name,
+                                                         const CheckedFile& file, const WriteOptions& options)
+{
+    if (options.create_new) {
+        struct stat info {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            return Error{failure("failed to open file at path: ", file.named, EEXIST)};
+        if (errno != ENOENT)
+            return Error{failure("failed to open file at path: ", file.named, errno)};
+        return std::optional<struct stat>();
+    }
+    // O_NOFOLLOW: the checked path holds no link, so a link here was swapped in after the
+    // check. O_NONBLOCK: a FIFO without a reader must not hold the worker.
+    FileDescriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT && options.create)
+            return std::optional<struct stat>();
+        return Error{failure("failed to open file at path: ", file.named, errno)};
+    }
+    Result<struct stat> status = regular_file_status(fd.get(), file.named);
+    if (!status)
+        return Error{status.error()};
+    return std::optional<struct stat>(status.value());
+}
+
+// A file created beside the target under a name of its own, removed again unless it was
+// renamed over the target.
+class TemporaryFile {
+public:
+    TemporaryFile(int folder, std::string name, int fd) : m_folder(folder), m_name(std::move(name)), m_fd(fd) {}
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_renamed)
+            ::unlinkat(m_folder, m_name.c_str(), 0);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return m_fd; }
+    const std::string& name() const { return m_name; }
+    int close_now()
+    {
+        int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+    void renamed() { m_renamed = true; }
+
+private:
+    int m_folder;
+    std::string m_name;
+    int m_fd;
+    bool m_renamed = false;
+};
+
+// O_EXCL: the name is ours alone, never a file or link someone else put there. A long target
+// name is shortened so that the temporary name stays within the file system's limit.
+std::unique_ptr<TemporaryFile> create_temporary(int folder, const std::string& target, mode_t mode)
+{
+    std::random_device random;
+    std::string stem = "." + target.substr(0, 200) + ".";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x.tmp", unsigned(random()));
+        std::string name = stem + suffix;
+        int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return std::make_unique<TemporaryFile>(folder, std::move(name), fd);
+        if (errno != EEXIST)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// Takes the target's name without replacing a file that appeared there meanwhile. A file
+// system without RENAME_NOREPLACE gets the same answer from a hard link.
+int rename_without_replacing(int folder, const std::string& from, const std::string& to)
+{
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
+        return -1;
+    ::unlinkat(folder, from.c_str(), 0);
+    return 0;
+}
+
+// Writes the new content to a temporary file beside the target, flushes it to the disk and
+// renames it over the target, then flushes the folder so that the rename lasts too. The
+// target therefore holds its old content or the new one whole, whatever fails or crashes on
+// the way; writing in place would have emptied it first and left it cut short.
+Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options)
+{
+    std::string name;
+    FileDescriptor folder(open_checked_folder(file.checked, name));
+    if (folder.get() < 0)
+        return Error{failure("failed to open file at path: ", file.named, errno)};
+    Result<std::optional<struct stat>> before = target_before_replace(folder.get(), name, file, options);
+    if (!before)
+        return Error{before.error()};
+    const std::optional<struct stat>& existing = before.value();
+
+    std::unique_ptr<TemporaryFile> temporary =
+        create_temporary(folder.get(), name, existing ? mode_t(0600) : created_mode(options));
+    if (!temporary)
+        return Error{failure("failed to open file at path: ", file.named, errno)};
+    if (existing) {
+        // The replaced file keeps its permission bits, which the umask must not narrow, and,
+        // where the caller may give them, its owner and group.
+        if (::fchmod(temporary->fd(), existing->st_mode & 0777) != 0)
+            return Error{failure("failed to open file at path: ", file.named, errno)};
+        if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid())
+            (void)::fchown(temporary->fd(), existing->st_uid, existing->st_gid);
+    }
+
+    int error = write_all(temporary->fd(), bytes);
+    if (error == 0 && ::fsync(temporary->fd()) != 0)
+        error = errno;
+    if (error == 0 && temporary->close_now() != 0)
+        error = errno;
+    if (error != 0)
+        return Error{failure("failed to write bytes to file at path: ", file.named, error)};
+
+    int renamed = options.create_new ? rename_without_replacing(folder.get(), temporary->name(), name)
+                                     : ::renameat(folder.get(), temporary->name().c_str(), folder.get(), name.c_str());
+    if (renamed != 0)
+        return Error{failure("failed to write bytes to file at path: ", file.named, errno)};
+    temporary->renamed();
+    if (::fsync(folder.get()) != 0)
+        return Error{failure("failed to write bytes to file at path: ", file.named, errno)};
+    return {};
 }
 
 std::optional<std::uint8_t> byte_of(const Json& element)
@@ -132,43 +333,9 @@ Result<Bytes> read_whole_file(const CheckedFile& file)
 
 Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options)
 {
-    // Emptying waits until the target is known to be a regular file; O_NONBLOCK keeps the open
-    // of a FIFO without a reader from waiting.
-    int flags = O_WRONLY | O_NONBLOCK;
     if (options.append)
-        flags |= O_APPEND;
-    if (options.create_new)
-        flags |= O_CREAT | O_EXCL;
-    else if (options.create)
-        flags |= O_CREAT;
-    // The permission bits only: set-id and sticky bits are no page's to give. The kernel then
-    // takes away what the umask does not allow.
-    mode_t mode = options.mode ? mode_t(*options.mode & 0777) : mode_t(0666);
-
-    FileDescriptor fd(open_checked_path(file.checked, flags, mode));
-    if (fd.get() < 0)
-        return Error{failure("failed to open file at path: ", file.named, errno)};
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Error{failure("failed to open file at path: ", file.named, errno)};
-    if (std::optional<std::string> refused = not_regular(file.named, info))
-        return Error{*refused};
-    if (!clear_nonblocking(fd.get()) || (options.truncate() && ::ftruncate(fd.get(), 0) != 0))
-        return Error{failure("failed to open file at path: ", file.named, errno)};
-
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t count = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return Error{failure("failed to write bytes to file at path: ", file.named, errno)};
-        }
-        written += std::size_t(count);
-    }
-    if (fd.close_now() != 0)
-        return Error{failure("failed to write bytes to file at path: ", file.named, errno)};
-    return {};
+        return append_to_file(file, bytes, options);
+    return replace_file(file, bytes, options);
 }
 
 Result<Bytes> write_body(Payload arguments)

@@ -20,9 +20,13 @@ struct CheckedFile {
 // waited on) or "failed to read file as text at path: ..." (the wording covers byte reads too).
 Result<Bytes> read_whole_file(const CheckedFile& file);
 
-// Opens the file as the options say and writes every byte. Only a regular file is written;
-// a created file gets the permission bits of the options' mode, within the umask. A write that
-// fails halfway leaves what it wrote; nothing is undone.
+// Writes every byte as the options say. Only a regular file is written; a created file gets
+// the permission bits of the options' mode, within the umask. Without append the content goes
+// to a temporary file beside the target that is flushed and renamed over it: a failure or a
+// crash on the way leaves the old content whole, no temporary file stays behind after a
+// failure, and a replaced file keeps its permission bits. The target is the checked path, so a
+// link the page named is followed to the file it names. With append the bytes go onto the end
+// in place, and a failure halfway leaves what it wrote.
 Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options);
 
 // The content of a write_file call: raw bytes as they are, or a JSON list of whole numbers from

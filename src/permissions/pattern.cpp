@@ -47,28 +47,26 @@ std::vector<std::string_view> split_components(std::string_view path)
     return parts;
 }
 
-bool components_match(const std::vector<std::string_view>& pattern, std::size_t p,
-                      const std::vector<std::string_view>& text, std::size_t t)
+// "**" stands for any number of whole components, none included. Trying every split for each
+// "**" in turn costs the text's length to the power of the number of "**"s (a path of a few
+// hundred components against "**/a/**/a/**/a/**/b" ran for minutes); a table of which pattern
+// suffix matches which text suffix keeps it at the pattern's length times the text's.
+bool components_match(const std::vector<std::string_view>& pattern, const std::vector<std::string_view>& text)
 {
-    while (p < pattern.size()) {
-        if (pattern[p] == "**") {
-            // Collapse runs of "**" and try every number of skipped components.
-            while (p < pattern.size() && pattern[p] == "**")
-                ++p;
-            if (p == pattern.size())
-                return true;
-            for (std::size_t skip = t; skip < text.size(); ++skip) {
-                if (components_match(pattern, p, text, skip))
-                    return true;
-            }
-            return false;
+    // later[t]: the components after the current one match the text from component t on.
+    std::vector<char> later(text.size() + 1, false);
+    std::vector<char> current(text.size() + 1);
+    later[text.size()] = true;
+    for (std::size_t p = pattern.size(); p-- > 0;) {
+        bool any_components = pattern[p] == "**";
+        current[text.size()] = any_components && later[text.size()];
+        for (std::size_t t = text.size(); t-- > 0;) {
+            current[t] = any_components ? later[t] || current[t + 1]
+                                        : later[t + 1] && glob_matches(pattern[p], text[t]);
         }
-        if (t == text.size() || !glob_matches(pattern[p], text[t]))
-            return false;
-        ++p;
-        ++t;
+        std::swap(later, current);
     }
-    return t == text.size();
+    return later[0];
 }
 
 }
@@ -77,7 +75,7 @@ bool pattern_matches(std::string_view pattern, std::string_view text, PatternKin
 {
     if (kind == PatternKind::Label)
         return glob_matches(pattern, text);
-    return components_match(split_components(pattern), 0, split_components(text), 0);
+    return components_match(split_components(pattern), split_components(text));
 }
 
 }

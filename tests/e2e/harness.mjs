@@ -109,12 +109,20 @@ export function pathsOf(root) {
 /**
  * Starts the program and a WebDriver session on it.
  * options.prepare(paths): called before the program starts (seed files into the data folder).
+ * options.keepFolder: the run's folders stay after quit(), for a later launch on them.
+ * options.root: the folder of an earlier launch kept with keepFolder: the program starts again
+ *   on the same data (the test dialogs' queue starts afresh). The caller removes it.
  * Returns { driver, paths, invoke, run, screenshot, quit, exitStatus }.
  */
 export async function launchApp(options = {}) {
   if (!existsSync(testExecutable)) throw new Error(`build the test executable first: ${testExecutable}`);
-  const root = mkdtempSync(join(tmpdir(), "qvx-e2e-"));
+  const root = options.root ?? mkdtempSync(join(tmpdir(), "qvx-e2e-"));
   const paths = pathsOf(root);
+  // A second launch on kept folders must not see the first one's dialog log or exit status.
+  if (options.root) {
+    rmSync(paths.testState, { recursive: true, force: true });
+    rmSync(join(root, "exit-status"), { force: true });
+  }
   const env = testEnvironment(root, {
     DISPLAY: await ensureDisplay(),
     QVX_TEST_EXECUTABLE: testExecutable,
@@ -200,7 +208,9 @@ export async function launchApp(options = {}) {
         driverProcess.kill();
         driverProcess.stderr.destroy();
         driverProcess.unref();
-        if (!options.keepFolder) rmSync(root, { recursive: true, force: true });
+        // The web view's helper processes may still write their last files into the run's
+        // folders for a moment after the program ends: retry rather than fail on them.
+        if (!options.keepFolder && !options.root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
         return status;
       }
     },

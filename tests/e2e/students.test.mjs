@@ -29,9 +29,26 @@ async function setValue(app, element, value) {
   );
 }
 
+// Types into a field of the long form. Once the view's box has scrolled, WebKit's driver may
+// refuse to type into a field it has to scroll back to; the field then gets the same text the
+// way the page's own script would set it.
 async function typeInto(element, text) {
-  await element.clear();
-  if (text !== "") await element.sendKeys(text);
+  const driver = element.getDriver();
+  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", element);
+  try {
+    await element.clear();
+    if (text !== "") await element.sendKeys(text);
+  } catch (error) {
+    if (error.name !== "ElementNotInteractableError") throw error;
+    await driver.executeScript(
+      `const [field, text] = arguments;
+       const prototype = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+       Object.getOwnPropertyDescriptor(prototype, "value").set.call(field, text);
+       field.dispatchEvent(new Event("input", { bubbles: true }));`,
+      element,
+      text,
+    );
+  }
 }
 
 async function valueOf(root, name) {

@@ -310,6 +310,23 @@ TEST_F(FileServiceTest, WriteWithoutOptionsCreatesOrReplacesTheWholeFile)
     EXPECT_EQ(testing::read_text(created), "fresh");
 }
 
+TEST_F(FileServiceTest, WriteThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    std::filesystem::path real = m_folders.app_data / "quelna_production.db";
+    testing::write_text(real, "the old database");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    std::filesystem::path link = m_folders.home / "current.db";
+    std::filesystem::create_symlink(real, link);
+
+    Answer answer = write(link.string(), bytes_of("restored"));
+    ASSERT_TRUE(answer.ok) << failure_text(answer);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testing::read_text(real), "restored");
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
+}
+
 TEST_F(FileServiceTest, WriteHonoursAppendCreateAndCreateNew)
 {
     std::filesystem::path target = m_folders.home / "log.txt";

@@ -1,6 +1,8 @@
 // The sign-in accounts: the table shared by sign-in and the user-accounts page, the roles, and
 // the stored password form that both write.
 
+import type { DatabaseHandle } from "../host";
+
 export const accountRoles = ["Admin", "Teacher", "Receptionist", "Accountant"] as const;
 export type AccountRole = (typeof accountRoles)[number];
 
@@ -98,4 +100,62 @@ export async function verifyAccountPassword(typed: string, stored: string): Prom
   if (!hashed) return sameBytes(utf8.encode(typed), utf8.encode(stored));
   if (hashed.iterations > MAX_STORED_ITERATIONS) return false;
   return sameBytes(await derive(typed, hashed.salt, hashed.iterations), hashed.digest);
+}
+
+// ---- the user-accounts page's statements -------------------------------------------------
+
+// An account as the user-accounts page holds it: the password column is never selected.
+export type AccountListRow = { id: number; username: string; staff_name: string; role: string };
+
+export type AccountDraft = { username: string; password: string; staff_name: string; role: string };
+
+const ADMIN_ROLE: AccountRole = "Admin";
+
+const selectAccountListSql = "SELECT id, username, staff_name, role FROM erp_users ORDER BY username ASC";
+
+// Only on a table that is still empty, so a sign-in creating the same account meanwhile is no
+// failure: whichever runs first creates it.
+const insertFirstRunAdminIfEmpty =
+  "INSERT INTO erp_users (username, password, staff_name, role) SELECT $1, $2, $3, $4 WHERE NOT EXISTS (SELECT 1 FROM erp_users)";
+
+// Saving a user name that exists replaces that account. The WHERE refuses, in the same
+// statement, a save that would take the role "Admin" from the last account holding it.
+const upsertAccount = `INSERT INTO erp_users (username, password, staff_name, role)
+  SELECT $1, $2, $3, $4
+  WHERE $4 = $5
+     OR NOT EXISTS (SELECT 1 FROM erp_users WHERE username = $1 AND role = $5)
+     OR EXISTS (SELECT 1 FROM erp_users WHERE role = $5 AND username <> $1)
+  ON CONFLICT(username) DO UPDATE SET password = excluded.password, staff_name = excluded.staff_name, role = excluded.role`;
+
+// The "admin" account is never deleted, nor the last account with the role "Admin".
+const deleteAccount = `DELETE FROM erp_users
+  WHERE id = $1 AND LOWER(username) <> $2
+    AND (role <> $3 OR EXISTS (SELECT 1 FROM erp_users WHERE role = $3 AND id <> $1))`;
+
+export async function selectAccountList(db: DatabaseHandle): Promise<AccountListRow[]> {
+  const rows = await db.select<AccountListRow>(selectAccountListSql);
+  return Array.isArray(rows) ? rows : [];
+}
+
+// Creates the first-run administrator on an empty table with the build's stored form of the
+// initial password; answers false when the build carries none (nothing is written then).
+export async function seedFirstRunAdmin(db: DatabaseHandle, initialPasswordHash: string): Promise<boolean> {
+  if (!isHashedPassword(initialPasswordHash)) return false;
+  await db.execute(insertFirstRunAdminIfEmpty, [firstRunAdmin.username, initialPasswordHash, firstRunAdmin.staff_name, firstRunAdmin.role]);
+  return true;
+}
+
+// Answers false when the save was refused because it would leave no account with the role
+// "Admin". The draft is expected trimmed and the user name lower-cased.
+export async function upsertAccountRow(db: DatabaseHandle, draft: AccountDraft): Promise<boolean> {
+  const stored = await hashAccountPassword(draft.password);
+  const result = await db.execute(upsertAccount, [draft.username, stored, draft.staff_name, draft.role, ADMIN_ROLE]);
+  return result.rowsAffected > 0;
+}
+
+// Answers false when nothing was deleted: the row is the "admin" account, the last account
+// with the role "Admin", or gone already.
+export async function deleteAccountRow(db: DatabaseHandle, id: number): Promise<boolean> {
+  const result = await db.execute(deleteAccount, [id, firstRunAdmin.username, ADMIN_ROLE]);
+  return result.rowsAffected > 0;
 }

@@ -9,9 +9,10 @@ import type { DashboardData } from "./dashboard/dashboardData";
 import { initialSectionFlags, landingViewFor, roleMayOpen } from "./navigation";
 import type { SectionFlags, SectionKey, ViewKey } from "./navigation";
 import { Sidebar } from "./Sidebar";
+import { RestartRequiredScreen } from "./RestartRequiredScreen";
 import { LoginScreen } from "./signIn/LoginScreen";
-import { startStudentSync } from "./studentSyncSeam";
-import type { ShowView } from "./shellTypes";
+import { startStudentSync, studentSyncGate } from "./studentSyncSeam";
+import type { RequireRestart, ShowView } from "./shellTypes";
 import { hasView, viewComponents } from "./views";
 
 // The page's root: the sign-in screen while nobody is signed in, otherwise the sidebar, the
@@ -23,6 +24,7 @@ export function AppShell() {
   const [sections, setSections] = useState<SectionFlags>(initialSectionFlags);
   const [dashboardData, setDashboardData] = useState<DashboardData>(initialDashboardData);
   const [syncRunning, setSyncRunning] = useState(false);
+  const [restartRequired, setRestartRequired] = useState(false);
   const dashboardLoads = useLatestGate();
 
   const showView = useCallback<ShowView>((viewKey, toggleKey) => {
@@ -37,6 +39,14 @@ export function AppShell() {
   const signIn = useCallback((user: SessionUser) => {
     setSession(user);
     setCurrentKey(landingViewFor(user.role, hasView));
+  }, []);
+
+  // After a restore the pools and the page's data belong to the replaced database: nothing may
+  // sign in, sync or write again until the program starts afresh on the new file.
+  const requireRestart = useCallback<RequireRestart>(() => {
+    studentSyncGate.stop();
+    setSession(null);
+    setRestartRequired(true);
   }, []);
 
   async function logout() {
@@ -58,6 +68,7 @@ export function AppShell() {
     return startStudentSync({ onPassChange: setSyncRunning });
   }, [session]);
 
+  if (restartRequired) return <RestartRequiredScreen />;
   if (!session) return <LoginScreen onLogin={signIn} />;
 
   const View = roleMayOpen(session.role, currentKey) ? viewComponents[currentKey] : undefined;
@@ -68,7 +79,7 @@ export function AppShell() {
         <AppHeader title={currentKey} showSyncBadge={session.role === "Admin"} syncRunning={syncRunning} onLogout={logout} />
         <div className="dashboard-view" data-view-key={currentKey}>
           <DashboardDataContext.Provider value={dashboardData}>
-            {View && <View key={currentKey} currentUser={session} showView={showView} />}
+            {View && <View key={currentKey} currentUser={session} showView={showView} requireRestart={requireRestart} />}
           </DashboardDataContext.Provider>
         </div>
       </main>

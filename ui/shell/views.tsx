@@ -1,4 +1,5 @@
 import type { ComponentType } from "react";
+import { BackupPanel } from "./backup/BackupPanel";
 import { DashboardPage } from "./dashboard/DashboardPage";
 import { CourseCatalog } from "../academics/CourseCatalog";
 import { InquiryBoard } from "../admin/inquiries/InquiryBoard";
@@ -6,15 +7,24 @@ import { StaffRegister } from "../admin/staff/StaffRegister";
 import { TaskDesk } from "../admin/tasks/TaskDesk";
 import { AttendanceRegister } from "../academics/attendance/AttendanceRegister";
 import { ExamBoard } from "../academics/exams/ExamBoard";
+import { BatchTimetable } from "../academics/batches/BatchTimetable";
+import { SyllabusTracker } from "../academics/syllabus/SyllabusTracker";
+import { PlacementTracker } from "../academics/placements/PlacementTracker";
 import { DuesBoard } from "../fees/DuesBoard";
+import { ExpenseLedger } from "../fees/expenses/ExpenseLedger";
 import { FeeDesk } from "../fees/FeeDesk";
+import { ProfitLossReport } from "../fees/reports/ProfitLossReport";
 import { AdmissionForm } from "../students/AdmissionForm";
 import { StudentDirectory } from "../students/StudentDirectory";
+import { InventoryLedger } from "../admin/inventory/InventoryLedger";
+import { LabMonitor } from "../admin/labs/LabMonitor";
+import { UserAccounts } from "../admin/accounts/UserAccounts";
 import type { ViewKey } from "./navigation";
 import type { ViewProps } from "./shellTypes";
 
 // The views this build has, by view key. A key missing here has no menu entry and mounts
-// nothing. Each view receives ViewProps ({ currentUser, showView }) and uses what it needs.
+// nothing. Each view receives ViewProps ({ currentUser, showView, requireRestart }) and uses what
+// it needs.
 // To add a view: import it above and add one line below, e.g.
 //   "Student Directory": StudentDirectory,
 export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> = {
@@ -22,6 +32,9 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   "Course Management": CourseCatalog,
   Attendance: AttendanceRegister,
   "Exam & Marks": ExamBoard,
+  "Batch Scheduling": BatchTimetable,
+  "Syllabus Tracker": SyllabusTracker,
+  Placements: PlacementTracker,
   "Student Admission": AdmissionForm,
   "Student Directory": StudentDirectory,
   "Fees Management": FeeDesk,
@@ -29,6 +42,12 @@ export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> 
   "Staff Management": StaffRegister,
   "Task Desk": TaskDesk,
   Inquiries: InquiryBoard,
+  Expenses: ExpenseLedger,
+  "Financial Reports": ProfitLossReport,
+  "Backup Settings": BackupPanel,
+  "System Users": UserAccounts,
+  Inventory: InventoryLedger,
+  "Lab Monitor": LabMonitor,
 };
 
 export function hasView(viewKey: ViewKey): boolean {

@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import type { CSSProperties, ReactNode } from "react";
 import styles from "./StatCard.module.css";
 
 export type Tone = "plain" | "blue" | "green" | "red" | "amber" | "purple";
@@ -8,15 +8,20 @@ type StatCardProps = {
   value: ReactNode;
   // The figure's colour and the card's accent.
   tone?: Tone;
+  // Exact colours where a view's own rule names them: the left edge and the figure. They take
+  // the place of the tone's.
+  colours?: { accent: string; value: string };
   note?: ReactNode;
 };
 
 // One figure over all rows of a view, with its caption.
-export function StatCard({ label, value, tone = "plain", note }: StatCardProps) {
+export function StatCard({ label, value, tone = "plain", colours, note }: StatCardProps) {
+  const cardStyle: CSSProperties | undefined = colours ? { borderLeftColor: colours.accent } : undefined;
+  const valueStyle: CSSProperties | undefined = colours ? { color: colours.value } : undefined;
   return (
-    <div className={`${styles.card} ${styles[tone]}`} data-stat-card="">
+    <div className={`${styles.card} ${styles[tone]}`} style={cardStyle} data-stat-card="">
       <div className={styles.label}>{label}</div>
-      <div className={styles.value} data-stat-value="">
+      <div className={styles.value} style={valueStyle} data-stat-value="">
         {value}
       </div>
       {note !== undefined && <div className={styles.note}>{note}</div>}

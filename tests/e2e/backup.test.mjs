@@ -1,0 +1,313 @@
+// Backup and restore in the real program: an export that holds every committed transaction,
+// a restore that brings back exactly that data after a restart, the refusal of a file that is
+// no database, the silent cancels, the restart-required state and the Admin-only menu entry.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { By, until } from "selenium-webdriver";
+import { launchApp } from "./harness.mjs";
+import { checkViewFits } from "./layout.mjs";
+import { logout, openView, signIn, xpathText } from "./session.mjs";
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+const restoreQuestion =
+  "⚠️ DANGER ZONE: This will OVERWRITE all your current application data. Are you absolutely sure you want to proceed?";
+const restoreDone = "✅ Restore complete! Please completely close and restart the application for changes to take effect.";
+const databaseFilters = [{ name: "Database Files", extensions: ["db"] }];
+
+// ---- driving the page ----------------------------------------------------------------------
+
+async function openBackups(app) {
+  await openView(app, "Database Backups", "Administration");
+  await app.driver.wait(until.elementLocated(By.css(".backup-panel")), 10000);
+}
+
+async function press(app, action) {
+  await app.driver.findElement(By.css(`[data-backup-action="${action}"]`)).click();
+}
+
+async function buttonsEnabled(app) {
+  return app.driver.executeScript(
+    `return [...document.querySelectorAll("[data-backup-action]")].map((button) => !button.disabled);`,
+  );
+}
+
+// The scripted native dialogs, taken one after another: each step waits for the next request,
+// checks its kind and answers it.
+function dialogSteps(app) {
+  let answered = app.dialogs.requests().length;
+  return {
+    // The next request, once it is shown, still unanswered.
+    async waiting(kind) {
+      const request = (await app.dialogs.waitForRequests(answered + 1))[answered];
+      assert.equal(request.kind, kind, `dialog ${answered + 1}: ${JSON.stringify(request)}`);
+      return request;
+    },
+    async next(kind, answer) {
+      const request = await this.waiting(kind);
+      answered += 1;
+      app.dialogs.queue(answer);
+      return request;
+    },
+    // Nothing more is asked or shown within a moment.
+    async none(what) {
+      await sleep(1000);
+      assert.deepEqual(app.dialogs.requests().slice(answered), [], what);
+    },
+  };
+}
+
+// ---- the database outside the program ------------------------------------------------------
+
+function sqlite(path, script) {
+  return execFileSync("sqlite3", ["-json", path], { input: script, encoding: "utf8" });
+}
+
+function sqliteRows(path, query) {
+  const text = sqlite(path, query).trim();
+  return text === "" ? [] : JSON.parse(text);
+}
+
+// Reads a database file as it stands, without letting sqlite3 leave a log beside it.
+function rowsOfCopy(file, query) {
+  const folder = mkdtempSync(join(tmpdir(), "qvx-backup-copy-"));
+  try {
+    const copy = join(folder, "copy.db");
+    copyFileSync(file, copy);
+    return sqliteRows(copy, query);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+const studentsQuery = "SELECT id, full_name, course, total_fee, sync_status FROM students ORDER BY id";
+const feesQuery = "SELECT receipt_no, student_id, amount, payment_mode FROM fees ORDER BY receipt_no";
+
+async function addStudent(app, name, fee) {
+  const [, id] = await app.sql(
+    "INSERT INTO students (full_name, contact_number, course, admission_date, total_fee, sync_status) VALUES ($1, '9876543210', 'Tally', '2026-01-10', $2, 'pending')",
+    [name, fee],
+  );
+  return id;
+}
+
+async function addPayment(app, studentId, amount) {
+  await app.sql("INSERT INTO fees (student_id, amount, payment_mode, payment_date) VALUES ($1, $2, 'UPI', '2026-02-01T10:00:00Z')", [
+    studentId,
+    amount,
+  ]);
+}
+
+function fileSize(path) {
+  return existsSync(path) ? statSync(path).size : null;
+}
+
+// ---- the tests -----------------------------------------------------------------------------
+
+test("an export holds the transactions still in the log, and its restore brings back exactly that data after a restart", async () => {
+  const app = await launchApp({ keepFolder: true });
+  const { paths } = app;
+  const backupFolder = join(paths.home, "Backups");
+  const backupFile = join(backupFolder, "institute.db");
+  mkdirSync(backupFolder, { recursive: true });
+  let again;
+  let firstRunning = true;
+  try {
+    await signIn(app);
+    const first = await addStudent(app, "Asha Verma", 12000);
+    await addPayment(app, first, 5000);
+    // Committed just before the export: these are still in the log, not in the main file.
+    const last = await addStudent(app, "Bilal Khan", 9000);
+    await addPayment(app, last, 2500);
+    await app.sql("UPDATE students SET course = 'DCA' WHERE id = $1", [first]);
+    assert.ok(fileSize(`${paths.database}-wal`) > 0, "the last transactions are in the log");
+    const students = await app.select(studentsQuery);
+    const fees = await app.select(feesQuery);
+    assert.equal(students.length, 2);
+
+    await openBackups(app);
+    const dialogs = dialogSteps(app);
+    await press(app, "export");
+    const save = await dialogs.next("save", backupFile);
+    assert.equal(save.title, "Save Database Backup");
+    assert.equal(save.defaultPath, `TarvoComputer_Backup_${new Date().toISOString().slice(0, 10)}.db`);
+    assert.deepEqual(save.filters, databaseFilters);
+    assert.equal((await dialogs.next("message", "Ok")).message, "✅ Backup saved successfully!");
+    // The checkpoint went through the SQL service and emptied the log.
+    assert.equal(fileSize(`${paths.database}-wal`), 0);
+
+    const backupBytes = readFileSync(backupFile);
+    assert.equal(backupBytes.subarray(0, 16).toString("latin1"), "SQLite format 3\0");
+    assert.deepEqual(rowsOfCopy(backupFile, "PRAGMA integrity_check;"), [{ integrity_check: "ok" }]);
+    assert.deepEqual(rowsOfCopy(backupFile, `${studentsQuery};`), students);
+    assert.deepEqual(rowsOfCopy(backupFile, `${feesQuery};`), fees);
+
+    // Changes after the export, which the restore must undo.
+    const later = await addStudent(app, "Chitra Rao", 15000);
+    await addPayment(app, later, 7000);
+    await app.sql("DELETE FROM fees WHERE student_id = $1", [first]);
+    await app.sql("UPDATE students SET total_fee = 1 WHERE id = $1", [last]);
+    await app.sql("CREATE TABLE IF NOT EXISTS erp_labs (id INTEGER PRIMARY KEY, name TEXT)");
+
+    await press(app, "restore");
+    const question = await dialogs.next("message", "Ok");
+    assert.equal(question.message, restoreQuestion);
+    assert.deepEqual(question.buttons.map((button) => button.answer), ["Ok", "Cancel"]);
+    const open = await dialogs.next("open", backupFile);
+    assert.equal(open.title, "Select Backup File");
+    assert.deepEqual(open.filters, databaseFilters);
+    assert.equal(open.multiple, false);
+    assert.equal(open.directory, false);
+    assert.equal((await dialogs.next("message", "Ok")).message, restoreDone);
+
+    // The restart-required state: no session, no view, and nothing touches the new file.
+    const screen = await app.driver.wait(until.elementLocated(By.css("[data-restart-required]")), 10000);
+    assert.match(await screen.getText(), /start it again/);
+    await app.screenshot("backup-restart-required");
+    await sleep(2000);
+    const shown = await app.driver.executeScript(
+      `return [".sidebar", ".dashboard-view", "#login-username"].filter((css) => document.querySelector(css));`,
+    );
+    assert.deepEqual(shown, []);
+    assert.ok(readFileSync(paths.database).equals(backupBytes), "the database file is the backup, byte for byte");
+    assert.equal(existsSync(`${paths.database}-wal`), false, "no log of the replaced database remains");
+    assert.equal(existsSync(`${paths.database}-shm`), false, "nothing opened the new file");
+    assert.equal(statSync(paths.database).mode & 0o777, 0o600, "the database stays private");
+    firstRunning = false;
+    assert.equal(await app.quit(), 0);
+
+    again = await launchApp({ root: paths.root });
+    await signIn(again);
+    assert.deepEqual(await again.select(studentsQuery), students);
+    assert.deepEqual(await again.select(feesQuery), fees);
+    assert.deepEqual(await again.select("SELECT name FROM sqlite_master WHERE name = 'erp_labs'"), []);
+    assert.equal(await again.quit(), 0);
+    again = undefined;
+
+    assert.deepEqual(sqliteRows(paths.database, "PRAGMA integrity_check;"), [{ integrity_check: "ok" }]);
+    assert.deepEqual(sqliteRows(paths.database, `${studentsQuery};`), students);
+    assert.deepEqual(sqliteRows(paths.database, `${feesQuery};`), fees);
+  } finally {
+    if (firstRunning) await app.quit();
+    if (again) await again.quit();
+    rmSync(paths.root, { recursive: true, force: true });
+  }
+});
+
+test("a file that is not a database is refused and leaves the database as it was", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    const id = await addStudent(app, "Deepa Nair", 11000);
+    await addPayment(app, id, 3000);
+    const students = await app.select(studentsQuery);
+    const fake = join(app.paths.home, "notes.db");
+    writeFileSync(fake, "SQLite format 3 is what this file claims, but it is only text.\n".repeat(4));
+
+    await openBackups(app);
+    const dialogs = dialogSteps(app);
+    await press(app, "restore");
+    await dialogs.next("message", "Ok");
+    await dialogs.next("open", fake);
+    assert.equal((await dialogs.next("message", "Ok")).message, "❌ Failed to restore database.");
+
+    await app.driver.wait(async () => (await buttonsEnabled(app)).every(Boolean), 5000, "the buttons come back");
+    assert.deepEqual(await app.driver.findElements(By.css("[data-restart-required]")), []);
+    assert.deepEqual(await app.select(studentsQuery), students);
+    assert.deepEqual(await app.select("PRAGMA integrity_check"), [{ integrity_check: "ok" }]);
+    // The session goes on as before: the page still writes.
+    await addStudent(app, "Esha Patel", 8000);
+    assert.equal((await app.select(studentsQuery)).length, 2);
+  } finally {
+    await app.quit();
+  }
+});
+
+test("an export whose checkpoint another reader keeps busy fails and writes no backup", async () => {
+  const app = await launchApp();
+  let reader;
+  try {
+    await signIn(app);
+    await addStudent(app, "Farhan Ali", 10000);
+    await addStudent(app, "Gita Sen", 10500);
+    assert.ok(fileSize(`${app.paths.database}-wal`) > 0);
+
+    // Another program reads inside a transaction: the log cannot be emptied while it does.
+    reader = spawn("sqlite3", [app.paths.database], { stdio: ["pipe", "pipe", "pipe"] });
+    let output = "";
+    reader.stdout.on("data", (chunk) => (output += chunk));
+    reader.stdin.write("BEGIN;\nSELECT count(*) FROM students;\n.print reading\n");
+    for (let waited = 0; !output.includes("reading"); waited += 50) {
+      if (waited > 5000) throw new Error("the reader did not start");
+      await sleep(50);
+    }
+
+    await openBackups(app);
+    const dialogs = dialogSteps(app);
+    const target = join(app.paths.home, "busy.db");
+    await press(app, "export");
+    await dialogs.next("save", target);
+    assert.equal((await dialogs.next("message", "Ok")).message, "❌ Failed to backup database.");
+    assert.equal(existsSync(target), false);
+
+    reader.stdin.end("COMMIT;\n.quit\n");
+    await new Promise((done) => reader.on("exit", done));
+    reader = undefined;
+    await press(app, "export");
+    await dialogs.next("save", target);
+    assert.equal((await dialogs.next("message", "Ok")).message, "✅ Backup saved successfully!");
+    assert.equal(rowsOfCopy(target, "SELECT count(*) AS n FROM students;")[0].n, 2);
+  } finally {
+    if (reader) reader.kill();
+    await app.quit();
+  }
+});
+
+test("cancelling says nothing and opens nothing more, the buttons wait while a dialog is open, and a teacher has no backup entry", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    await openBackups(app);
+    const card = await app.driver.findElement(By.css(".backup-panel"));
+    assert.match(await card.getText(), /System Backup & Restore/);
+    assert.match(await card.getText(), /Restoring will permanently replace your current data with the selected backup file\./);
+    await checkViewFits(app, "backup");
+    const dialogs = dialogSteps(app);
+
+    // Cancel at the question: no file dialog opens.
+    await press(app, "restore");
+    assert.equal((await dialogs.next("message", "Cancel")).message, restoreQuestion);
+    await dialogs.none("no dialog after Cancel at the question");
+
+    // A cancelled open dialog shows nothing.
+    await press(app, "restore");
+    await dialogs.next("message", "Ok");
+    await dialogs.next("open", null);
+    await dialogs.none("nothing after a cancelled open dialog");
+
+    // A cancelled save dialog shows nothing; while it is open neither button can start more.
+    await press(app, "export");
+    await dialogs.waiting("save");
+    assert.deepEqual(await buttonsEnabled(app), [false, false]);
+    await dialogs.next("save", null);
+    await dialogs.none("nothing after a cancelled save dialog");
+    assert.deepEqual(await buttonsEnabled(app), [true, true]);
+
+    await app.sql("INSERT INTO erp_users (username, password, staff_name, role) VALUES ('teacher1', 'chalk', 'Meena Iyer', 'Teacher')");
+    await logout(app);
+    await signIn(app, "teacher1", "chalk");
+    const section = await app.driver.findElement(By.css('.nav-section[data-section="Administration"]'));
+    if ((await section.getAttribute("data-open")) !== "true") await section.findElement(By.css(".nav-section-header")).click();
+    const entries = await app.driver.findElements(By.xpath(`//nav//button[normalize-space(.)=${xpathText("Database Backups")}]`));
+    assert.deepEqual(entries, []);
+    const directory = await app.driver.findElements(By.xpath(`//nav//button[normalize-space(.)=${xpathText("Student Directory")}]`));
+    assert.equal(directory.length, 1, "the teacher's menu is drawn");
+  } finally {
+    await app.quit();
+  }
+});

@@ -1,0 +1,186 @@
+// The lab workstations in the real program: each lab seeded with its twenty workstations once,
+// a seat taken, kept and freed through the editor, and a Teacher's menu that reaches the labs
+// but neither the accounts nor the stock.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { By, until } from "selenium-webdriver";
+import { launchApp } from "./harness.mjs";
+import { checkViewFits } from "./layout.mjs";
+import { logout, openView, setControlValue, signIn, trySignIn } from "./session.mjs";
+
+const CODES = Array.from({ length: 20 }, (_, index) => `PC-${String(index + 1).padStart(2, "0")}`);
+
+async function openLabs(app) {
+  await openView(app, "Lab Workstations", "Administration");
+  await app.driver.wait(until.elementLocated(By.css(".lab-monitor .lab-grid")), 10000);
+}
+
+async function screenState(app) {
+  return app.driver.executeScript(`
+    const tiles = [...document.querySelectorAll(".lab-grid button")].map((tile) =>
+      [tile.dataset.systemCode, tile.dataset.look, tile.querySelector(".seat-caption").textContent]);
+    const cards = [...document.querySelectorAll(".lab-monitor [data-stat-value]")].map((card) => card.textContent.trim());
+    return { tiles, cards, lab: document.querySelector(".lab-monitor select[name=lab]").value };`);
+}
+
+async function waitForScreen(app, predicate, what) {
+  let last;
+  await app.driver.wait(async () => predicate((last = await screenState(app))), 10000, what).catch((error) => {
+    throw new Error(`${error.message}; screen was ${JSON.stringify(last)}`);
+  });
+  return last;
+}
+
+async function seatCounts(app) {
+  return app.select("SELECT lab_name, COUNT(*) AS n FROM erp_labs GROUP BY lab_name ORDER BY lab_name");
+}
+
+async function openEditor(app, code) {
+  await app.driver.findElement(By.css(`.lab-grid button[data-system-code="${code}"]`)).click();
+  return app.driver.wait(until.elementLocated(By.css("form.lab-seat-editor")), 5000);
+}
+
+async function preserve(app, editor) {
+  await editor.findElement(By.xpath(".//button[normalize-space(.)='Preserve State']")).click();
+  await app.driver.wait(async () => (await app.driver.findElements(By.css("form.lab-seat-editor"))).length === 0, 10000, "editor closed");
+}
+
+async function storedSeat(app, code) {
+  return (await app.select("SELECT status, assigned_student FROM erp_labs WHERE lab_name = 'Lab 1' AND system_code = $1", [code]))[0];
+}
+
+test("each lab is seeded once with its twenty workstations in order", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    await openLabs(app);
+    let screen = await waitForScreen(app, (s) => s.tiles.length === 20, "Lab 1 seeded");
+    assert.equal(screen.lab, "Lab 1");
+    assert.deepEqual(screen.tiles.map(([code]) => code), CODES);
+    assert.ok(screen.tiles.every(([, look, caption]) => look === "available" && caption === "Available"));
+    assert.deepEqual(screen.cards, ["20 Systems", "20 Available", "0 Offline"]);
+    assert.deepEqual(await seatCounts(app), [{ lab_name: "Lab 1", n: 20 }]);
+    const labs = await app.driver.executeScript(
+      "return [...document.querySelectorAll('.lab-monitor select[name=lab] option')].map((o) => [o.value, o.textContent]);",
+    );
+    assert.deepEqual(labs, [
+      ["Lab 1", "Primary Lab [Lab 1]"],
+      ["Lab 2", "Advanced Coding Hub [Lab 2]"],
+    ]);
+
+    await setControlValue(app, await app.driver.findElement(By.css(".lab-monitor select[name=lab]")), "Lab 2");
+    await app.driver.wait(async () => (await seatCounts(app)).length === 2, 10000, "Lab 2 seeded");
+    screen = await waitForScreen(app, (s) => s.lab === "Lab 2" && s.tiles.length === 20, "Lab 2 shown");
+    assert.deepEqual(screen.tiles.map(([code]) => code), CODES);
+    const lab2Ids = await app.select("SELECT id FROM erp_labs WHERE lab_name = 'Lab 2' ORDER BY id");
+
+    // Later visits, and switching back and forth, seed nothing more.
+    await openView(app, "Dashboard");
+    await openLabs(app);
+    await waitForScreen(app, (s) => s.lab === "Lab 1" && s.tiles.length === 20, "Lab 1 again");
+    await setControlValue(app, await app.driver.findElement(By.css(".lab-monitor select[name=lab]")), "Lab 2");
+    await waitForScreen(app, (s) => s.lab === "Lab 2" && s.tiles.length === 20, "Lab 2 again");
+    assert.deepEqual(await seatCounts(app), [
+      { lab_name: "Lab 1", n: 20 },
+      { lab_name: "Lab 2", n: 20 },
+    ]);
+    assert.deepEqual(await app.select("SELECT id FROM erp_labs WHERE lab_name = 'Lab 2' ORDER BY id"), lab2Ids);
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a seat is taken by a chosen student, kept when saved unchanged and freed by Available", async () => {
+  const app = await launchApp();
+  try {
+    for (const [name, course] of [["Zara Ali", "PGDCA"], ["Asha Rao", "B.C.A."]]) {
+      await app.sql(
+        "INSERT INTO students (full_name, contact_number, course, admission_date, total_fee) VALUES ($1, '9000000000', $2, '2026-01-05', 5000)",
+        [name, course],
+      );
+    }
+    const [{ id: zaraId }] = await app.select("SELECT id FROM students WHERE full_name = 'Zara Ali'");
+    await signIn(app);
+    await openLabs(app);
+    await waitForScreen(app, (s) => s.tiles.length === 20, "Lab 1 seeded");
+
+    let editor = await openEditor(app, "PC-03");
+    assert.equal(await app.driver.findElement(By.xpath("//*[normalize-space(.)='Configure Terminal: PC-03']")).isDisplayed(), true);
+    await setControlValue(app, await editor.findElement(By.name("condition")), "Occupied");
+    const student = await editor.findElement(By.name("student"));
+    const options = await app.driver.executeScript("return [...arguments[0].options].map((o) => [o.value, o.textContent]);", student);
+    assert.deepEqual(options.map(([, text]) => text), ["-- Select Active Seat User --", "Asha Rao [B.C.A.]", "Zara Ali [PGDCA]"]);
+    await setControlValue(app, student, String(zaraId));
+    await preserve(app, editor);
+    let screen = await waitForScreen(app, (s) => s.tiles[2][1] === "occupied", "PC-03 occupied");
+    assert.deepEqual(screen.tiles[2], ["PC-03", "occupied", "Zara Ali"]);
+    assert.deepEqual(screen.cards, ["20 Systems", "19 Available", "0 Offline"]);
+    assert.deepEqual(await storedSeat(app, "PC-03"), { status: "Occupied", assigned_student: "Zara Ali" });
+
+    // Opened again and saved untouched, the student stays; Evict brings back the required choice.
+    editor = await openEditor(app, "PC-03");
+    assert.equal(await editor.findElement(By.css(".seated-student")).getAttribute("value"), "Zara Ali");
+    await preserve(app, editor);
+    assert.deepEqual(await storedSeat(app, "PC-03"), { status: "Occupied", assigned_student: "Zara Ali" });
+
+    editor = await openEditor(app, "PC-03");
+    await editor.findElement(By.xpath(".//button[normalize-space(.)='Evict']")).click();
+    const required = await editor.findElement(By.name("student"));
+    assert.equal(await required.getAttribute("value"), "");
+    assert.equal(await app.driver.executeScript("return arguments[0].form.checkValidity()", required), false);
+    await setControlValue(app, await editor.findElement(By.name("condition")), "Available");
+    await preserve(app, editor);
+    screen = await waitForScreen(app, (s) => s.tiles[2][1] === "available", "PC-03 free");
+    assert.deepEqual(await storedSeat(app, "PC-03"), { status: "Available", assigned_student: null });
+
+    // Maintenance draws the tile offline; a status this page never writes is drawn in use.
+    editor = await openEditor(app, "PC-05");
+    await setControlValue(app, await editor.findElement(By.name("condition")), "Maintenance");
+    await preserve(app, editor);
+    await app.sql("UPDATE erp_labs SET status = 'Broken', assigned_student = 'Old Name' WHERE lab_name = 'Lab 1' AND system_code = 'PC-07'");
+    await openView(app, "Dashboard");
+    await openLabs(app);
+    screen = await waitForScreen(app, (s) => s.tiles.length === 20 && s.tiles[4][1] === "maintenance", "PC-05 offline");
+    assert.deepEqual(screen.tiles[4], ["PC-05", "maintenance", "Offline"]);
+    assert.deepEqual(screen.tiles[6], ["PC-07", "occupied", "Old Name"]);
+    assert.deepEqual(screen.cards, ["20 Systems", "18 Available", "1 Offline"]);
+
+    await checkViewFits(app, "lab-monitor");
+    editor = await openEditor(app, "PC-01");
+    await app.screenshot("lab-monitor-editor");
+
+    // A save that fails says so and leaves the editor open with its choice.
+    await app.sql("DROP TABLE erp_labs");
+    await setControlValue(app, await editor.findElement(By.name("condition")), "Maintenance");
+    const asked = app.dialogs.requests().length;
+    app.dialogs.queue("Ok");
+    await editor.findElement(By.xpath(".//button[normalize-space(.)='Preserve State']")).click();
+    assert.equal((await app.dialogs.waitForRequests(asked + 1))[asked].message, "Failed to preserve hardware workstation node modifications.");
+    const still = await app.driver.findElement(By.css("form.lab-seat-editor"));
+    assert.equal(await still.findElement(By.name("condition")).getAttribute("value"), "Maintenance");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a Teacher reaches the labs but neither the accounts nor the stock", async () => {
+  const app = await launchApp();
+  try {
+    await app.sql(
+      "CREATE TABLE IF NOT EXISTS erp_users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL, password TEXT NOT NULL, staff_name TEXT NOT NULL, role TEXT NOT NULL)",
+    );
+    await app.sql("INSERT INTO erp_users (username, password, staff_name, role) VALUES ('tutor', 'tutor-pw', 'Ravi Kumar', 'Teacher')");
+    assert.equal(await trySignIn(app, "tutor", "tutor-pw"), "shell");
+    await app.driver.findElement(By.css('.nav-section[data-section="Administration"] .nav-section-header')).click();
+    const labels = await app.driver.executeScript("return [...document.querySelectorAll('nav button')].map((b) => b.textContent.trim());");
+    assert.ok(labels.includes("Lab Workstations"), JSON.stringify(labels));
+    for (const hidden of ["User Accounts", "Inventory"]) assert.equal(labels.includes(hidden), false, hidden);
+    await openLabs(app);
+    await waitForScreen(app, (s) => s.tiles.length === 20, "the Teacher's labs");
+    assert.equal((await app.driver.findElements(By.css(".user-accounts, .inventory-ledger"))).length, 0);
+    await logout(app);
+  } finally {
+    await app.quit();
+  }
+});

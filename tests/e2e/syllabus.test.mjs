@@ -1,0 +1,188 @@
+// The syllabus tracker in the real program: the default topics, the percentage and its colour,
+// ticks kept per batch, quick clicks ending with the store as the screen shows it, and a write
+// the database refuses put back and reported.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { By, until } from "selenium-webdriver";
+import { launchApp } from "./harness.mjs";
+import { checkViewFits } from "./layout.mjs";
+import { openView, setControlValue, signIn } from "./session.mjs";
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+const defaultTopics = [
+  "Core Architecture Overview",
+  "Fundamental Operators",
+  "Data Structure Objects",
+  "Terminal Interface Debugging",
+  "Final Practical Assessment",
+];
+
+const CREATE_TRACKER = `CREATE TABLE IF NOT EXISTS erp_syllabus_tracker (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, batch_id INTEGER NOT NULL, topic_name TEXT NOT NULL,
+  is_completed INTEGER NOT NULL DEFAULT 0, UNIQUE(batch_id, topic_name))`;
+
+async function seedBatches(app) {
+  await app.sql("INSERT INTO courses (title, category, duration, fees) VALUES ('Python Basics', 'PGDCA', '3 Months', 5000)");
+  const insert = "INSERT INTO batches (batch_name, course, teacher, room, start_time, end_time, days) VALUES ($1, 'Python Basics', 'Anil', 'Lab 1', '10:00', '11:00', 'Custom')";
+  // Listed by name: "Alpha" is chosen first although it was made second.
+  await app.sql(insert, ["Zeta Evening"]);
+  await app.sql(insert, ["Alpha Morning"]);
+  const rows = await app.select("SELECT id, batch_name FROM batches");
+  return Object.fromEntries(rows.map((row) => [row.batch_name, row.id]));
+}
+
+async function openTracker(app) {
+  await openView(app, "Syllabus Progress", "Academics");
+  await app.driver.wait(until.elementLocated(By.css(".syllabus-topics button[data-topic]")), 10000);
+}
+
+async function screenState(app) {
+  return app.driver.executeScript(
+    `const topics = [...document.querySelectorAll(".syllabus-topics button[data-topic]")];
+     return {
+       topics: topics.map((topic) => topic.dataset.topic),
+       completed: topics.filter((topic) => topic.dataset.completed === "true").map((topic) => topic.dataset.topic),
+       percent: document.querySelector(".syllabus-percent").innerText.trim(),
+       percentColour: getComputedStyle(document.querySelector(".syllabus-percent span")).color,
+       bar: document.querySelector(".syllabus-bar").style.width,
+       course: document.querySelector(".syllabus-course").innerText.trim(),
+       batch: document.querySelector(".syllabus-tracker select[name=batch]").selectedOptions[0]?.textContent ?? "",
+     };`,
+  );
+}
+
+async function waitForScreen(app, predicate, what) {
+  let last;
+  await app.driver.wait(async () => predicate((last = await screenState(app))), 10000, what).catch((error) => {
+    throw new Error(`${error.message}; screen was ${JSON.stringify(last)}`);
+  });
+  return last;
+}
+
+async function clickTopic(app, topic, times = 1) {
+  // Several clicks in one script: they arrive before the page draws again.
+  await app.driver.executeScript(
+    `const [topic, times] = arguments;
+     const row = [...document.querySelectorAll(".syllabus-topics button[data-topic]")].find((button) => button.dataset.topic === topic);
+     for (let i = 0; i < times; i++) row.click();`,
+    topic,
+    times,
+  );
+}
+
+async function storedTicks(app, batchId) {
+  const rows = await app.select("SELECT topic_name, is_completed FROM erp_syllabus_tracker WHERE batch_id = $1 ORDER BY topic_name", [batchId]);
+  return Object.fromEntries(rows.map((row) => [row.topic_name, row.is_completed]));
+}
+
+async function bannerText(app) {
+  const banners = await app.driver.findElements(By.css(".syllabus-tracker .status-banner"));
+  return banners.length === 0 ? "" : (await banners[0].getText()).trim();
+}
+
+async function chooseBatch(app, batchId) {
+  await setControlValue(app, await app.driver.findElement(By.css(".syllabus-tracker select[name=batch]")), String(batchId));
+}
+
+test("ticks give the percentage and its colour, are kept per batch and end stored as shown", async () => {
+  const app = await launchApp();
+  try {
+    const ids = await seedBatches(app);
+    await signIn(app);
+    await openTracker(app);
+    let screen = await waitForScreen(app, (state) => state.topics.length === 5, "the default topics");
+    assert.deepEqual(screen.topics, defaultTopics);
+    assert.equal(screen.batch, "Alpha Morning");
+    assert.equal(screen.course, "Python Basics");
+    assert.equal(screen.percent, "0% Completed");
+
+    for (const topic of defaultTopics.slice(0, 3)) await clickTopic(app, topic);
+    screen = await waitForScreen(app, (state) => state.completed.length === 3, "three ticked");
+    assert.equal(screen.percent, "60% Completed");
+    assert.equal(screen.percentColour, "rgb(3, 105, 161)");
+    assert.equal(screen.bar, "60%");
+
+    for (const topic of defaultTopics.slice(3)) await clickTopic(app, topic);
+    screen = await waitForScreen(app, (state) => state.completed.length === 5, "all five ticked");
+    assert.equal(screen.percent, "100% Completed");
+    assert.equal(screen.percentColour, "rgb(21, 128, 61)");
+    assert.equal(screen.bar, "100%");
+    await app.driver.wait(async () => Object.keys(await storedTicks(app, ids["Alpha Morning"])).length === 5, 10000);
+
+    await checkViewFits(app, "syllabus");
+
+    // The other batch of the same course starts with nothing ticked.
+    await chooseBatch(app, ids["Zeta Evening"]);
+    screen = await waitForScreen(app, (state) => state.batch === "Zeta Evening" && state.completed.length === 0, "the second batch");
+    await clickTopic(app, "Fundamental Operators");
+    await waitForScreen(app, (state) => state.percent === "20% Completed", "one tick on the second batch");
+
+    // Two quick clicks flip twice; three flip once. The store ends as the screen shows.
+    await clickTopic(app, "Data Structure Objects", 2);
+    await clickTopic(app, "Final Practical Assessment", 3);
+    await sleep(1500);
+    screen = await screenState(app);
+    assert.deepEqual(screen.completed, ["Fundamental Operators", "Final Practical Assessment"]);
+    const zeta = await storedTicks(app, ids["Zeta Evening"]);
+    assert.deepEqual(zeta, { "Data Structure Objects": 0, "Final Practical Assessment": 1, "Fundamental Operators": 1 });
+
+    // Clearing a tick stores 0 for it and lowers the share by 20.
+    await chooseBatch(app, ids["Alpha Morning"]);
+    await waitForScreen(app, (state) => state.batch === "Alpha Morning" && state.completed.length === 5, "the first batch again");
+    await clickTopic(app, "Core Architecture Overview");
+    await waitForScreen(app, (state) => state.percent === "80% Completed", "one cleared");
+    await app.driver.wait(async () => (await storedTicks(app, ids["Alpha Morning"]))["Core Architecture Overview"] === 0, 10000);
+
+    await app.driver.findElement(By.xpath("//button[normalize-space(.)='Confirm Updates']")).click();
+    await app.driver.wait(async () => (await bannerText(app)) === "✅ Syllabus tracker state benchmark preserved!", 10000);
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a tick the database refuses goes back to its stored state and is reported", async () => {
+  const app = await launchApp();
+  try {
+    await seedBatches(app);
+    await app.sql(CREATE_TRACKER);
+    await app.sql(
+      `CREATE TRIGGER refuse_final_tick BEFORE INSERT ON erp_syllabus_tracker
+       WHEN NEW.topic_name = 'Final Practical Assessment' BEGIN SELECT RAISE(ABORT, 'ticks refused'); END`,
+    );
+    await signIn(app);
+    await openTracker(app);
+    await waitForScreen(app, (state) => state.topics.length === 5, "the default topics");
+
+    await clickTopic(app, "Core Architecture Overview");
+    await clickTopic(app, "Final Practical Assessment");
+    await app.driver.wait(async () => (await bannerText(app)).startsWith("❌"), 10000, "the error banner");
+    const screen = await waitForScreen(app, (state) => state.completed.length === 1, "the refused tick put back");
+    assert.deepEqual(screen.completed, ["Core Architecture Overview"]);
+    assert.equal(screen.percent, "20% Completed");
+    assert.deepEqual(await app.select("SELECT topic_name FROM erp_syllabus_tracker"), [{ topic_name: "Core Architecture Overview" }]);
+
+    await app.driver.findElement(By.xpath("//button[normalize-space(.)='Confirm Updates']")).click();
+    await app.driver.wait(async () => (await bannerText(app)) === "❌ Some syllabus updates could not be saved.", 10000, "confirm reports it");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("without batches nothing can be chosen and the course is unlinked", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    await openView(app, "Syllabus Progress", "Academics");
+    await app.driver.wait(until.elementLocated(By.css(".syllabus-course")), 10000);
+    await sleep(800);
+    const screen = await screenState(app);
+    assert.equal(screen.course, "Unlinked Template");
+    assert.deepEqual(screen.topics, []);
+    assert.equal(screen.percent, "0% Completed");
+    assert.equal((await app.driver.findElements(By.xpath("//button[normalize-space(.)='Confirm Updates']"))).length, 0);
+  } finally {
+    await app.quit();
+  }
+});

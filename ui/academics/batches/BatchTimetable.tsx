@@ -1,0 +1,101 @@
+import { useCallback, useRef, useState } from "react";
+import type { DatabaseHandle } from "../../host";
+import { confirmThenRun } from "../../shared/confirmThenRun";
+import { withDatabase } from "../../shared/database";
+import { Panel, RegisterLayout } from "../../shared/kit";
+import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
+import type { BatchRow } from "../../shared/tables/batches";
+import { useBusyAction } from "../../shared/useBusyAction";
+import { useViewData } from "../../shared/useViewData";
+import { addBatch, ensureBatchesTable, removeBatch, selectBatchesByStart, selectCourseTitleList, selectTeacherNameList } from "./batchData";
+import { emptyBatchDraft, type BatchDraft } from "./batchRules";
+import { BatchTimetableForm } from "./BatchTimetableForm";
+import { BatchTimetableTable } from "./BatchTimetableTable";
+
+const batchSavedClearMs = 3000;
+
+type Timetable = { batches: BatchRow[]; courses: string[]; teachers: string[] };
+
+const emptyTimetable: Timetable = { batches: [], courses: [], teachers: [] };
+
+function reportDatabaseError(error: unknown) {
+  console.error("Database error:", error);
+}
+
+// The batches first; then the course titles (a failure there still shows the batches, with no
+// course to offer); then the teacher names, whose failure is expected while the staff register
+// has never been opened and keeps the names already shown.
+async function loadTimetable(db: DatabaseHandle, shown: Timetable): Promise<Timetable> {
+  await ensureBatchesTable(db);
+  const batches = await selectBatchesByStart(db);
+  let courses: string[];
+  try {
+    courses = await selectCourseTitleList(db);
+  } catch (error) {
+    reportDatabaseError(error);
+    return { batches, courses: [], teachers: shown.teachers };
+  }
+  const teachers = await selectTeacherNameList(db).catch(() => shown.teachers);
+  return { batches, courses, teachers };
+}
+
+// The view "Batch Scheduling": makes and removes batches, and shows them as the master timetable.
+export function BatchTimetable() {
+  const [draft, setDraft] = useState<BatchDraft>(emptyBatchDraft);
+  const status = useStatusBanner();
+  const { show: showStatus, clear: clearStatus } = status;
+  const saving = useBusyAction();
+
+  const shownRef = useRef<Timetable>(emptyTimetable);
+  const load = useCallback((db: DatabaseHandle) => loadTimetable(db, shownRef.current), []);
+  const timetable = useViewData(load, emptyTimetable, reportDatabaseError);
+  shownRef.current = timetable.data;
+
+  const scheduleBatch = () =>
+    saving.run(async () => {
+      clearStatus();
+      try {
+        await withDatabase((db) => addBatch(db, draft));
+        showStatus("success", "Batch scheduled successfully!", batchSavedClearMs);
+        setDraft(emptyBatchDraft);
+        void timetable.reload();
+      } catch (error) {
+        console.error("Database error:", error);
+        showStatus("error", "Failed to schedule batch.");
+      }
+    });
+
+  const deleteBatch = async (batch: BatchRow) => {
+    const deleted = await confirmThenRun({
+      question: `⚠️ Are you sure you want to delete the schedule for "${batch.batch_name}"?`,
+      action: () => withDatabase((db) => removeBatch(db, batch.id)),
+      failureMessage: "❌ Failed to delete batch.",
+    });
+    if (deleted) await timetable.reload();
+  };
+
+  return (
+    <div className="batch-timetable">
+      <RegisterLayout
+        form={
+          <Panel title="Create New Batch" lead="Schedule classes, rooms, and assigned faculty.">
+            <StatusBanner banner={status.banner} />
+            <BatchTimetableForm
+              draft={draft}
+              courses={timetable.data.courses}
+              teachers={timetable.data.teachers}
+              busy={saving.busy}
+              onChange={setDraft}
+              onSubmit={scheduleBatch}
+            />
+          </Panel>
+        }
+        list={
+          <Panel title="Master Timetable" lead="Overview of all running batches and allocations.">
+            <BatchTimetableTable batches={timetable.data.batches} onDelete={deleteBatch} />
+          </Panel>
+        }
+      />
+    </div>
+  );
+}

@@ -1,0 +1,55 @@
+import { Badge, DataTable, IconButton } from "../../shared/kit";
+import type { Column } from "../../shared/kit";
+import { textOf } from "../../shared/values";
+import { driveDate, listedPackage, statusColours, type PlacementRecord } from "./placementRules";
+import styles from "./PlacementTable.module.css";
+
+type PlacementTableProps = {
+  records: readonly PlacementRecord[];
+  onDelete(record: PlacementRecord): void;
+};
+
+export function PlacementTable({ records, onDelete }: PlacementTableProps) {
+  const columns: Column<PlacementRecord>[] = [
+    {
+      header: "PLACED ALUMNI PROFILE",
+      cell: (record) => (
+        <>
+          <strong>{textOf(record.full_name)}</strong>
+          <div className={styles.sub}>{textOf(record.course)}</div>
+        </>
+      ),
+    },
+    {
+      header: "EMPLOYMENT NODE",
+      cell: (record) => (
+        <>
+          <strong>{textOf(record.company_name)}</strong>
+          <div className={styles.sub}>{textOf(record.designation)}</div>
+        </>
+      ),
+    },
+    { header: "DRIVE DATE", nowrap: true, cell: (record) => driveDate(record.placement_date) },
+    { header: "VOLUME CTC", nowrap: true, cell: (record) => <strong className="placement-package">{listedPackage(record.package_ctc)}</strong> },
+    {
+      header: "MILESTONE",
+      nowrap: true,
+      cell: (record) => <Badge colours={statusColours(textOf(record.status))}>{textOf(record.status)}</Badge>,
+    },
+    {
+      header: "VOID",
+      nowrap: true,
+      cell: (record) => <IconButton icon="fas fa-trash-alt" label="Delete Placement" tone="red" onClick={() => onDelete(record)} />,
+    },
+  ];
+  return (
+    <DataTable
+      className="placement-list"
+      columns={columns}
+      rows={records}
+      rowKey={(record) => record.id}
+      rowProps={(record) => ({ "data-placement-id": record.id })}
+      emptyText="No hiring events logged matching criteria filters."
+    />
+  );
+}

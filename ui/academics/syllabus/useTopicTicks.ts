@@ -1,0 +1,98 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { withDatabase } from "../../shared/database";
+import { saveTick } from "./syllabusData";
+import { createKeyedQueue } from "./syllabusRules";
+
+export type Progress = {
+  // The batch whose topics are shown (null: none).
+  batchId: number | null;
+  course: string;
+  topics: string[];
+  // As stored when the batch was loaded.
+  ticks: Record<string, boolean>;
+};
+
+type TopicTicks = {
+  // The ticks on screen for the batch shown.
+  shown: Record<string, boolean>;
+  flip(topic: string): void;
+  // Waits for every write still under way; true when all writes since the last call worked.
+  settle(): Promise<boolean>;
+};
+
+const tickKey = (batchId: number, topic: string) => `${batchId}\u0000${topic}`;
+
+// Each click flips the tick on screen at once and saves it. The writes of one topic are kept in
+// click order; when the last of them has settled, the screen shows what the store holds (the
+// old state again after a refused write). Answers for a batch no longer shown are dropped.
+export function useTopicTicks(progress: Progress, onWriteFailure: (error: unknown) => void): TopicTicks {
+  const [shownFor, setShownFor] = useState(progress);
+  const [shown, setShown] = useState(progress.ticks);
+  if (shownFor !== progress) {
+    setShownFor(progress);
+    setShown(progress.ticks);
+  }
+
+  // Two clicks may arrive before React draws again: each flips what the one before it left.
+  const shownNow = useRef(shown);
+  const queue = useRef(createKeyedQueue()).current;
+  const stored = useRef(new Map<string, boolean>());
+  // Per topic, the number of the newest click: only the newest write's answer redraws.
+  const newestClick = useRef(new Map<string, number>());
+  const failures = useRef(0);
+  // Every write with its answer handled, until it has settled.
+  const writes = useRef(new Set<Promise<void>>());
+  const current = useRef(progress);
+  const failureRef = useRef(onWriteFailure);
+  useEffect(() => {
+    shownNow.current = shown;
+  }, [shown]);
+  useEffect(() => {
+    current.current = progress;
+    failureRef.current = onWriteFailure;
+  });
+  useEffect(() => {
+    stored.current = new Map();
+  }, [progress]);
+
+  const flip = useCallback(
+    (topic: string) => {
+      const { batchId, ticks } = current.current;
+      if (batchId === null) return;
+      const key = tickKey(batchId, topic);
+      const next = !(shownNow.current[topic] ?? false);
+      shownNow.current = { ...shownNow.current, [topic]: next };
+      const click = (newestClick.current.get(key) ?? 0) + 1;
+      newestClick.current.set(key, click);
+      setShown((ticksShown) => ({ ...ticksShown, [topic]: next }));
+      const write = queue
+        .run(key, () => withDatabase((db) => saveTick(db, batchId, topic, next)))
+        .then(
+          () => {
+            stored.current.set(key, next);
+          },
+          (error: unknown) => {
+            failures.current += 1;
+            failureRef.current(error);
+          },
+        )
+        .finally(() => {
+          if (newestClick.current.get(key) !== click || current.current.batchId !== batchId) return;
+          const storedTick = stored.current.get(key) ?? ticks[topic] ?? false;
+          setShown((ticksShown) => ({ ...ticksShown, [topic]: storedTick }));
+        });
+      writes.current.add(write);
+      void write.finally(() => writes.current.delete(write));
+    },
+    [queue],
+  );
+
+  const settle = useCallback(async () => {
+    await Promise.all([...writes.current]);
+    const allWorked = failures.current === 0;
+    failures.current = 0;
+    return allWorked;
+  }, []);
+
+  return { shown, flip, settle };
+}

@@ -1,0 +1,125 @@
+import { useCallback, useState } from "react";
+import { showMessage, type DatabaseHandle } from "../../host";
+import {
+  CREATE_ERP_USERS_SQL,
+  deleteAccountRow,
+  seedFirstRunAdmin,
+  selectAccountList,
+  upsertAccountRow,
+  type AccountDraft,
+  type AccountListRow,
+} from "../../shared/accounts";
+import { confirmThenRun } from "../../shared/confirmThenRun";
+import { withDatabase } from "../../shared/database";
+import { ListToolbar, Panel, RegisterLayout, SearchInput } from "../../shared/kit";
+import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
+import { useBusyAction } from "../../shared/useBusyAction";
+import { useViewData } from "../../shared/useViewData";
+import { initialAdminPasswordHash } from "../../shell/pageSettings";
+import {
+  emptyAccountDraft,
+  filterAccounts,
+  isRootAccount,
+  lastAdminRefusal,
+  normalisedAccountDraft,
+  revokeLeavesNoAdmin,
+  saveLeavesNoAdmin,
+} from "./accountRules";
+import { UserAccountsForm } from "./UserAccountsForm";
+import { UserAccountsTable } from "./UserAccountsTable";
+
+const savedClearMs = 3000;
+const rootLockMessage = "⛔ Core Security Blockade: The primary database root account configuration cannot be dropped.";
+
+// An empty table gets the first administrator, the same account sign-in would create.
+async function loadAccounts(db: DatabaseHandle): Promise<AccountListRow[]> {
+  await db.execute(CREATE_ERP_USERS_SQL);
+  const accounts = await selectAccountList(db);
+  if (accounts.length > 0) return accounts;
+  if (!(await seedFirstRunAdmin(db, initialAdminPasswordHash))) return accounts;
+  return selectAccountList(db);
+}
+
+function reportLoadFailure(error: unknown) {
+  console.error("Authentication security table startup fault:", error);
+}
+
+// The view "System Users": the sign-in accounts, created or replaced by user name and revoked.
+export function UserAccounts() {
+  const [draft, setDraft] = useState<AccountDraft>(emptyAccountDraft);
+  const [search, setSearch] = useState("");
+  const status = useStatusBanner();
+  const { show: showStatus, clear: clearStatus } = status;
+  const saving = useBusyAction();
+  const accounts = useViewData(loadAccounts, [], reportLoadFailure);
+
+  const saveAccount = () =>
+    saving.run(async () => {
+      const account = normalisedAccountDraft(draft);
+      if (!account) return;
+      clearStatus();
+      if (saveLeavesNoAdmin(accounts.data, account)) {
+        showStatus("error", lastAdminRefusal);
+        return;
+      }
+      try {
+        if (!(await withDatabase((db) => upsertAccountRow(db, account)))) {
+          showStatus("error", lastAdminRefusal);
+          return;
+        }
+        showStatus("success", "✅ User credential profile synchronized successfully!", savedClearMs);
+        setDraft(emptyAccountDraft);
+        void accounts.reload();
+      } catch (error) {
+        console.error("Account save failed:", error);
+        showStatus("error", "❌ Username duplicate token matching conflict encountered.");
+      }
+    });
+
+  const revokeAccount = useCallback(
+    async (account: AccountListRow) => {
+      if (isRootAccount(account.username)) {
+        showMessage(rootLockMessage);
+        return;
+      }
+      if (revokeLeavesNoAdmin(accounts.data, account)) {
+        showMessage(lastAdminRefusal);
+        return;
+      }
+      let refused = false;
+      const ran = await confirmThenRun({
+        question: `Are you absolutely sure you want to permanently revoke application access credentials for key terminal [${account.username}]?`,
+        action: async () => {
+          refused = !(await withDatabase((db) => deleteAccountRow(db, account.id)));
+        },
+        failureMessage: "Security credential change request dropped.",
+      });
+      // The statement refused a row that changed since the list was read: it became "admin" or
+      // the last Admin.
+      if (ran && refused) showMessage(account.role === "Admin" ? lastAdminRefusal : rootLockMessage);
+      if (ran) await accounts.reload();
+    },
+    [accounts],
+  );
+
+  return (
+    <div className="user-accounts">
+      <RegisterLayout
+        form={
+          <Panel title="Provision Access Key" icon="fas fa-user-shield" lead="Issue unique operational profile handles and assign system roles.">
+            <StatusBanner banner={status.banner} />
+            <UserAccountsForm draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveAccount} />
+          </Panel>
+        }
+        list={
+          <Panel title="Authorized Account Registries" lead="Trace current security tokens and modify running privileges.">
+            <ListToolbar>
+              <SearchInput value={search} onChange={setSearch} placeholder="Search user profile..." />
+            </ListToolbar>
+            <UserAccountsTable accounts={filterAccounts(accounts.data, search)} onRevoke={revokeAccount} />
+          </Panel>
+        }
+      />
+    </div>
+  );
+}

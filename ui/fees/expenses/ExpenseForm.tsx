@@ -1,0 +1,55 @@
+import type { FormEvent } from "react";
+import { Button, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
+import { expenseCategories, type ExpenseDraft } from "./expenseRules";
+
+type ExpenseFormProps = {
+  draft: ExpenseDraft;
+  busy: boolean;
+  onChange(draft: ExpenseDraft): void;
+  onSubmit(): void;
+};
+
+// The voucher form. The amount takes paise (step 0.01); whether it is above zero is the
+// ledger's own check after the browser's, so that it can say so in its own words.
+export function ExpenseForm({ draft, busy, onChange, onSubmit }: ExpenseFormProps) {
+  const edit = (field: keyof ExpenseDraft) => (value: string) => onChange({ ...draft, [field]: value });
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    onSubmit();
+  };
+
+  return (
+    <form onSubmit={submit}>
+      <FormGrid stacked>
+        <NumberField
+          label="Amount Disbursed (₹)"
+          name="amount"
+          required
+          step={0.01}
+          placeholder="Debit value in INR"
+          value={draft.amount}
+          onChange={edit("amount")}
+        />
+        <SelectField
+          label="Cost Allocation Category"
+          name="category"
+          value={draft.category}
+          options={expenseCategories}
+          onChange={edit("category")}
+        />
+        <TextField label="Transaction Date" name="date" type="date" required value={draft.date} onChange={edit("date")} />
+        <TextField
+          label="Description / Payee Details"
+          name="remarks"
+          required
+          placeholder="e.g. Paid Rent for July Month, Paper Rim box"
+          value={draft.remarks}
+          onChange={edit("remarks")}
+        />
+        <Button type="submit" tone="danger" icon="fas fa-file-invoice" busy={busy} block>
+          Log Disbursement Voucher
+        </Button>
+      </FormGrid>
+    </form>
+  );
+}

@@ -1,0 +1,51 @@
+import { Badge, DataTable, IconButton } from "../../shared/kit";
+import type { Column } from "../../shared/kit";
+import { formatIsoDate, formatRupees } from "../../shared/format";
+import { numberOf, textOf } from "../../shared/values";
+import type { ExpenseRow } from "./expenseData";
+import styles from "./ExpenseLedger.module.css";
+
+type ExpenseTableProps = {
+  rows: readonly ExpenseRow[];
+  onVoid(row: ExpenseRow): void;
+};
+
+const categoryColours = { background: "#fee2e2", color: "#b91c1c" };
+
+export function ExpenseTable({ rows, onVoid }: ExpenseTableProps) {
+  const columns: Column<ExpenseRow>[] = [
+    { header: "TRANSACTION DATE", nowrap: true, cell: (row) => formatIsoDate(row.date) },
+    {
+      header: "DISBURSEMENT ACCOUNT",
+      cell: (row) => (
+        <div className={styles.category}>
+          <Badge colours={categoryColours}>{textOf(row.category)}</Badge>
+        </div>
+      ),
+    },
+    { header: "VOUCHER NOTES / REMARKS", cell: (row) => <div className={styles.remarks}>{textOf(row.remarks)}</div> },
+    {
+      header: "VOLUME DEBIT",
+      align: "right",
+      nowrap: true,
+      cell: (row) => <span className={styles.debit}>-{formatRupees(numberOf(row.amount))}</span>,
+    },
+    {
+      header: "VOID",
+      align: "center",
+      nowrap: true,
+      cell: (row) => <IconButton icon="fas fa-trash-alt" label="Void Expense Line" tone="red" onClick={() => onVoid(row)} />,
+    },
+  ];
+  return (
+    <DataTable
+      className="expense-list"
+      wrapHeaders
+      columns={columns}
+      rows={rows}
+      rowKey={(row) => row.id}
+      rowProps={(row) => ({ "data-expense-id": row.id })}
+      emptyText="No active debit logs recorded inside selected filters."
+    />
+  );
+}
