@@ -2,27 +2,14 @@
 // view, fill its form, read its cards, rows and banner in one step each.
 
 import { By, until } from "selenium-webdriver";
-import { openView } from "./session.mjs";
+import { openView, setValue } from "./session.mjs";
 
-export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+export { bannerText, setValue, sleep, waitForBanner } from "./session.mjs";
 
 // Opens a view of the Administration section and waits for its root element.
 export async function openAdminView(app, label, rootCss) {
-  await openView(app, label, "Administration");
+  await openView(app, label);
   await app.driver.wait(until.elementLocated(By.css(rootCss)), 10000, `${label} did not open`);
-}
-
-// Sets a form control the way typing or choosing would, so React sees the change.
-export async function setValue(app, element, value) {
-  await app.driver.executeScript(
-    `const [element, value] = arguments;
-     const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype
-       : element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-     Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, value);
-     element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));`,
-    element,
-    value,
-  );
 }
 
 // Fills the named fields of the view's form (text typed, choices chosen) and leaves it unsent.
@@ -67,21 +54,6 @@ export async function optionsOf(app, css) {
   );
 }
 
-export async function bannerText(app, rootCss) {
-  return app.driver.executeScript(
-    "const banner = document.querySelector(arguments[0] + ' .status-banner'); return banner ? banner.innerText.trim() : '';",
-    rootCss,
-  );
-}
-
-export async function waitForBanner(app, rootCss, expected) {
-  let last;
-  await app.driver
-    .wait(async () => (last = await bannerText(app, rootCss)) === expected, 10000)
-    .catch(() => {
-      throw new Error(`banner "${expected}" did not show; it was "${last}"`);
-    });
-}
 
 export async function cardTexts(app, rootCss) {
   return app.driver.executeScript(

@@ -8,7 +8,7 @@ import { mkdirSync } from "node:fs";
 import { dirname } from "node:path";
 import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { chooseOption, eventually, signIn, sleep } from "./fees-support.mjs";
+import { setValue, eventually, signIn, sleep } from "./fees-support.mjs";
 import {
   addCourse,
   addStudent,
@@ -99,7 +99,7 @@ test("while the day being read is held up, no marks are shown for it and nothing
     const asha = await addStudent(app, { name: "Asha Verma", course: "DCA" });
     await addStudent(app, { name: "Bilal Khan", course: "DCA" });
     await openRegister(app);
-    await chooseOption(app, "select[name=attendance-course]", "DCA");
+    await setValue(app, "select[name=attendance-course]", "DCA");
     await waitForSheet(app, "DCA", today, (sheet) => sheet.rows.length === 2);
     await markStudent(app, asha, "Absent");
     await waitForSheet(app, "DCA", today, (sheet) => sheet.rows[0].mark === "A");

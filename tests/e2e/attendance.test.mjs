@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { chooseOption, eventually, openView, signIn, texts } from "./fees-support.mjs";
+import { setValue, eventually, openView, signIn, texts } from "./fees-support.mjs";
 import {
   ABSENT_ROW,
   AMBER,
@@ -60,7 +60,7 @@ test("a day's sheet: everyone present at first, saved as one row each, saved aga
     assert.deepEqual(await texts(app, "select[name=attendance-course] option"), ["-- Choose Course --", "DCA", "Tally"]);
     assert.equal((await readSheet(app)).prompt, "Select a course to load the attendance register");
 
-    await chooseOption(app, "select[name=attendance-course]", "DCA");
+    await setValue(app, "select[name=attendance-course]", "DCA");
     let sheet = await waitForSheet(app, "DCA", today);
     assert.deepEqual(
       sheet.rows.map(({ name, phone, mark, pressed, badge, badgeColours }) => [name, phone, mark, pressed, badge, badgeColours]),
@@ -121,7 +121,7 @@ test("a day's sheet: everyone present at first, saved as one row each, saved aga
     assert.equal(sheet.rows[2].rowBackground, ABSENT_ROW);
 
     // Another course lists only its own students.
-    await chooseOption(app, "select[name=attendance-course]", "Tally");
+    await setValue(app, "select[name=attendance-course]", "Tally");
     sheet = await waitForSheet(app, "Tally", "2026-01-05");
     assert.deepEqual(sheet.rows.map((row) => [row.id, row.badge]), [[dev, "🟢 Regular"]]);
 
@@ -141,7 +141,7 @@ test("a day's sheet: everyone present at first, saved as one row each, saved aga
     await addCourse(app, "Empty Course");
     await openView(app, "Student Directory");
     await openRegister(app);
-    await chooseOption(app, "select[name=attendance-course]", "Empty Course");
+    await setValue(app, "select[name=attendance-course]", "Empty Course");
     await eventually(async () => (await readSheet(app)).prompt === "No students enrolled in Empty Course yet.", 10000, "the empty course line");
   } finally {
     await app.quit();
@@ -163,7 +163,7 @@ test("a save refused part-way leaves the whole day as it was and says so", async
     );
 
     await openRegister(app);
-    await chooseOption(app, "select[name=attendance-course]", "DCA");
+    await setValue(app, "select[name=attendance-course]", "DCA");
     await waitForSheet(app, "DCA", today, (sheet) => sheet.rows.length === 4);
     await clickButton(app, "Mark All Absent");
     await waitForSheet(app, "DCA", today, (sheet) => sheet.rows.every((row) => row.mark === "A"));

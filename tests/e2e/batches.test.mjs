@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setControlValue, signIn, xpathText } from "./session.mjs";
+import { openView, setValue, signIn, waitForBanner as waitForSharedBanner, xpathText } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -36,20 +36,13 @@ async function form(app) {
 async function fillBatch(app, batch) {
   const batchForm = await form(app);
   for (const [name, value] of Object.entries(batch)) {
-    await setControlValue(app, await batchForm.findElement(By.name(name)), value);
+    await setValue(app, await batchForm.findElement(By.name(name)), value);
   }
   await batchForm.findElement(By.css("button[type=submit]")).click();
 }
 
 async function waitForBanner(app, expected) {
-  await app.driver.wait(
-    async () => {
-      const banners = await app.driver.findElements(By.css(".batch-timetable .status-banner"));
-      return banners.length > 0 && (await banners[0].getText()).includes(expected);
-    },
-    10000,
-    `banner "${expected}"`,
-  );
+  await waitForSharedBanner(app, ".batch-timetable", expected, { partial: true });
 }
 
 async function timetableRows(app) {

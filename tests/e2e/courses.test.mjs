@@ -9,14 +9,12 @@ import { dirname, join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, signIn, xpathText } from "./session.mjs";
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+import { bannerText as sharedBannerText, openView, setValue, signIn, sleep, waitForBanner as waitForSharedBanner, xpathText } from "./session.mjs";
 
 // ---- driving the page ----------------------------------------------------------------------
 
 async function openCourses(app) {
-  await openView(app, "Setup Courses", "Administration");
+  await openView(app, "Course Management");
   await app.driver.wait(until.elementLocated(By.css(".course-roster")), 10000);
 }
 
@@ -24,18 +22,6 @@ async function leaveAndReopenCourses(app) {
   await openView(app, "Dashboard");
   await sleep(200);
   await openCourses(app);
-}
-
-// Sets a form control the way typing or choosing would, so React sees the change.
-async function setValue(app, element, value) {
-  await app.driver.executeScript(
-    `const [element, value] = arguments;
-     const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
-     Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, value);
-     element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));`,
-    element,
-    value,
-  );
 }
 
 async function fillCourse(app, { title, category, duration, fees }) {
@@ -52,13 +38,10 @@ async function fillCourse(app, { title, category, duration, fees }) {
   await form.findElement(By.css("button[type=submit]")).click();
 }
 
-async function bannerText(app) {
-  const banners = await app.driver.findElements(By.css(".course-catalog .status-banner"));
-  return banners.length === 0 ? "" : (await banners[0].getText()).trim();
-}
+const bannerText = (app) => sharedBannerText(app, ".course-catalog");
 
 async function waitForBanner(app, expected) {
-  await app.driver.wait(async () => (await bannerText(app)).includes(expected), 10000, `banner "${expected}"`);
+  await waitForSharedBanner(app, ".course-catalog", expected, { partial: true });
 }
 
 async function rosterRows(app) {
@@ -201,10 +184,14 @@ test("a courses table lacking a column is moved aside once, its rows kept in the
   try {
     await signIn(app);
     await openCourses(app);
+    // The empty roster shows before the first load has answered too, so the repair itself is
+    // waited for: the archive appears, then the load that made it lists the new empty table.
+    const listArchives = () => app.select("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'old_courses_archive_%'");
+    let archives = [];
+    await app.driver.wait(async () => (archives = await listArchives()).length > 0, 10000, "the broken table to be archived");
+    assert.equal(archives.length, 1);
     await waitForRoster(app, (rows) => rows.length === 1 && rows[0][0] === "No active course blueprints found in the system.", "an empty roster");
 
-    const archives = await app.select("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'old_courses_archive_%'");
-    assert.equal(archives.length, 1);
     assert.match(archives[0].name, /^old_courses_archive_\d{13}$/);
     const kept = await app.select(`SELECT title, duration, fees FROM ${archives[0].name} ORDER BY id`);
     assert.deepEqual(kept, [

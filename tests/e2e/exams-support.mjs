@@ -2,7 +2,7 @@
 // SQL service, filling the two forms and reading the score ledger.
 
 import { By } from "selenium-webdriver";
-import { chooseOption, eventually, replaceText, texts } from "./fees-support.mjs";
+import { setValue, eventually, replaceText, texts } from "./fees-support.mjs";
 
 export const today = new Date().toISOString().slice(0, 10);
 
@@ -35,7 +35,7 @@ export async function waitForBanner(app, expected) {
 
 export async function scheduleExam(app, { name, course, maxMarks, date }) {
   await replaceText(app, ".exam-schedule-form input[name=exam_name]", name);
-  if (course) await chooseOption(app, ".exam-schedule-form select[name=course_title]", course);
+  if (course) await setValue(app, ".exam-schedule-form select[name=course_title]", course);
   await replaceText(app, ".exam-schedule-form input[name=max_marks]", String(maxMarks));
   await app.driver.executeScript(
     `const field = document.querySelector(".exam-schedule-form input[name=exam_date]");
@@ -47,7 +47,7 @@ export async function scheduleExam(app, { name, course, maxMarks, date }) {
 }
 
 export async function enterScore(app, studentId, marks) {
-  await chooseOption(app, ".score-entry-form select[name=student_id]", String(studentId));
+  await setValue(app, ".score-entry-form select[name=student_id]", String(studentId));
   await replaceText(app, ".score-entry-form input[name=marks_obtained]", String(marks));
   await app.driver.findElement(By.css(".score-entry-form button[type=submit]")).click();
 }

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { chooseOption, dialogMessages, eventually, openView, signIn, sleep, texts } from "./fees-support.mjs";
+import { setValue, dialogMessages, eventually, openView, signIn, sleep, texts } from "./fees-support.mjs";
 import {
   EMPTY_LEDGER,
   addCourse,
@@ -105,13 +105,13 @@ test("papers are scheduled, scores recorded once per student and graded, refused
     assert.equal(await fieldValue(app, "select[name=exam_id]"), String(theory));
 
     // Choosing no paper keeps the lists and stops scoring.
-    await chooseOption(app, "select[name=exam_id]", "");
+    await setValue(app, "select[name=exam_id]", "");
     await sleep(300);
     assert.equal(await syncButtonEnabled(app), false);
     assert.equal((await ledgerRows(app)).length, 2);
     assert.deepEqual(await labelTexts(app), ["Select Eligible Candidate", "Marks Obtained (Max: 100)"]);
 
-    await chooseOption(app, "select[name=exam_id]", String(theory));
+    await setValue(app, "select[name=exam_id]", String(theory));
     await waitForLedger(app, (list) => list.length === 2, "the ledger again");
     await checkViewFits(app, "exams");
 

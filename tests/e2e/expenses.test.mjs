@@ -14,7 +14,7 @@ import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
 import { openView, signIn } from "./session.mjs";
-import { chooseOption, dialogMessages, eventually, replaceText, sleep, texts } from "./fees-support.mjs";
+import { setValue, dialogMessages, eventually, replaceText, sleep, texts } from "./fees-support.mjs";
 
 const REFUSAL = "Voucher debit volume must be greater than zero.";
 const LOGGED = "✅ Expense voucher logged and balance sheets updated!";
@@ -37,7 +37,7 @@ const shown = (iso) => {
 // ---- driving the page ----------------------------------------------------------------------
 
 async function openLedger(app) {
-  await openView(app, "Expenses", "Finance");
+  await openView(app, "Expenses");
   await app.driver.wait(until.elementLocated(By.css(".expense-ledger .expense-list")), 10000);
 }
 
@@ -56,7 +56,7 @@ async function setDate(app, iso) {
 
 async function fillVoucher(app, { amount, category, date, remarks }) {
   await replaceText(app, formField("amount"), String(amount));
-  if (category) await chooseOption(app, formField("category"), category);
+  if (category) await setValue(app, formField("category"), category);
   if (date) await setDate(app, date);
   await replaceText(app, formField("remarks"), remarks);
 }
@@ -214,7 +214,7 @@ test("vouchers are listed newest first, filtered and searched without moving the
     // The filter takes the exact category; the search reads remarks and category in any case.
     const filter = ".expense-ledger select[name=category-filter]";
     assert.deepEqual((await texts(app, `${filter} option`)).slice(0, 2), ["All Costs", "Salaries"]);
-    await chooseOption(app, filter, "Salaries");
+    await setValue(app, filter, "Salaries");
     await waitForList(app, (rows) => rows.length === 2, "the salaries");
     assert.deepEqual(await listedIds(app), [1, 5]);
     assert.deepEqual(await cards(app), totals);
@@ -222,7 +222,7 @@ test("vouchers are listed newest first, filtered and searched without moving the
     const search = ".expense-ledger input[type=search]";
     await replaceText(app, search, "salim");
     await waitForList(app, (rows) => rows.length === 1 && rows[0][0] === EMPTY, "no salaries by Salim");
-    await chooseOption(app, filter, "All");
+    await setValue(app, filter, "All");
     await waitForList(app, (rows) => rows.length === 1 && rows[0][2] === "Roof repair by Salim", "Salim's repair");
     await replaceText(app, search, "SALARIES");
     await waitForList(app, (rows) => rows.length === 2, "salaries by remarks or category");

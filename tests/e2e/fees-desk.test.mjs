@@ -8,7 +8,7 @@ import { launchApp } from "./harness.mjs";
 import {
   addPayment,
   addStudent,
-  chooseOption,
+  setValue,
   dialogMessages,
   eventually,
   openView,
@@ -40,7 +40,7 @@ const paymentsOf = (studentId) =>
   app.select("SELECT receipt_no, amount, payment_mode, payment_date, sync_status FROM fees WHERE student_id = $1 ORDER BY receipt_no", [studentId]);
 
 async function chooseStudent(studentId) {
-  await chooseOption(app, "#fee-student", studentId === null ? "" : String(studentId));
+  await setValue(app, "#fee-student", studentId === null ? "" : String(studentId));
 }
 
 async function balanceLine() {
@@ -56,7 +56,7 @@ async function expectBalance(expected) {
 async function waitForReceipt() {
   await app.driver.wait(until.elementLocated(By.css("#print-canvas")), 5000, "the receipt did not open");
   return {
-    codes: await texts(app, "#print-canvas .receipt-copy tbody tr:nth-child(1) td:nth-child(2)"),
+    codes: await texts(app, "#print-canvas .receipt-copy tbody tr:nth-child(1) td:nth-child(2) > span"),
     balances: await texts(app, "#print-canvas .receipt-amount-box > div:last-child"),
     amounts: await texts(app, "#print-canvas .receipt-amount-box > div:first-child"),
     labels: await texts(app, "#print-canvas .receipt-copy-label"),
@@ -86,7 +86,7 @@ test("a payment is recorded and its receipt shows the row's number and the remai
   await chooseStudent(ids.asha);
   await expectBalance("Pending Balance: ₹10,000");
   await replaceText(app, "#fee-amount", "4000");
-  await chooseOption(app, "#fee-mode", "UPI");
+  await setValue(app, "#fee-mode", "UPI");
   await app.driver.findElement(By.id("fee-submit")).click();
   const receipt = await waitForReceipt();
 
@@ -140,7 +140,7 @@ test("a double click or a repeated Enter records one payment and opens one recei
   await waitForReceipt();
   await sleep(500);
   assert.deepEqual((await paymentsOf(ids.chitra)).map((row) => row.amount), [1000]);
-  assert.equal((await app.driver.findElements(By.css(".receipt-overlay"))).length, 1);
+  assert.equal((await app.driver.findElements(By.css(".document-overlay"))).length, 1);
   await dismissReceipt();
 
   await chooseStudent(ids.chitra);
@@ -214,13 +214,13 @@ test("the list shows the newest payment first and filters by search text and mod
     ["rao", "Cash", chitraNewestFirst],
   ];
   for (const [search, mode, expected] of cases) {
-    await chooseOption(app, "#fee-mode-filter", mode);
+    await setValue(app, "#fee-mode-filter", mode);
     await replaceText(app, "#fee-search", search);
     assert.deepEqual(await listedReceipts(), expected, `search ${JSON.stringify(search)} with ${mode}`);
     if (expected.length === 0) assert.equal(await textOf(app, ".fees-empty"), "No transactions match your search.");
   }
   assert.deepEqual(await texts(app, "#fee-mode-filter option"), ["All Modes", "Cash Only", "UPI Only", "Bank Transfer"]);
-  await chooseOption(app, "#fee-mode-filter", "All");
+  await setValue(app, "#fee-mode-filter", "All");
   await replaceText(app, "#fee-search", "");
 });
 
@@ -255,13 +255,13 @@ test("an edit saves the typed amount and mode, zero included, and the chosen stu
   assert.equal(await app.driver.findElement(By.id("fee-edit-amount")).getAttribute("value"), "4000");
   assert.equal(await app.driver.findElement(By.id("fee-edit-mode")).getAttribute("value"), "UPI");
   await replaceText(app, "#fee-edit-amount", "999");
-  await app.driver.findElement(By.xpath("//div[@class='fees-dialog__buttons']/button[normalize-space()='Cancel']")).click();
+  await app.driver.findElement(By.xpath("//div[@class='fees-dialog__buttons']//button[normalize-space()='Cancel']")).click();
   assert.equal((await app.driver.findElements(By.css(".fees-dialog"))).length, 0);
   assert.equal((await paymentsOf(ids.asha))[0].amount, 4000);
 
   await (await rowButton(payment.receipt_no, "Edit Fee")).click();
   await replaceText(app, "#fee-edit-amount", "0");
-  await chooseOption(app, "#fee-edit-mode", "Bank Transfer");
+  await setValue(app, "#fee-edit-mode", "Bank Transfer");
   const messagesBefore = dialogMessages(app).length;
   await app.driver.findElement(By.xpath("//button[normalize-space()='Save Changes']")).click();
   await eventually(async () => (await app.driver.findElements(By.css(".fees-dialog"))).length === 0, 3000, "the dialog to close");
@@ -297,7 +297,7 @@ test("a refused edit keeps the dialog open and says so", async () => {
     ]);
     assert.equal((await app.driver.findElements(By.css(".fees-dialog"))).length, 1);
     assert.equal((await paymentsOf(ids.dev))[0].amount, 1500);
-    await app.driver.findElement(By.xpath("//div[@class='fees-dialog__buttons']/button[normalize-space()='Cancel']")).click();
+    await app.driver.findElement(By.xpath("//div[@class='fees-dialog__buttons']//button[normalize-space()='Cancel']")).click();
   } finally {
     await app.sql("DROP TRIGGER refuse_fee_update");
   }
@@ -317,7 +317,7 @@ test("delete asks in the page's own dialog and removes the payment only on Yes, 
       "This will permanently remove the receipt and alter the student's pending dues.",
   );
   assert.deepEqual(await texts(app, ".confirm-dialog strong"), ["₹1,500", "Dev Malik"]);
-  assert.deepEqual(await texts(app, ".confirm-dialog button"), ["Cancel", "Yes, Delete"]);
+  assert.deepEqual(await texts(app, ".confirm-dialog-actions button"), ["Cancel", "Yes, Delete"]);
   await app.driver.findElement(By.xpath("//button[normalize-space()='Cancel']")).click();
   assert.equal((await app.driver.findElements(By.css(".confirm-dialog"))).length, 0);
   assert.equal((await paymentsOf(ids.dev)).length, 1);
@@ -382,7 +382,7 @@ test("without students or payments the desk shows empty lists; without a fees ta
     await openView(fresh, "Fees Management");
     await eventually(async () => (await texts(fresh, "#fee-student option")).length === 2, 5000, "the student list");
     assert.equal(await textOf(fresh, ".fees-empty"), "No transactions match your search.");
-    await chooseOption(fresh, "#fee-student", String(id));
+    await setValue(fresh, "#fee-student", String(id));
     await sleep(500);
     assert.equal((await texts(fresh, ".fees-balance")).length, 0, "no balance line");
     await replaceText(fresh, "#fee-amount", "100");

@@ -24,13 +24,13 @@ const shownNames = () => texts(app, ".dues-row .dues-row__name");
 test("with no students the board shows nothing owed", async () => {
   await openView(app, "Fee Defaulters");
   await eventually(async () => (await texts(app, ".dues-empty")).length === 1, 5000, "the empty row");
-  assert.equal(await textOf(app, "#dues-total .dues-card__value"), "₹0");
-  assert.equal(await textOf(app, "#dues-count .dues-card__value"), "0 Accounts");
+  assert.equal(await textOf(app, "#dues-total [data-stat-value]"), "₹0");
+  assert.equal(await textOf(app, "#dues-count [data-stat-value]"), "0 Accounts");
   assert.equal(
     await textOf(app, ".dues-empty"),
     "🎉 Excellent! No accounts matching current filters carry a collection deficit.",
   );
-  assert.deepEqual(await texts(app, ".dues-card__title"), ["TOTAL INSTITUTE DUES OUTSTANDING", "DEFAULTER ACCOUNT COUNT"]);
+  assert.deepEqual(await texts(app, "[data-stat-card] > :first-child"), ["TOTAL INSTITUTE DUES OUTSTANDING", "DEFAULTER ACCOUNT COUNT"]);
   assert.deepEqual(await texts(app, ".dues-table th"), [
     "STUDENT DATA IDENTITY",
     "ENROLLED TRACK",
@@ -62,8 +62,8 @@ test("only students who still owe are listed, largest debt first, with the total
 
   assert.deepEqual(await shownNames(), ["Ishaan Unpaid", "Kavya Partpaid", "Omar Small"]);
   // 8,000 + 5,000.5 + 1; the overpaid student does not lower it.
-  assert.equal(await textOf(app, "#dues-total .dues-card__value"), "₹13,001.5");
-  assert.equal(await textOf(app, "#dues-count .dues-card__value"), "3 Accounts");
+  assert.equal(await textOf(app, "#dues-total [data-stat-value]"), "₹13,001.5");
+  assert.equal(await textOf(app, "#dues-count [data-stat-value]"), "3 Accounts");
 
   const cells = async (studentId) =>
     (await texts(app, `.dues-row[data-student-id="${studentId}"] td`)).map((text) => text.trim());
@@ -95,7 +95,7 @@ test("the search matches names and courses in any case and phone numbers as type
   }
   // The cards count every loaded row, whatever the search.
   await replaceText(app, "#dues-search", "kavya");
-  assert.equal(await textOf(app, "#dues-count .dues-card__value"), "3 Accounts");
+  assert.equal(await textOf(app, "#dues-count [data-stat-value]"), "3 Accounts");
   await replaceText(app, "#dues-search", "");
 });
 

@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { artifactsDir, launchApp } from "./harness.mjs";
-import { addStudent, chooseOption, eventually, openView, replaceText, signIn, texts } from "./fees-support.mjs";
+import { addStudent, setValue, eventually, openView, replaceText, signIn, texts } from "./fees-support.mjs";
 
 let app;
 let studentId;
@@ -30,10 +30,10 @@ const printedFiles = () => (existsSync(printsFolder()) ? readdirSync(printsFolde
 test("the receipt prints as one A4 page with both copies and no buttons", async () => {
   const { driver } = app;
   await eventually(async () => (await texts(app, "#fee-student option")).length === 2, 5000, "the student list");
-  await chooseOption(app, "#fee-student", String(studentId));
+  await setValue(app, "#fee-student", String(studentId));
   await eventually(async () => (await texts(app, ".fees-balance"))[0] === "Pending Balance: ₹18,500", 5000, "the balance");
   await replaceText(app, "#fee-amount", "7250");
-  await chooseOption(app, "#fee-mode", "Bank Transfer");
+  await setValue(app, "#fee-mode", "Bank Transfer");
   await driver.findElement(By.id("fee-submit")).click();
   await driver.wait(until.elementLocated(By.css("#print-canvas")), 5000);
   await app.screenshot("fees-receipt-on-screen");

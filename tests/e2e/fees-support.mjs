@@ -1,26 +1,9 @@
-// Steps the fee pages' end-to-end tests share: sign in through the real screen, open a view
-// from the menu, seed students and payments through the SQL service, read what the page drew.
+// Steps the fee pages' end-to-end tests share: seed students and payments through the SQL
+// service and read what the page drew; the steps every test shares come from session.mjs.
 
-import { By, Key, until } from "selenium-webdriver";
+import { sleep } from "./session.mjs";
 
-export { signIn } from "./session.mjs";
-
-export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-// Opens a view from the sidebar, opening its section first when it is folded.
-export async function openView(app, viewKey) {
-  const { driver } = app;
-  const entry = By.css(`.sidebar [data-view-key="${viewKey}"]`);
-  if ((await driver.findElements(entry)).length === 0) {
-    const sections = await driver.findElements(By.css(".nav-section[data-open=false] .nav-section-header"));
-    for (const header of sections) {
-      await header.click();
-      if ((await driver.findElements(entry)).length > 0) break;
-    }
-  }
-  await driver.findElement(entry).click();
-  await driver.wait(until.elementLocated(By.css(`.dashboard-view[data-view-key="${viewKey}"]`)), 5000);
-}
+export { openView, replaceText, setValue, signIn, sleep } from "./session.mjs";
 
 export async function addStudent(app, { name, course = "DCA", phone = "9000000000", fee }) {
   const result = await app.sql(
@@ -72,23 +55,4 @@ export function dialogMessages(app) {
     .requests()
     .filter((request) => request.kind === "message")
     .map((request) => request.message);
-}
-
-// Sets a controlled React field the way typing does.
-export async function replaceText(app, css, text) {
-  const field = await app.driver.findElement(By.css(css));
-  // Selecting and deleting goes through input events, which a controlled field listens to.
-  await field.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
-  if (text !== "") await field.sendKeys(text);
-}
-
-export async function chooseOption(app, selectCss, value) {
-  await app.driver.executeScript(
-    `const select = document.querySelector(arguments[0]);
-     const setter = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set;
-     setter.call(select, arguments[1]);
-     select.dispatchEvent(new Event("change", { bubbles: true }));`,
-    selectCss,
-    value,
-  );
 }

@@ -106,6 +106,17 @@ export function pathsOf(root) {
   };
 }
 
+// The web view's helper processes may still write their last files into the run's folders for
+// a while after the program ends, longer on a loaded machine: retry, and if the folder still
+// will not go, leave it in the temporary folder with a warning. What the test checked stands.
+function removeRunFolder(root) {
+  try {
+    rmSync(root, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 });
+  } catch (error) {
+    process.stderr.write(`warning: left ${root} behind: ${error.message}\n`);
+  }
+}
+
 /**
  * Starts the program and a WebDriver session on it.
  * options.prepare(paths): called before the program starts (seed files into the data folder).
@@ -208,9 +219,7 @@ export async function launchApp(options = {}) {
         driverProcess.kill();
         driverProcess.stderr.destroy();
         driverProcess.unref();
-        // The web view's helper processes may still write their last files into the run's
-        // folders for a moment after the program ends: retry rather than fail on them.
-        if (!options.keepFolder && !options.root) rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+        if (!options.keepFolder && !options.root) removeRunFolder(root);
         return status;
       }
     },

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setControlValue, signIn, waitForDialog } from "./session.mjs";
+import { openView, setValue, signIn, waitForDialog } from "./session.mjs";
 
 const SAVED = "✅ Inventory stock ledger synchronized!";
 const BELOW_ZERO = "Operation rejected: Quantities cannot drop below zero bounds.";
@@ -23,7 +23,7 @@ async function receive(app, { name, category, quantity, threshold }) {
     await input.clear();
     await input.sendKeys(String(value));
   }
-  if (category) await setControlValue(app, await form.findElement(By.name("category")), category);
+  if (category) await setValue(app, await form.findElement(By.name("category")), category);
   await form.findElement(By.css("button[type=submit]")).click();
 }
 

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { logout, openView, setControlValue, signIn, trySignIn } from "./session.mjs";
+import { logout, openView, setValue, signIn, trySignIn } from "./session.mjs";
 
 const CODES = Array.from({ length: 20 }, (_, index) => `PC-${String(index + 1).padStart(2, "0")}`);
 
@@ -69,7 +69,7 @@ test("each lab is seeded once with its twenty workstations in order", async () =
       ["Lab 2", "Advanced Coding Hub [Lab 2]"],
     ]);
 
-    await setControlValue(app, await app.driver.findElement(By.css(".lab-monitor select[name=lab]")), "Lab 2");
+    await setValue(app, await app.driver.findElement(By.css(".lab-monitor select[name=lab]")), "Lab 2");
     await app.driver.wait(async () => (await seatCounts(app)).length === 2, 10000, "Lab 2 seeded");
     screen = await waitForScreen(app, (s) => s.lab === "Lab 2" && s.tiles.length === 20, "Lab 2 shown");
     assert.deepEqual(screen.tiles.map(([code]) => code), CODES);
@@ -79,7 +79,7 @@ test("each lab is seeded once with its twenty workstations in order", async () =
     await openView(app, "Dashboard");
     await openLabs(app);
     await waitForScreen(app, (s) => s.lab === "Lab 1" && s.tiles.length === 20, "Lab 1 again");
-    await setControlValue(app, await app.driver.findElement(By.css(".lab-monitor select[name=lab]")), "Lab 2");
+    await setValue(app, await app.driver.findElement(By.css(".lab-monitor select[name=lab]")), "Lab 2");
     await waitForScreen(app, (s) => s.lab === "Lab 2" && s.tiles.length === 20, "Lab 2 again");
     assert.deepEqual(await seatCounts(app), [
       { lab_name: "Lab 1", n: 20 },
@@ -107,11 +107,11 @@ test("a seat is taken by a chosen student, kept when saved unchanged and freed b
 
     let editor = await openEditor(app, "PC-03");
     assert.equal(await app.driver.findElement(By.xpath("//*[normalize-space(.)='Configure Terminal: PC-03']")).isDisplayed(), true);
-    await setControlValue(app, await editor.findElement(By.name("condition")), "Occupied");
+    await setValue(app, await editor.findElement(By.name("condition")), "Occupied");
     const student = await editor.findElement(By.name("student"));
     const options = await app.driver.executeScript("return [...arguments[0].options].map((o) => [o.value, o.textContent]);", student);
     assert.deepEqual(options.map(([, text]) => text), ["-- Select Active Seat User --", "Asha Rao [B.C.A.]", "Zara Ali [PGDCA]"]);
-    await setControlValue(app, student, String(zaraId));
+    await setValue(app, student, String(zaraId));
     await preserve(app, editor);
     let screen = await waitForScreen(app, (s) => s.tiles[2][1] === "occupied", "PC-03 occupied");
     assert.deepEqual(screen.tiles[2], ["PC-03", "occupied", "Zara Ali"]);
@@ -129,14 +129,14 @@ test("a seat is taken by a chosen student, kept when saved unchanged and freed b
     const required = await editor.findElement(By.name("student"));
     assert.equal(await required.getAttribute("value"), "");
     assert.equal(await app.driver.executeScript("return arguments[0].form.checkValidity()", required), false);
-    await setControlValue(app, await editor.findElement(By.name("condition")), "Available");
+    await setValue(app, await editor.findElement(By.name("condition")), "Available");
     await preserve(app, editor);
     screen = await waitForScreen(app, (s) => s.tiles[2][1] === "available", "PC-03 free");
     assert.deepEqual(await storedSeat(app, "PC-03"), { status: "Available", assigned_student: null });
 
     // Maintenance draws the tile offline; a status this page never writes is drawn in use.
     editor = await openEditor(app, "PC-05");
-    await setControlValue(app, await editor.findElement(By.name("condition")), "Maintenance");
+    await setValue(app, await editor.findElement(By.name("condition")), "Maintenance");
     await preserve(app, editor);
     await app.sql("UPDATE erp_labs SET status = 'Broken', assigned_student = 'Old Name' WHERE lab_name = 'Lab 1' AND system_code = 'PC-07'");
     await openView(app, "Dashboard");
@@ -152,7 +152,7 @@ test("a seat is taken by a chosen student, kept when saved unchanged and freed b
 
     // A save that fails says so and leaves the editor open with its choice.
     await app.sql("DROP TABLE erp_labs");
-    await setControlValue(app, await editor.findElement(By.name("condition")), "Maintenance");
+    await setValue(app, await editor.findElement(By.name("condition")), "Maintenance");
     const asked = app.dialogs.requests().length;
     app.dialogs.queue("Ok");
     await editor.findElement(By.xpath(".//button[normalize-space(.)='Preserve State']")).click();

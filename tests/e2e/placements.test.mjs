@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setControlValue, signIn } from "./session.mjs";
+import { openView, setValue, signIn, waitForBanner } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -30,17 +30,10 @@ async function publish(app, record) {
   // The candidates arrive with the view's first load.
   await app.driver.wait(until.elementLocated(By.css(`.placement-tracker select[name=student_id] option[value="${record.student_id}"]`)), 10000);
   for (const [name, value] of Object.entries(record)) {
-    await setControlValue(app, await form.findElement(By.name(name)), String(value));
+    await setValue(app, await form.findElement(By.name(name)), String(value));
   }
   await form.findElement(By.css("button[type=submit]")).click();
-  await app.driver.wait(
-    async () => {
-      const banners = await app.driver.findElements(By.css(".placement-tracker .status-banner"));
-      return banners.length > 0 && (await banners[0].getText()).includes("✅ Placement record tracking card updated successfully!");
-    },
-    10000,
-    `the saved banner for ${JSON.stringify(record)}`,
-  );
+  await waitForBanner(app, ".placement-tracker", "✅ Placement record tracking card updated successfully!", { partial: true });
 }
 
 async function boardState(app) {
@@ -62,7 +55,7 @@ async function waitForBoard(app, predicate, what) {
 }
 
 async function setListControl(app, css, value) {
-  await setControlValue(app, await app.driver.findElement(By.css(`.placement-tracker ${css}`)), value);
+  await setValue(app, await app.driver.findElement(By.css(`.placement-tracker ${css}`)), value);
 }
 
 test("one record per student, figures over all records, filter and search, delete after the question", async () => {

@@ -194,7 +194,7 @@ test("the report shows each year's months, bars, losses and side panels, the pay
     await app.sql("SELECT 1");
     await seed(app);
     await signIn(app);
-    await openView(app, "Financial Reports", "Finance");
+    await openView(app, "Financial Reports");
     await app.driver.wait(until.elementLocated(By.css(".profit-loss-report")), 10000);
 
     const localYear = String(new Date().getFullYear());
@@ -232,7 +232,7 @@ test("switching the year quickly ends with that year's figures only, and a new y
     await app.sql("SELECT 1");
     await seed(app);
     await signIn(app);
-    await openView(app, "Financial Reports", "Finance");
+    await openView(app, "Financial Reports");
     await app.driver.wait(until.elementLocated(By.css(".profit-loss-report")), 10000);
 
     const rounds = [
@@ -287,9 +287,9 @@ test("an accountant opens both finance views; a receptionist's menu has neither"
   try {
     const menu = await financeEntries(accountant);
     assert.ok(menu.includes("Financial Reports") && menu.includes("Expenses"), JSON.stringify(menu));
-    await openView(accountant, "Financial Reports", "Finance");
+    await openView(accountant, "Financial Reports");
     await accountant.driver.wait(until.elementLocated(By.css(".profit-loss-report")), 10000);
-    await openView(accountant, "Expenses", "Finance");
+    await openView(accountant, "Expenses");
     await accountant.driver.wait(until.elementLocated(By.css(".expense-ledger")), 10000);
   } finally {
     await accountant.quit();

@@ -1,37 +1,47 @@
-// Steps on the page that several end-to-end tests share.
+// Steps on the page that several end-to-end tests share. Each step exists here once.
 
-import { By, until } from "selenium-webdriver";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { transformWithOxc } from "vite";
+import { By, Key, until } from "selenium-webdriver";
+import { repoRoot } from "./harness.mjs";
 
-// Signs in through the real sign-in screen, as the tests' first-run administrator unless told
-// otherwise (the test build's password is "test-admin-pass").
-export async function signIn(app, username = "admin", password = "test-admin-pass") {
-  const { driver } = app;
-  const user = await driver.wait(until.elementLocated(By.id("login-username")), 15000);
-  await user.sendKeys(username);
-  await driver.findElement(By.id("login-password")).sendKeys(password);
-  await driver.findElement(By.css("form.login-form button[type=submit]")).click();
-  await driver.wait(until.elementLocated(By.css(".app-container .sidebar")), 15000, "sign-in did not reach the shell");
-}
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // An XPath string literal for any text, quotes included.
 export function xpathText(text) {
   return text.includes("'") ? `concat('${text.split("'").join(`', "'", '`)}')` : `'${text}'`;
 }
 
-// Opens a view from the sidebar, opening its section first when it is closed.
-export async function openView(app, label, sectionKey) {
-  const { driver } = app;
-  if (sectionKey) {
-    const section = await driver.findElement(By.css(`.nav-section[data-section="${sectionKey}"]`));
-    if ((await section.getAttribute("data-open")) !== "true") {
-      await clickInScrolledBox(app, await section.findElement(By.css(".nav-section-header")));
-    }
+// Types a new text into a field the way a user does (select all, delete, type), so a
+// controlled React field sees every change. `field` is a CSS selector or an element.
+// A field the driver refuses once its scrolled box has moved (see clickInScrolledBox) gets the
+// same text through the value setter.
+export async function replaceText(app, field, text) {
+  const element = typeof field === "string" ? await app.driver.findElement(By.css(field)) : field;
+  await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", element);
+  try {
+    await element.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
+    if (text !== "") await element.sendKeys(text);
+  } catch (error) {
+    if (error.name !== "ElementNotInteractableError") throw error;
+    await setValue(app, element, text);
   }
-  const entry = await driver.wait(
-    until.elementLocated(By.xpath(`//nav//button[normalize-space(.)=${xpathText(label)}]`)),
-    5000,
+}
+
+// Sets a field or a choice at once through the value setter React listens to, for values that
+// cannot be typed (a date, a select's entry). `field` is a CSS selector or an element.
+export async function setValue(app, field, value) {
+  const element = typeof field === "string" ? await app.driver.findElement(By.css(field)) : field;
+  await app.driver.executeScript(
+    `const [element, value] = arguments;
+     const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype
+       : element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+     Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, value);
+     element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));`,
+    element,
+    value,
   );
-  await clickInScrolledBox(app, entry);
 }
 
 // In the default window the menu, like a long form, scrolls inside its own box. WebKit's
@@ -48,21 +58,20 @@ export async function clickInScrolledBox(app, element) {
   }
 }
 
-// Submits the sign-in form and waits for its outcome: "shell", or the message the screen shows.
+// Submits the sign-in form with the texts given and waits for its outcome: "shell" once the
+// frame is shown, otherwise the message the screen shows.
 export async function trySignIn(app, username, password) {
   const { driver } = app;
-  for (const [id, text] of [["login-username", username], ["login-password", password]]) {
-    const field = await driver.wait(until.elementLocated(By.id(id)), 15000);
-    await field.clear();
-    await field.sendKeys(text);
-  }
-  await driver.findElement(By.css("form.login-form button[type=submit]")).click();
-  let outcome = null;
+  await driver.wait(until.elementLocated(By.id("login-username")), 15000);
+  await replaceText(app, "#login-username", username);
+  await replaceText(app, "#login-password", password);
+  await driver.findElement(By.css(".login-submit")).click();
+  let outcome;
   await driver.wait(
     async () => {
       outcome = await driver.executeScript(`
         if (document.querySelector('.app-container')) return 'shell';
-        const button = document.querySelector('form.login-form button[type=submit]');
+        const button = document.querySelector('.login-submit');
         const message = document.querySelector('.login-message');
         return button && !button.disabled && message ? message.textContent : null;`);
       return outcome !== null;
@@ -71,6 +80,15 @@ export async function trySignIn(app, username, password) {
     `sign-in of ${JSON.stringify(username)} gave no outcome`,
   );
   return outcome;
+}
+
+// Signs in through the real sign-in screen, as the tests' first-run administrator unless told
+// otherwise (the test build's password is "test-admin-pass").
+export async function signIn(app, username = "admin", password = "test-admin-pass") {
+  const outcome = await trySignIn(app, username, password);
+  if (outcome !== "shell") throw new Error(`sign-in of ${username} was refused: ${outcome}`);
+  await app.driver.wait(until.elementLocated(By.css(".app-container .sidebar")), 15000, "sign-in did not reach the shell");
+  await startBannerWatch(app);
 }
 
 // Logs out through the header's button, answering its question with OK.
@@ -82,20 +100,123 @@ export async function logout(app) {
   await app.driver.wait(until.elementLocated(By.id("login-username")), 10000);
 }
 
-// Sets a form control the way typing or choosing would, so React sees the change (time and
-// date fields, selects, and text where sendKeys would only append).
-export async function setControlValue(app, element, value) {
-  await app.driver.executeScript(
-    `const [element, value] = arguments;
-     const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
-     Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, value);
-     element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));`,
-    element,
-    value,
-  );
-}
-
 // The dialog request number `count` (1-based), once it has been made.
 export async function waitForDialog(app, count) {
   return (await app.dialogs.waitForRequests(count))[count - 1];
+}
+
+// Opens a view from the sidebar, named by its view key or its menu label, opening the sections
+// until its entry shows, and waits until the page area has mounted it.
+export async function openView(app, viewKeyOrLabel) {
+  const { driver } = app;
+  const { allNavEntries } = await pageNavigation();
+  const viewKey = allNavEntries.find((entry) => entry.label.trim() === viewKeyOrLabel)?.viewKey ?? viewKeyOrLabel;
+  const entry = By.css(`.sidebar [data-view-key="${viewKey}"]`);
+  // An entry of a folded section may be in the page but not shown.
+  const shown = async () => {
+    const [found] = await driver.findElements(entry);
+    return found !== undefined && (await found.isDisplayed());
+  };
+  if (!(await shown())) {
+    const sections = await driver.findElements(By.css(".nav-section[data-open=false] .nav-section-header"));
+    for (const header of sections) {
+      await header.click();
+      if (await shown()) break;
+    }
+  }
+  await clickInScrolledBox(app, await driver.findElement(entry));
+  await driver.wait(until.elementLocated(By.css(`.dashboard-view[data-view-key="${viewKey}"]`)), 5000, `the view ${viewKey}`);
+  await startBannerWatch(app);
+}
+
+// The page's own role table (ui/shell/navigation.ts): every menu entry in display order with
+// its view key, label and roles. Read from the source, so the tests follow it.
+let navigationModule;
+export async function pageNavigation() {
+  if (!navigationModule) {
+    // The module imports types only, so with its types stripped it stands alone.
+    const file = join(repoRoot, "ui/shell/navigation.ts");
+    const { code } = await transformWithOxc(readFileSync(file, "utf8"), file);
+    navigationModule = await import(`data:text/javascript;base64,${Buffer.from(code).toString("base64")}`);
+  }
+  return navigationModule;
+}
+
+// The [view key, label] entries the page's role table offers a role, in display order.
+export async function menuOf(role) {
+  const { allNavEntries } = await pageNavigation();
+  return allNavEntries.filter((entry) => entry.roles.includes(role)).map((entry) => [entry.viewKey, entry.label.trim()]);
+}
+
+// The banner's text, read in one script: a banner that times out between finding it and reading
+// it would otherwise fail the read as a stale element.
+export async function bannerText(app, rootCss) {
+  return app.driver.executeScript(
+    "const banner = document.querySelector(arguments[0] + ' .status-banner'); return banner ? banner.innerText.trim() : '';",
+    rootCss,
+  );
+}
+
+// Banners go away on a timer of a few seconds, and on a loaded machine a banner can come and go
+// between two polls. A watcher in the page writes down each banner text as it appears (with the
+// elements it stood in, to tell views apart); the waits read that record as well as the screen.
+// It is set up when the shell opens and whenever a view is opened.
+const watchBanners = `
+  if (window.__bannerRecord) return;
+  const record = (window.__bannerRecord = { entries: [], read: 0 });
+  const note = () => {
+    for (const banner of document.querySelectorAll(".status-banner")) {
+      const text = banner.innerText.trim();
+      if (banner.__recordedText === text) continue;
+      banner.__recordedText = text;
+      if (text === "") continue;
+      const ancestors = [];
+      for (let element = banner.parentElement; element; element = element.parentElement) ancestors.push(element);
+      record.entries.push({ text, ancestors });
+      if (record.entries.length > 200) {
+        record.entries.shift();
+        record.read = Math.max(record.read - 1, 0);
+      }
+    }
+  };
+  new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true });
+  note();`;
+
+async function startBannerWatch(app) {
+  await app.driver.executeScript(watchBanners);
+}
+
+// True once the banner inside the root reads the text, now or at any moment since the last wait
+// that succeeded; the record's entries up to the match are then spent.
+const bannerSeen = `
+  const [root, expected, partial] = arguments;
+  const matches = (text) => (partial ? text.includes(expected) : text === expected);
+  const record = window.__bannerRecord;
+  const banner = document.querySelector(root + " .status-banner");
+  const now = banner ? banner.innerText.trim() : "";
+  if (matches(now)) {
+    if (record) record.read = record.entries.length;
+    return { seen: true, now };
+  }
+  for (let index = record ? record.read : 0; record && index < record.entries.length; index++) {
+    const entry = record.entries[index];
+    if (matches(entry.text) && entry.ancestors.some((element) => element.matches(root))) {
+      record.read = index + 1;
+      return { seen: true, now };
+    }
+  }
+  return { seen: false, now };`;
+
+// Waits until the banner inside `rootCss` reads `expected` (or, with `{ partial: true }`, holds it).
+export async function waitForBanner(app, rootCss, expected, { partial = false, timeout = 10000 } = {}) {
+  let last;
+  await app.driver
+    .wait(async () => {
+      const { seen, now } = await app.driver.executeScript(bannerSeen, rootCss, expected, partial);
+      last = now;
+      return seen;
+    }, timeout)
+    .catch(() => {
+      throw new Error(`banner "${expected}" did not show; it read "${last}"`);
+    });
 }

@@ -4,8 +4,9 @@
 import { describe, test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { pbkdf2Sync, randomBytes } from "node:crypto";
-import { By, Key, until } from "selenium-webdriver";
+import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
+import { menuOf, replaceText, trySignIn } from "./session.mjs";
 
 // The first-run password this build was given (the test build's own setting).
 const INITIAL_ADMIN_PASSWORD = "test-admin-pass";
@@ -14,36 +15,6 @@ const INVALID = "⛔ Invalid system handle or secure pass token credentials.";
 const CREATE_ERP_USERS =
   "CREATE TABLE IF NOT EXISTS erp_users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL, password TEXT NOT NULL, staff_name TEXT NOT NULL, role TEXT NOT NULL)";
 
-// The menu as the institute defines it: view key, label, roles.
-const MENU = [
-  ["Dashboard", "Dashboard", "A"],
-  ["Student Admission", "Admission Form", "AR"],
-  ["Student Directory", "Student Directory", "ART"],
-  ["Batch Scheduling", "Batch Timetable", "ART"],
-  ["Syllabus Tracker", "Syllabus Progress", "AT"],
-  ["Attendance", "Attendance Register", "ART"],
-  ["Placements", "Placement Tracker", "ART"],
-  ["Exam & Marks", "Exam & Question Bank", "AT"],
-  ["Fees Management", "Fees Ledger", "AC"],
-  ["Fee Defaulters", "Dues Tracker", "AC"],
-  ["Financial Reports", "Financial Reports", "AC"],
-  ["Expenses", "Expenses", "AC"],
-  ["Inquiries", "Inquiries & Leads", "AR"],
-  ["Inventory", "Inventory", "AR"],
-  ["Lab Monitor", "Lab Workstations", "ART"],
-  ["Task Desk", "Operations Task Desk", "ARCT"],
-  ["Course Management", "Setup Courses", "A"],
-  ["Staff Management", "Staff Management", "A"],
-  ["System Users", "User Accounts", "A"],
-  ["Backup Settings", "Database Backups", "A"],
-];
-const ROLE_LETTER = { Admin: "A", Receptionist: "R", Teacher: "T", Accountant: "C" };
-
-function menuFor(role) {
-  const letter = ROLE_LETTER[role];
-  return MENU.filter(([, , roles]) => letter && roles.includes(letter)).map(([key, label]) => [key, label]);
-}
-
 // A password in the stored form, made here independently of the page's own code.
 function hashedForm(password, iterations = 600000) {
   const salt = randomBytes(16);
@@ -51,37 +22,8 @@ function hashedForm(password, iterations = 600000) {
   return `pbkdf2-sha256$${iterations}$${salt.toString("base64")}$${digest.toString("base64")}`;
 }
 
-async function setField(driver, id, text) {
-  const field = await driver.findElement(By.id(id));
-  await field.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
-  if (text !== "") await field.sendKeys(text);
-}
-
 async function fieldValue(driver, id) {
   return driver.findElement(By.id(id)).getAttribute("value");
-}
-
-// Submits the sign-in form and waits for its outcome: "shell" or the message shown.
-async function signIn(app, username, password) {
-  const { driver } = app;
-  await driver.wait(until.elementLocated(By.id("login-username")), 10000);
-  await setField(driver, "login-username", username);
-  await setField(driver, "login-password", password);
-  await driver.findElement(By.css(".login-submit")).click();
-  let outcome;
-  await driver.wait(
-    async () => {
-      outcome = await driver.executeScript(`
-        if (document.querySelector('.app-container')) return 'shell';
-        const button = document.querySelector('.login-submit');
-        const message = document.querySelector('.login-message');
-        return button && !button.disabled && message ? message.textContent : null;`);
-      return outcome !== null;
-    },
-    10000,
-    `sign-in of ${JSON.stringify(username)} gave no outcome`,
-  );
-  return outcome;
 }
 
 async function logout(app) {
@@ -176,8 +118,8 @@ describe("first-run administrator and sign-in", () => {
   });
 
   test("blanks only: the submit does nothing and touches no database", async () => {
-    await setField(app.driver, "login-username", "   ");
-    await setField(app.driver, "login-password", "   ");
+    await replaceText(app, "#login-username", "   ");
+    await replaceText(app, "#login-password", "   ");
     await app.driver.findElement(By.css(".login-submit")).click();
     await app.driver.sleep(300);
     const state = await app.driver.executeScript(
@@ -196,7 +138,7 @@ describe("first-run administrator and sign-in", () => {
       ["admin", "wrong-pass"],
       ["root", INITIAL_ADMIN_PASSWORD],
     ]) {
-      assert.equal(await signIn(app, username, password), INVALID, JSON.stringify([username, password]));
+      assert.equal(await trySignIn(app, username, password), INVALID, JSON.stringify([username, password]));
       // The fields keep what was typed.
       assert.equal(await fieldValue(app.driver, "login-username"), username);
     }
@@ -204,7 +146,7 @@ describe("first-run administrator and sign-in", () => {
   });
 
   test("ADMIN with the first-run password creates the hashed administrator and signs in", async () => {
-    assert.equal(await signIn(app, "ADMIN", INITIAL_ADMIN_PASSWORD), "shell");
+    assert.equal(await trySignIn(app, "ADMIN", INITIAL_ADMIN_PASSWORD), "shell");
     const state = await shellState(app.driver);
     assert.equal(state.name, "System Director");
     assert.equal(state.role, "Role: Admin");
@@ -239,14 +181,14 @@ describe("first-run administrator and sign-in", () => {
   });
 
   test("the user name is trimmed and lower-cased, the password trimmed", async () => {
-    assert.equal(await signIn(app, "  AdMiN  ", `  ${INITIAL_ADMIN_PASSWORD}\t`), "shell");
+    assert.equal(await trySignIn(app, "  AdMiN  ", `  ${INITIAL_ADMIN_PASSWORD}\t`), "shell");
     assert.equal((await shellState(app.driver)).name, "System Director");
     await logout(app);
   });
 
   test("a wrong password is refused once the administrator exists", async () => {
     for (const password of ["TEST-ADMIN-PASS", "test-admin-pas", "x"]) {
-      assert.equal(await signIn(app, "admin", password), INVALID);
+      assert.equal(await trySignIn(app, "admin", password), INVALID);
     }
     assert.equal(await fieldValue(app.driver, "login-password"), "x");
     assert.deepEqual(await app.select("SELECT COUNT(*) AS total FROM erp_users"), [{ total: 1 }]);
@@ -273,13 +215,13 @@ describe("stored accounts", () => {
   });
 
   test("a table with accounts but no admin refuses the first-run password", async () => {
-    assert.equal(await signIn(app, "admin", INITIAL_ADMIN_PASSWORD), INVALID);
+    assert.equal(await trySignIn(app, "admin", INITIAL_ADMIN_PASSWORD), INVALID);
     assert.deepEqual(await app.select("SELECT COUNT(*) AS total FROM erp_users WHERE username = 'admin'"), [{ total: 0 }]);
   });
 
   test("a plain-text row signs in with exactly its text and is stored hashed afterwards", async () => {
-    assert.equal(await signIn(app, "teacher1", "plain#pass"), INVALID);
-    assert.equal(await signIn(app, "teacher1", "Plain#Pass"), "shell");
+    assert.equal(await trySignIn(app, "teacher1", "plain#pass"), INVALID);
+    assert.equal(await trySignIn(app, "teacher1", "Plain#Pass"), "shell");
     assert.equal((await shellState(app.driver)).name, "Ravi Kumar");
     let stored;
     await app.driver.wait(async () => {
@@ -290,26 +232,26 @@ describe("stored accounts", () => {
     await logout(app);
 
     // The rewritten row still signs in with the same password, and only with it.
-    assert.equal(await signIn(app, "teacher1", "Plain#Pass "), "shell");
+    assert.equal(await trySignIn(app, "teacher1", "Plain#Pass "), "shell");
     await logout(app);
-    assert.equal(await signIn(app, "teacher1", "plain#pass"), INVALID);
+    assert.equal(await trySignIn(app, "teacher1", "plain#pass"), INVALID);
   });
 
   test("a row hashed elsewhere in the stored form signs in only with its password", async () => {
-    assert.equal(await signIn(app, "meera", "meera@2024"), INVALID);
-    assert.equal(await signIn(app, "MEERA", "Meera@2024"), "shell");
+    assert.equal(await trySignIn(app, "meera", "meera@2024"), INVALID);
+    assert.equal(await trySignIn(app, "MEERA", "Meera@2024"), "shell");
     assert.equal((await shellState(app.driver)).name, "Meera Shah");
     await logout(app);
   });
 
   test("of two names differing in case, the lower id whose password verifies signs in", async () => {
-    assert.equal(await signIn(app, "SAM", "second-pass"), "shell");
+    assert.equal(await trySignIn(app, "SAM", "second-pass"), "shell");
     const state = await shellState(app.driver);
     assert.equal(state.name, "sam lower");
     // The avatar shows the staff name's first character as stored.
     assert.equal(state.avatar, "s");
     await logout(app);
-    assert.equal(await signIn(app, "sam", "first-pass"), "shell");
+    assert.equal(await trySignIn(app, "sam", "first-pass"), "shell");
     assert.equal((await shellState(app.driver)).name, "Sam Upper");
     await logout(app);
   });
@@ -343,7 +285,7 @@ describe("roles: menu and landing view", () => {
   test("each role's menu, landing view and badge", async () => {
     const seen = {};
     for (const [username, role] of accounts) {
-      assert.equal(await signIn(app, username, `${username}-pw`), "shell", role);
+      assert.equal(await trySignIn(app, username, `${username}-pw`), "shell", role);
       const landed = await shellState(app.driver);
       seen[role] = {
         landing: landed.title,
@@ -361,7 +303,7 @@ describe("roles: menu and landing view", () => {
     const built = new Set(seen.Admin.menu.map(([key]) => key));
     assert.deepEqual(
       seen.Admin.menu,
-      menuFor("Admin").filter(([key]) => built.has(key)),
+      (await menuOf("Admin")).filter(([key]) => built.has(key)),
     );
     for (const view of ["Dashboard", "Student Directory", "Fees Management"]) assert.ok(built.has(view), view);
 
@@ -371,17 +313,18 @@ describe("roles: menu and landing view", () => {
       Receptionist: { landing: "Student Directory", drawn: true, badge: null },
       Teacher: { landing: "Student Directory", drawn: true, badge: null },
       Accountant: { landing: "Fees Management", drawn: true, badge: null },
-      // A role outside the four gets the frame with its section headers and no view.
-      Visitor: { landing: "Student Directory", drawn: false, badge: null },
+      // A role outside the four gets the frame with its section headers, no view and no title.
+      Visitor: { landing: "", mounted: "Student Directory", drawn: false, badge: null },
     };
+    const menus = Object.fromEntries(await Promise.all(Object.keys(expected).map(async (role) => [role, await menuOf(role)])));
     const table = Object.fromEntries(
       Object.entries(expected).map(([role, values]) => [
         role,
         {
-          ...values,
           mounted: values.landing,
+          ...values,
           sectionTitles,
-          menu: menuFor(role).filter(([key]) => built.has(key)),
+          menu: menus[role].filter(([key]) => built.has(key)),
         },
       ]),
     );
@@ -444,7 +387,7 @@ describe("dashboard", () => {
   }
 
   test("totals and birthdays load without an erp_tasks table", async () => {
-    assert.equal(await signIn(app, "admin", INITIAL_ADMIN_PASSWORD), "shell");
+    assert.equal(await trySignIn(app, "admin", INITIAL_ADMIN_PASSWORD), "shell");
     await waitForText(app.driver, ".stat-card:nth-child(1) .stat-card-value", "5");
     assert.deepEqual(await dashboardFigures(), {
       welcome: "Welcome back, System Director",
@@ -543,7 +486,7 @@ describe("dashboard", () => {
   test("the sections and the last figures survive a logout", async () => {
     await app.driver.findElement(By.css('.nav-top-entry[data-view-key="Dashboard"]')).click();
     await logout(app);
-    assert.equal(await signIn(app, "admin", INITIAL_ADMIN_PASSWORD), "shell");
+    assert.equal(await trySignIn(app, "admin", INITIAL_ADMIN_PASSWORD), "shell");
     const state = await shellState(app.driver);
     assert.deepEqual(state.sections, { Academics: true, Finance: false, Administration: true });
     assert.equal((await dashboardFigures()).cards[0][1], "5");

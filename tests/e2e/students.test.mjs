@@ -8,48 +8,12 @@ import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { openView, signIn, xpathText } from "./session.mjs";
+import { bannerText, openView, replaceText, setValue, signIn, sleep, waitForBanner, xpathText } from "./session.mjs";
 
 // The program inherits this zone: east of UTC a stored date shows as the same day.
 process.env.TZ = "Asia/Kolkata";
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
 // ---- driving the page ----------------------------------------------------------------------
-
-// Sets a form control the way typing or choosing would, so React sees the change.
-async function setValue(app, element, value) {
-  await app.driver.executeScript(
-    `const [element, value] = arguments;
-     const prototype = element instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
-     Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, value);
-     element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));`,
-    element,
-    value,
-  );
-}
-
-// Types into a field of the long form. Once the view's box has scrolled, WebKit's driver may
-// refuse to type into a field it has to scroll back to; the field then gets the same text the
-// way the page's own script would set it.
-async function typeInto(element, text) {
-  const driver = element.getDriver();
-  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", element);
-  try {
-    await element.clear();
-    if (text !== "") await element.sendKeys(text);
-  } catch (error) {
-    if (error.name !== "ElementNotInteractableError") throw error;
-    await driver.executeScript(
-      `const [field, text] = arguments;
-       const prototype = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-       Object.getOwnPropertyDescriptor(prototype, "value").set.call(field, text);
-       field.dispatchEvent(new Event("input", { bubbles: true }));`,
-      element,
-      text,
-    );
-  }
-}
 
 async function valueOf(root, name) {
   return (await root.findElement(By.name(name))).getAttribute("value");
@@ -57,20 +21,6 @@ async function valueOf(root, name) {
 
 async function optionTexts(select) {
   return select.getDriver().executeScript("return [...arguments[0].options].map((option) => option.text)", select);
-}
-
-async function bannerText(app, scope) {
-  const banners = await app.driver.findElements(By.css(`${scope} .status-banner`));
-  return banners.length === 0 ? "" : (await banners[0].getText()).trim();
-}
-
-async function waitForBanner(app, scope, expected) {
-  let last = "";
-  await app.driver
-    .wait(async () => (last = await bannerText(app, scope)) === expected, 10000)
-    .catch(() => {
-      throw new Error(`banner "${expected}" did not show; it read "${last}"`);
-    });
 }
 
 // ---- the scripted native dialogs -----------------------------------------------------------
@@ -155,7 +105,7 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
   const { driver } = app;
   try {
     await signIn(app);
-    await openView(app, "Admission Form");
+    await openView(app, "Student Admission");
     const form = await driver.wait(until.elementLocated(By.css(".admission__form")), 10000);
 
     // An empty course table: only the empty entry and no fee.
@@ -172,9 +122,9 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
       return driver.wait(until.elementLocated(By.css("form.course-creator")), 5000);
     };
     let creator = await openCreator();
-    await typeInto(await creator.findElement(By.name("newCourseTitle")), "  Python Basics ");
+    await replaceText(app, await creator.findElement(By.name("newCourseTitle")), "  Python Basics ");
     await setValue(app, await creator.findElement(By.name("newCourseDuration")), "6 Months");
-    await typeInto(await creator.findElement(By.name("newCourseFees")), "4500");
+    await replaceText(app, await creator.findElement(By.name("newCourseFees")), "4500");
     await creator.findElement(By.xpath(".//button[.='Save & Select']")).click();
     await waitForBanner(app, ".admission", "✅ New course successfully added to the curriculum!");
     assert.equal((await driver.findElements(By.css("form.course-creator"))).length, 0, "the creator closed");
@@ -187,8 +137,8 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     // The same title again is refused with a message box; the panel keeps its draft.
     creator = await openCreator();
     assert.equal(await valueOf(creator, "newCourseTitle"), "", "the creator's draft was reset after the save");
-    await typeInto(await creator.findElement(By.name("newCourseTitle")), "Python Basics");
-    await typeInto(await creator.findElement(By.name("newCourseFees")), "100");
+    await replaceText(app, await creator.findElement(By.name("newCourseTitle")), "Python Basics");
+    await replaceText(app, await creator.findElement(By.name("newCourseFees")), "100");
     const seen = app.dialogs.requests().length;
     await creator.findElement(By.xpath(".//button[.='Save & Select']")).click();
     assert.equal(await nextMessage(app, seen), "Failed to add course. Make sure the title isn't a duplicate!");
@@ -200,8 +150,8 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     assert.equal((await driver.findElements(By.css("form.course-creator"))).length, 0);
     creator = await openCreator();
     assert.equal(await valueOf(creator, "newCourseTitle"), "Python Basics");
-    await typeInto(await creator.findElement(By.name("newCourseTitle")), "Advanced Excel");
-    await typeInto(await creator.findElement(By.name("newCourseFees")), "3000");
+    await replaceText(app, await creator.findElement(By.name("newCourseTitle")), "Advanced Excel");
+    await replaceText(app, await creator.findElement(By.name("newCourseFees")), "3000");
     await creator.findElement(By.xpath(".//button[.='Save & Select']")).click();
     await driver.wait(async () => (await optionTexts(course)).length === 3, 5000, "the second course in the list");
     assert.deepEqual(await optionTexts(course), ["-- Select Block --", "Advanced Excel", "Python Basics"]);
@@ -223,14 +173,14 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     await (await fileInput()).sendKeys(landscape);
     await driver.wait(until.elementLocated(By.css(".admission__form .photo-picker__image")), 5000);
 
-    await typeInto(await form.findElement(By.name("full_name")), "  Tovan Brelik ");
-    await typeInto(await form.findElement(By.name("guardian_name")), "Arel Brelik");
+    await replaceText(app, await form.findElement(By.name("full_name")), "  Tovan Brelik ");
+    await replaceText(app, await form.findElement(By.name("guardian_name")), "Arel Brelik");
     await setValue(app, await form.findElement(By.name("dob")), "2004-05-06");
     await setValue(app, await form.findElement(By.name("gender")), "Female");
-    await typeInto(await form.findElement(By.name("contact_number")), " 9876543210 ");
-    await typeInto(await form.findElement(By.name("whatsapp")), "   ");
-    await typeInto(await form.findElement(By.name("address")), " 12 Mill Road, Varnel ");
-    await typeInto(await form.findElement(By.name("education")), "12th");
+    await replaceText(app, await form.findElement(By.name("contact_number")), " 9876543210 ");
+    await replaceText(app, await form.findElement(By.name("whatsapp")), "   ");
+    await replaceText(app, await form.findElement(By.name("address")), " 12 Mill Road, Varnel ");
+    await replaceText(app, await form.findElement(By.name("education")), "12th");
     await setValue(app, await form.findElement(By.name("category")), "OBC");
     await setValue(app, await form.findElement(By.name("batch_time")), "06:00 PM - 07:00 PM");
     await setValue(app, await form.findElement(By.name("admission_date")), "2026-01-15");
@@ -272,12 +222,12 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
 
     // A given WhatsApp number is stored trimmed; the same person twice gives two students.
     for (let round = 0; round < 2; round++) {
-      await typeInto(await form.findElement(By.name("full_name")), "Mira Sen");
-      await typeInto(await form.findElement(By.name("guardian_name")), "Raj Sen");
+      await replaceText(app, await form.findElement(By.name("full_name")), "Mira Sen");
+      await replaceText(app, await form.findElement(By.name("guardian_name")), "Raj Sen");
       await setValue(app, await form.findElement(By.name("dob")), "2003-02-01");
-      await typeInto(await form.findElement(By.name("contact_number")), "9000000001");
-      await typeInto(await form.findElement(By.name("whatsapp")), " 9111111111 ");
-      await typeInto(await form.findElement(By.name("address")), "Lake View");
+      await replaceText(app, await form.findElement(By.name("contact_number")), "9000000001");
+      await replaceText(app, await form.findElement(By.name("whatsapp")), " 9111111111 ");
+      await replaceText(app, await form.findElement(By.name("address")), "Lake View");
       await form.findElement(By.css("button[type=submit]")).click();
       await waitForBanner(app, ".admission", "🎉 Student enrollment processed and synced successfully!");
     }
@@ -397,7 +347,7 @@ test("the directory lists, filters, searches and shows a profile", async () => {
     for (const { course, fee, text, shown } of cases) {
       await setValue(app, courseFilter, course);
       await setValue(app, feeFilter, fee);
-      await typeInto(search, text);
+      await replaceText(app, search, text);
       const expected = shown.length === 0 ? ["No students match your filters, or database is empty."] : shown;
       await driver.wait(async () => JSON.stringify(await names()) === JSON.stringify(expected), 5000).catch(async () => {
         throw new Error(`${course}/${fee}/"${text}" showed ${JSON.stringify(await names())}`);
@@ -410,10 +360,10 @@ test("the directory lists, filters, searches and shows a profile", async () => {
 
     // The profile of a student with dues.
     await (await rowButton(app, "ravi kant", "View Profile")).click();
-    const profile = await driver.wait(until.elementLocated(By.css(".overlay .profile")), 5000);
+    const profile = await driver.wait(until.elementLocated(By.css("[role=dialog].profile")), 5000);
     assert.equal(await profile.findElement(By.css(".profile__name")).getText(), "ravi kant");
     assert.equal((await profile.findElement(By.css(".profile__line")).getText()).replace(/\s+/g, " "), "ID: STU-002 | Enrolled: 15/1/2024");
-    const badges = await profile.findElements(By.css(".profile__badges .badge"));
+    const badges = await profile.findElements(By.css(".profile__badges > span"));
     assert.deepEqual(await Promise.all(badges.map((badge) => badge.getText())), ["Python Basics (₹9,000)", "Dues: ₹6,000"]);
     const details = await driver.executeScript(
       `return [...document.querySelectorAll(".profile__grid > div")].map((cell) =>
@@ -434,16 +384,16 @@ test("the directory lists, filters, searches and shows a profile", async () => {
       ["BPL", "No"],
       ["Disability", "No"],
     ]);
-    await profile.findElement(By.css(".overlay__close")).click();
-    await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000);
+    await profile.findElement(By.css("button[aria-label=Close]")).click();
+    await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
 
     // A fully paid student's profile shows the photo and the paid badge.
     await (await rowButton(app, "Asha Verma", "View Profile")).click();
-    const paidProfile = await driver.wait(until.elementLocated(By.css(".overlay .profile")), 5000);
+    const paidProfile = await driver.wait(until.elementLocated(By.css("[role=dialog].profile")), 5000);
     await driver.wait(until.elementLocated(By.css(".profile__photo img")), 5000);
-    const paidBadges = await paidProfile.findElements(By.css(".profile__badges .badge"));
+    const paidBadges = await paidProfile.findElements(By.css(".profile__badges > span"));
     assert.equal(await paidBadges[1].getText(), "Fully Paid");
-    await paidProfile.findElement(By.css(".overlay__close")).click();
+    await paidProfile.findElement(By.css("button[aria-label=Close]")).click();
   } finally {
     await app.quit();
   }
@@ -460,41 +410,41 @@ test("an edit marks the student pending; deletes remove payments with the studen
 
     // Edit: the draft starts as the row; a cleared fee saves 0 and the student goes pending.
     await (await rowButton(app, "Zoya Khan", "Edit Student")).click();
-    const editor = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
-    assert.equal(await editor.findElement(By.css(".edit__title")).getText(), "Edit Student Profile: Zoya Khan");
+    const editor = await driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
+    assert.equal(await driver.findElement(By.css("[role=dialog] .edit__title")).getText(), "Edit Student Profile: Zoya Khan");
     assert.equal(await valueOf(editor, "course"), "Tally Prime");
     assert.equal(await valueOf(editor, "total_fee"), "4000");
-    await typeInto(await editor.findElement(By.name("full_name")), "Zoya Khan Mirza");
-    assert.equal(await editor.findElement(By.css(".edit__title")).getText(), "Edit Student Profile: Zoya Khan Mirza");
-    await typeInto(await editor.findElement(By.name("contact_number")), "9555500000 ");
+    await replaceText(app, await editor.findElement(By.name("full_name")), "Zoya Khan Mirza");
+    assert.equal(await driver.findElement(By.css("[role=dialog] .edit__title")).getText(), "Edit Student Profile: Zoya Khan Mirza");
+    await replaceText(app, await editor.findElement(By.name("contact_number")), "9555500000 ");
     await setValue(app, await editor.findElement(By.name("total_fee")), "");
     assert.equal(await valueOf(editor, "total_fee"), "0");
     await setValue(app, await editor.findElement(By.name("medium")), "Hindi");
     let seen = app.dialogs.requests().length;
     await editor.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
-    await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000, "the editor closes");
+    await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, 5000, "the editor closes");
     const [edited] = await app.select("SELECT full_name, contact_number, total_fee, medium, sync_status, photo FROM students WHERE id = 3");
     assert.deepEqual(edited, { full_name: "Zoya Khan Mirza", contact_number: "9555500000 ", total_fee: 0, medium: "Hindi", sync_status: "pending", photo: "" });
     await waitForLines(app, (list) => list.some((line) => line[1] === "Zoya Khan Mirza" && line[4] === "Fully Paid"), "the edited row");
 
     // An edit that changes nothing still marks the student pending, and keeps the stored photo.
     await (await rowButton(app, "Asha Verma", "Edit Student")).click();
-    const second = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
+    const second = await driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
     seen = app.dialogs.requests().length;
     await second.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
     const [unchanged] = await app.select("SELECT sync_status, photo, total_fee FROM students WHERE id = 1");
     assert.deepEqual(unchanged, { sync_status: "pending", photo: tinyPhoto, total_fee: 6000 });
-    await driver.wait(async () => (await driver.findElements(By.css(".overlay"))).length === 0, 5000);
+    await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
 
     // A new photo picked in the edit form replaces the stored one.
     const pictures = mkdtempSync(join(tmpdir(), "qvx-photos-"));
     const portrait = writePng(join(pictures, "portrait.png"), 400, 1000);
     await (await rowButton(app, "Dev Patel", "Edit Student")).click();
-    const third = await driver.wait(until.elementLocated(By.css(".overlay form.overlay__panel--edit")), 5000);
+    const third = await driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
     await (await third.findElement(By.css("input[type=file]"))).sendKeys(portrait);
-    await driver.wait(until.elementLocated(By.css(".overlay .photo-picker__image")), 5000);
+    await driver.wait(until.elementLocated(By.css("[role=dialog] .photo-picker__image")), 5000);
     seen = app.dialogs.requests().length;
     await third.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
@@ -576,20 +526,28 @@ test("a long list draws the rows wherever it is scrolled to", async () => {
          scroller.scrollTop = (scroller.scrollHeight - scroller.clientHeight) * arguments[0];`,
         fraction,
       );
-      await sleep(300);
-      const visible = await driver.executeScript(
-        `const view = (document.querySelector(".dashboard-view") ?? document.documentElement).getBoundingClientRect();
-         const rows = [...document.querySelectorAll(".directory__table tbody tr[data-student-id]")];
-         const seen = rows.filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top && r.top < view.bottom; });
-         const spacers = [...document.querySelectorAll(".directory__spacer")].filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top + 1 && r.top < view.bottom - 1 && r.height > 0; });
-         return { seen: seen.map((row) => Number(row.dataset.studentId)), spacersOnScreen: spacers.length };`,
-      );
+      // The rows are drawn on the frame after the scroll; a loaded machine may take a while.
+      const onScreen = () =>
+        driver.executeScript(
+          `const view = (document.querySelector(".dashboard-view") ?? document.documentElement).getBoundingClientRect();
+           const rows = [...document.querySelectorAll(".directory__table tbody tr[data-student-id]")];
+           const seen = rows.filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top && r.top < view.bottom; });
+           const spacers = [...document.querySelectorAll(".directory__spacer")].filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top + 1 && r.top < view.bottom - 1 && r.height > 0; });
+           return { seen: seen.map((row) => Number(row.dataset.studentId)), spacersOnScreen: spacers.length };`,
+        );
+      let visible;
+      await driver
+        .wait(async () => {
+          visible = await onScreen();
+          return visible.seen.length >= 3 && visible.spacersOnScreen === 0 && (fraction < 1 || visible.seen.includes(1));
+        }, 5000)
+        .catch(() => {});
       assert.ok(visible.seen.length >= 3, `rows on screen at ${fraction}: ${JSON.stringify(visible)}`);
       assert.equal(visible.spacersOnScreen, 0, `no blank space on screen at ${fraction}`);
       if (fraction === 1) assert.ok(visible.seen.includes(1), "the oldest student at the end of the list");
     }
     // Searching from the bottom of the list still shows what matches.
-    await typeInto(await driver.findElement(By.name("search")), "Learner 42");
+    await replaceText(app, await driver.findElement(By.name("search")), "Learner 42");
     const matching = [429, 428, 427, 426, 425, 424, 423, 422, 421, 420, 42];
     await driver.wait(async () => (await driver.executeScript("return document.querySelector('.directory__table').dataset.rowCount")) === "11", 5000);
     await sleep(300);

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setControlValue, signIn } from "./session.mjs";
+import { bannerText as sharedBannerText, openView, setValue, signIn } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -78,12 +78,11 @@ async function storedTicks(app, batchId) {
 }
 
 async function bannerText(app) {
-  const banners = await app.driver.findElements(By.css(".syllabus-tracker .status-banner"));
-  return banners.length === 0 ? "" : (await banners[0].getText()).trim();
+  return sharedBannerText(app, ".syllabus-tracker");
 }
 
 async function chooseBatch(app, batchId) {
-  await setControlValue(app, await app.driver.findElement(By.css(".syllabus-tracker select[name=batch]")), String(batchId));
+  await setValue(app, await app.driver.findElement(By.css(".syllabus-tracker select[name=batch]")), String(batchId));
 }
 
 test("ticks give the percentage and its colour, are kept per batch and end stored as shown", async () => {

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { logout, openView, setControlValue, signIn, trySignIn, waitForDialog } from "./session.mjs";
+import { logout, openView, setValue, signIn, trySignIn, waitForBanner as waitForSharedBanner, waitForDialog } from "./session.mjs";
 
 const SAVED = "✅ User credential profile synchronized successfully!";
 const LAST_ADMIN = "⛔ At least one account must keep the role Admin: this change would leave nobody able to manage accounts and backups.";
@@ -34,16 +34,8 @@ async function waitForRows(app, predicate, what) {
   return last;
 }
 
-async function bannerText(app) {
-  const banners = await app.driver.findElements(By.css(".user-accounts .status-banner"));
-  return banners.length === 0 ? "" : (await banners[0].getText()).trim();
-}
-
 async function waitForBanner(app, expected) {
-  let last;
-  await app.driver.wait(async () => (last = await bannerText(app)) === expected, 10000, `banner "${expected}"`).catch((error) => {
-    throw new Error(`${error.message}; banner was ${JSON.stringify(last)}`);
-  });
+  await waitForSharedBanner(app, ".user-accounts", expected);
 }
 
 async function saveAccount(app, { staffName, role, username, password }) {
@@ -53,7 +45,7 @@ async function saveAccount(app, { staffName, role, username, password }) {
     await field.clear();
     await field.sendKeys(value);
   }
-  await setControlValue(app, await form.findElement(By.name("role")), role);
+  await setValue(app, await form.findElement(By.name("role")), role);
   await form.findElement(By.css("button[type=submit]")).click();
 }
 

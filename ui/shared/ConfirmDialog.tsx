@@ -1,5 +1,6 @@
-import { useEffect } from "react";
 import type { ReactNode } from "react";
+import { Button, Modal } from "./kit";
+import styles from "./ConfirmDialog.module.css";
 
 type ConfirmDialogProps = {
   open: boolean;
@@ -12,39 +13,37 @@ type ConfirmDialogProps = {
 };
 
 // A delete question drawn by the page itself: the action runs only on "Yes, Delete".
-// Escape and a click beside the card count as "Cancel".
+// Escape, the close button and a click beside the card count as "Cancel".
 export function ConfirmDialog({ open, title, message, onCancel, onConfirm, busy = false }: ConfirmDialogProps) {
-  useEffect(() => {
-    if (!open) return undefined;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape" && !busy) onCancel();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, busy, onCancel]);
-
   if (!open) return null;
   return (
-    <div
-      className="confirm-dialog-backdrop no-print"
-      onClick={(event) => {
-        if (event.target === event.currentTarget && !busy) onCancel();
-      }}
-    >
-      <div className="confirm-dialog" role="dialog" aria-modal="true" aria-labelledby="confirm-dialog-title">
-        <h3 id="confirm-dialog-title" className="confirm-dialog-title">
-          <i className="fas fa-exclamation-triangle" /> {title}
-        </h3>
-        <div className="confirm-dialog-message">{message}</div>
-        <div className="confirm-dialog-actions">
-          <button type="button" className="confirm-dialog-cancel" onClick={onCancel} disabled={busy}>
+    <Modal
+      className="confirm-dialog"
+      width={440}
+      busy={busy}
+      onClose={onCancel}
+      title={
+        <span className="confirm-dialog-title">
+          <i className={`fas fa-exclamation-triangle ${styles.icon}`} /> {title}
+        </span>
+      }
+      footer={
+        <span className={`${styles.actions} confirm-dialog-actions`}>
+          <Button tone="plain" onClick={onCancel} disabled={busy}>
             Cancel
-          </button>
-          <button type="button" className="confirm-dialog-confirm" onClick={onConfirm} disabled={busy}>
+          </Button>
+          <Button tone="danger" onClick={onConfirm} disabled={busy}>
             Yes, Delete
-          </button>
-        </div>
-      </div>
-    </div>
+          </Button>
+        </span>
+      }
+    >
+      <div className={`${styles.message} confirm-dialog-message`}>{message}</div>
+    </Modal>
   );
+}
+
+// The line of a delete question that says what cannot be undone.
+export function ConfirmWarning({ children }: { children: ReactNode }) {
+  return <span className={styles.warning}>{children}</span>;
 }

@@ -1,5 +1,5 @@
-// The sign-in accounts: the table shared by sign-in and the user-accounts page, the roles, and
-// the stored password form that both write.
+// The sign-in accounts' roles and the stored password form that sign-in and the user-accounts
+// page both write; the table itself is in shared/tables/erpUsers.ts.
 
 import type { DatabaseHandle } from "../host";
 
@@ -13,14 +13,8 @@ export function isAccountRole(role: string): role is AccountRole {
 // The signed-in account as the shell keeps it. It never carries the password.
 export type SessionUser = { username: string; staff_name: string; role: string };
 
-// Issued by sign-in at every attempt and by the user-accounts page at every load.
-export const CREATE_ERP_USERS_SQL =
-  "CREATE TABLE IF NOT EXISTS erp_users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL, password TEXT NOT NULL, staff_name TEXT NOT NULL, role TEXT NOT NULL)";
-
 // The account created on an empty table; its password is the build's initial password.
 export const firstRunAdmin = { username: "admin", staff_name: "System Director", role: "Admin" } as const;
-
-export const INSERT_ACCOUNT_SQL = "INSERT INTO erp_users (username, password, staff_name, role) VALUES ($1, $2, $3, $4)";
 
 // Stored form: "pbkdf2-sha256$<iterations>$<salt, base64>$<digest, base64>". Base64 never holds
 // "$", so the four fields split cleanly, and everything needed to verify is in the text itself.

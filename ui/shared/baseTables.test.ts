@@ -1,9 +1,10 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { CREATE_COURSES_TABLE } from "../academics/courses";
 import { CREATE_EXPENSES_TABLE } from "../fees/expenses/expenseData";
-import { CREATE_STUDENTS_TABLE } from "../students/admissionStatements";
 import { CREATE_BATCHES_TABLE } from "./tables/batches";
+import { CREATE_COURSES_TABLE } from "./tables/courses";
+import { CREATE_FEES_TABLE } from "./tables/fees";
+import { CREATE_STUDENTS_TABLE } from "./tables/students";
 
 // The pages create the base tables themselves when they are missing; those statements must
 // give the very shape the host's first migration gives, or a database would differ by which
@@ -25,6 +26,7 @@ describe("the page's base-table statements", () => {
     ["courses", CREATE_COURSES_TABLE],
     ["expenses", CREATE_EXPENSES_TABLE],
     ["batches", CREATE_BATCHES_TABLE],
+    ["fees", CREATE_FEES_TABLE],
   ])("give %s the migration's columns", (table, statement) => {
     expect(columnsOf(statement, table)).toEqual(columnsOf(migrationSource, table));
   });

@@ -13,7 +13,7 @@ import { RestartRequiredScreen } from "./RestartRequiredScreen";
 import { LoginScreen } from "./signIn/LoginScreen";
 import { startStudentSync, studentSyncGate } from "./studentSyncSeam";
 import type { RequireRestart, ShowView } from "./shellTypes";
-import { hasView, viewComponents } from "./views";
+import { hasView, viewComponents } from "../app/views";
 
 // The page's root: the sign-in screen while nobody is signed in, otherwise the sidebar, the
 // header and the one view of the current key. Everything here lives as long as the page; the
@@ -71,12 +71,15 @@ export function AppShell() {
   if (restartRequired) return <RestartRequiredScreen />;
   if (!session) return <LoginScreen onLogin={signIn} />;
 
-  const View = roleMayOpen(session.role, currentKey) ? viewComponents[currentKey] : undefined;
+  const mayOpen = roleMayOpen(session.role, currentKey);
+  const View = mayOpen ? viewComponents[currentKey] : undefined;
+  // A key the role may not open has neither a view nor a title (a role the menu offers nothing).
+  const title = mayOpen ? currentKey : null;
   return (
     <div className="app-container">
       <Sidebar user={session} currentKey={currentKey} sections={sections} onChoose={setCurrentKey} onToggleSection={toggleSection} />
       <main className="main-content">
-        <AppHeader title={currentKey} showSyncBadge={session.role === "Admin"} syncRunning={syncRunning} onLogout={logout} />
+        <AppHeader title={title} showSyncBadge={session.role === "Admin"} syncRunning={syncRunning} onLogout={logout} />
         <div className="dashboard-view" data-view-key={currentKey}>
           <DashboardDataContext.Provider value={dashboardData}>
             {View && <View key={currentKey} currentUser={session} showView={showView} requireRestart={requireRestart} />}

@@ -1,8 +1,8 @@
 import type { SessionUser } from "../shared/accounts";
 import { entryAllows, navSections, topEntry } from "./navigation";
 import type { NavEntry, SectionFlags, SectionKey, ViewKey } from "./navigation";
-import { InstituteProfile } from "./pageSettings";
-import { hasView } from "./views";
+import { InstituteProfile } from "../shared/pageSettings";
+import { hasView } from "../app/views";
 
 type SidebarProps = {
   user: SessionUser;

@@ -1,5 +1,6 @@
 import { useState, type ChangeEvent } from "react";
 import { downscalePhoto } from "./downscalePhoto";
+import styles from "./PhotoPicker.module.css";
 
 type PhotoPickerProps = {
   photo: string;
@@ -26,20 +27,20 @@ export function PhotoPicker({ photo, caption, hint, previewWidth, previewHeight,
   };
 
   return (
-    <div className="photo-picker">
-      <div className="photo-picker__preview" style={{ width: previewWidth, height: previewHeight }}>
+    <div className={styles.picker}>
+      <div className={styles.preview} style={{ width: previewWidth, height: previewHeight }}>
         {photo ? (
-          <img src={photo} alt="Student" className="photo-picker__image" />
+          <img src={photo} alt="Student" className={`${styles.image} photo-picker__image`} />
         ) : (
-          <i className="fas fa-user-shield photo-picker__placeholder" />
+          <i className={`fas fa-user-shield ${styles.placeholder}`} />
         )}
       </div>
-      <div className="photo-picker__controls">
-        <label className="form-label">
+      <div className={styles.controls}>
+        <label className={styles.caption}>
           {caption}
           <input key={inputKey} type="file" accept="image/*" name="photo" onChange={pick} />
         </label>
-        <p className="photo-picker__hint">{hint}</p>
+        <p className={styles.hint}>{hint}</p>
       </div>
     </div>
   );

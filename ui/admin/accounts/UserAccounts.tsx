@@ -1,7 +1,6 @@
 import { useCallback, useState } from "react";
 import { showMessage, type DatabaseHandle } from "../../host";
 import {
-  CREATE_ERP_USERS_SQL,
   deleteAccountRow,
   seedFirstRunAdmin,
   selectAccountList,
@@ -15,7 +14,8 @@ import { ListToolbar, Panel, RegisterLayout, SearchInput } from "../../shared/ki
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
 import { useViewData } from "../../shared/useViewData";
-import { initialAdminPasswordHash } from "../../shell/pageSettings";
+import { initialAdminPasswordHash } from "../../shared/pageSettings";
+import { ensureErpUsersTable } from "../../shared/tables/erpUsers";
 import {
   emptyAccountDraft,
   filterAccounts,
@@ -33,7 +33,7 @@ const rootLockMessage = "⛔ Core Security Blockade: The primary database root a
 
 // An empty table gets the first administrator, the same account sign-in would create.
 async function loadAccounts(db: DatabaseHandle): Promise<AccountListRow[]> {
-  await db.execute(CREATE_ERP_USERS_SQL);
+  await ensureErpUsersTable(db);
   const accounts = await selectAccountList(db);
   if (accounts.length > 0) return accounts;
   if (!(await seedFirstRunAdmin(db, initialAdminPasswordHash))) return accounts;

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { showMessage } from "../../host";
+import type { SessionUser } from "../../shared/accounts";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
 import { FilterSelect, ListToolbar, Panel, RegisterLayout } from "../../shared/kit";
@@ -7,7 +8,6 @@ import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import type { TaskRow } from "../../shared/tables/erpTasks";
 import { useBusyAction } from "../../shared/useBusyAction";
 import { useViewData } from "../../shared/useViewData";
-import type { ViewProps } from "../../shell/shellTypes";
 import { addTask, changeTaskStatus, loadTaskDesk, removeTask } from "./taskData";
 import type { TaskDeskData } from "./taskData";
 import { assigneesAfterLoad, emptyTaskDraft, taskFrom, tasksWithStatus, taskStatusFilters } from "./taskRules";
@@ -24,7 +24,7 @@ function reportLoadFailure(error: unknown) {
 
 // The view "Task Desk": the internal task board. Every task records the signed-in account's
 // staff name as its author.
-export function TaskDesk({ currentUser }: ViewProps) {
+export function TaskDesk({ currentUser }: { currentUser: SessionUser }) {
   const [draft, setDraft] = useState<TaskDraft>(emptyTaskDraft);
   const [filter, setFilter] = useState("All");
   const status = useStatusBanner();

@@ -2,7 +2,7 @@ import { useEffect, useState } from "react";
 import { openDatabase } from "../../shared/database";
 import { formatRupees } from "../../shared/format";
 import { FilterSelect, Panel } from "../../shared/kit";
-import { InstituteProfile } from "../../shell/pageSettings";
+import { InstituteProfile } from "../../shared/pageSettings";
 import { numberOf, textOf, textOr } from "../../shared/values";
 import { MonthlyTrendTable } from "./MonthlyTrendTable";
 import { reportQueries } from "./profitLossData";

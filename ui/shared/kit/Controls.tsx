@@ -55,22 +55,24 @@ export function Badge({ children, tone = "plain", colours }: BadgeProps) {
 }
 
 type SearchInputProps = {
+  id?: string;
   value: string;
   onChange(value: string): void;
   placeholder: string;
   name?: string;
 };
 
-export function SearchInput({ value, onChange, placeholder, name = "search" }: SearchInputProps) {
+export function SearchInput({ id, value, onChange, placeholder, name = "search" }: SearchInputProps) {
   return (
     <div className={styles.search}>
       <i className="fas fa-search" />
-      <input type="search" name={name} value={value} placeholder={placeholder} onChange={(event) => onChange(event.target.value)} />
+      <input id={id} type="search" name={name} value={value} placeholder={placeholder} onChange={(event) => onChange(event.target.value)} />
     </div>
   );
 }
 
 type FilterSelectProps = {
+  id?: string;
   value: string;
   onChange(value: string): void;
   options: readonly SelectOption[];
@@ -79,9 +81,9 @@ type FilterSelectProps = {
 };
 
 // A list filter beside the search box.
-export function FilterSelect({ value, onChange, options, name = "filter", label }: FilterSelectProps) {
+export function FilterSelect({ id, value, onChange, options, name = "filter", label }: FilterSelectProps) {
   return (
-    <select className={styles.filter} name={name} aria-label={label} value={value} onChange={(event) => onChange(event.target.value)}>
+    <select id={id} className={styles.filter} name={name} aria-label={label} value={value} onChange={(event) => onChange(event.target.value)}>
       {options.map((option) => {
         const { value: optionValue, label: text } = typeof option === "string" ? { value: option, label: option } : option;
         return (

@@ -41,6 +41,8 @@ export function Field({ label, children, wide = false }: FieldProps) {
 type CommonInputProps = {
   label: ReactNode;
   name: string;
+  // For a label elsewhere on the page, or a test, to find the control.
+  id?: string;
   value: string;
   onChange(value: string): void;
   required?: boolean;

@@ -1,5 +1,5 @@
 import { useEffect, useId, useRef } from "react";
-import type { ReactNode } from "react";
+import type { ReactNode, RefObject } from "react";
 import { createPortal } from "react-dom";
 import { focusableIn, isInnermostDialog, pushDialog, removeDialog } from "./modalStack";
 import styles from "./Modal.module.css";
@@ -17,45 +17,23 @@ type ModalProps = {
   // Kept in the printed page (a document overlay); other dialogs are left out of print.
   printable?: boolean;
   className?: string;
+  // "light" veils the page in white instead of darkening it (a small form over a form).
+  backdrop?: "dark" | "light";
 };
 
 // The one dialog frame of the page: drawn over everything at the document's end, closed by
 // Escape, the close button or a click on the backdrop, keeping the keyboard focus inside while
 // open and handing it back to where it was when closed.
-export function Modal({ title, onClose, children, footer, width = 560, busy = false, printable = false, className }: ModalProps) {
+export function Modal({ title, onClose, children, footer, width = 560, busy = false, printable = false, className, backdrop = "dark" }: ModalProps) {
   const cardRef = useRef<HTMLDivElement>(null);
   const titleId = useId();
-  const closeRef = useRef({ onClose, busy });
-  closeRef.current = { onClose, busy };
-
-  useEffect(() => {
-    const id = pushDialog();
-    const previouslyFocused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    const card = cardRef.current;
-    if (card && !card.contains(document.activeElement)) (focusableIn(card)[0] ?? card).focus();
-
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (!isInnermostDialog(id) || !cardRef.current) return;
-      if (event.key === "Escape") {
-        event.preventDefault();
-        if (!closeRef.current.busy) closeRef.current.onClose();
-      } else if (event.key === "Tab") {
-        keepFocusInside(cardRef.current, event);
-      }
-    };
-    document.addEventListener("keydown", onKeyDown);
-    return () => {
-      document.removeEventListener("keydown", onKeyDown);
-      removeDialog(id);
-      if (previouslyFocused?.isConnected) previouslyFocused.focus();
-    };
-  }, []);
+  useDialogBehaviour(cardRef, onClose, busy);
 
   const requestClose = () => {
     if (!busy) onClose();
   };
 
-  const backdropClass = printable ? styles.backdrop : `${styles.backdrop} no-print`;
+  const backdropClass = [styles.backdrop, backdrop === "light" ? styles.light : "", printable ? "" : "no-print"].filter(Boolean).join(" ");
   return createPortal(
     <div
       className={backdropClass}
@@ -86,6 +64,37 @@ export function Modal({ title, onClose, children, footer, width = 560, busy = fa
     </div>,
     document.body,
   );
+}
+
+// What makes a box a dialog, whatever it looks like: the innermost open dialog closes on Escape
+// (unless busy), keeps Tab and Shift+Tab inside itself, takes the focus when it opens and
+// hands it back to where it was when it closes. The document frame shares it.
+export function useDialogBehaviour(boxRef: RefObject<HTMLElement | null>, onClose: () => void, busy: boolean): void {
+  const closeRef = useRef({ onClose, busy });
+  closeRef.current = { onClose, busy };
+
+  useEffect(() => {
+    const id = pushDialog();
+    const previouslyFocused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const box = boxRef.current;
+    if (box && !box.contains(document.activeElement)) (focusableIn(box)[0] ?? box).focus();
+
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!isInnermostDialog(id) || !boxRef.current) return;
+      if (event.key === "Escape") {
+        event.preventDefault();
+        if (!closeRef.current.busy) closeRef.current.onClose();
+      } else if (event.key === "Tab") {
+        keepFocusInside(boxRef.current, event);
+      }
+    };
+    document.addEventListener("keydown", onKeyDown);
+    return () => {
+      document.removeEventListener("keydown", onKeyDown);
+      removeDialog(id);
+      if (previouslyFocused?.isConnected) previouslyFocused.focus();
+    };
+  }, [boxRef]);
 }
 
 // Tab from the last control goes to the first and Shift+Tab from the first to the last.

@@ -1,7 +1,11 @@
 import type { SessionUser } from "../../shared/accounts";
 import { formatRupees, formatStudentCode } from "../../shared/format";
+import { hookedClasses } from "../../shared/hookedClasses";
 import type { ShowView } from "../shellTypes";
 import type { DashboardData } from "./dashboardData";
+import styles from "./DashboardView.module.css";
+
+const named = (...names: string[]) => hookedClasses(styles, ...names);
 
 type DashboardViewProps = { currentUser: SessionUser; showView: ShowView; data: DashboardData };
 
@@ -25,31 +29,31 @@ const quickActions = [
 
 export function DashboardView({ currentUser, showView, data }: DashboardViewProps) {
   return (
-    <div className="dashboard">
+    <div className={named("dashboard")}>
       <div>
-        <h2 className="dashboard-welcome">Welcome back, {currentUser.staff_name}</h2>
-        <p className="dashboard-tagline">Overview of coaching operations.</p>
+        <h2 className={named("dashboard-welcome")}>Welcome back, {currentUser.staff_name}</h2>
+        <p className={named("dashboard-tagline")}>Overview of coaching operations.</p>
       </div>
 
-      <div className="dashboard-grid">
+      <div className={named("dashboard-grid")}>
         {statCards(data).map((card) => (
-          <div key={card.label} className="stat-card" style={{ borderLeft: `4px solid ${card.colour}` }}>
-            <div className="stat-card-label">{card.label}</div>
-            <div className="stat-card-value" style={{ color: card.valueColour }}>
+          <div key={card.label} className={named("stat-card")} style={{ borderLeft: `4px solid ${card.colour}` }}>
+            <div className={named("stat-card-label")}>{card.label}</div>
+            <div className={named("stat-card-value")} style={{ color: card.valueColour }}>
               {card.value}
             </div>
           </div>
         ))}
       </div>
 
-      <div className="dashboard-panels">
-        <section className="dashboard-panel quick-actions">
-          <h3 className="dashboard-panel-title">
-            <i className="fas fa-bolt" style={{ color: "#eab308" }} aria-hidden="true" /> Quick Actions Hub
+      <div className={named("dashboard-panels")}>
+        <section className={named("dashboard-panel", "quick-actions")}>
+          <h3 className={named("dashboard-panel-title")}>
+            <i className={`fas fa-bolt ${styles.bolt}`} aria-hidden="true" /> Quick Actions Hub
           </h3>
-          <div className="quick-actions-grid">
+          <div className={named("quick-actions-grid")}>
             {quickActions.map((action) => (
-              <button key={action.viewKey} type="button" className="quick-action" onClick={() => showView(action.viewKey, action.section)}>
+              <button key={action.viewKey} type="button" className={named("quick-action")} onClick={() => showView(action.viewKey, action.section)}>
                 <i className={action.icon} style={{ color: action.colour }} aria-hidden="true" />
                 {action.label}
               </button>
@@ -57,17 +61,17 @@ export function DashboardView({ currentUser, showView, data }: DashboardViewProp
           </div>
         </section>
 
-        <section className="dashboard-panel urgent-tasks">
-          <h3 className="dashboard-panel-title">
-            <i className="fas fa-exclamation-circle" style={{ color: "#ef4444" }} aria-hidden="true" /> Urgent Tasks
+        <section className={named("dashboard-panel", "urgent-tasks")}>
+          <h3 className={named("dashboard-panel-title")}>
+            <i className={`fas fa-exclamation-circle ${styles.alert}`} aria-hidden="true" /> Urgent Tasks
           </h3>
           {data.urgentTasks.length === 0 ? (
-            <p className="urgent-tasks-empty">🎉 All high-priority operational tasks cleared!</p>
+            <p className={named("urgent-tasks-empty")}>🎉 All high-priority operational tasks cleared!</p>
           ) : (
             data.urgentTasks.map((task) => (
-              <button key={task.id} type="button" className="urgent-task" onClick={() => showView("Task Desk")}>
-                <span className="urgent-task-title">{task.title}</span>
-                <span className="urgent-task-assignee">Assigned to: {task.assigned_to}</span>
+              <button key={task.id} type="button" className={named("urgent-task")} onClick={() => showView("Task Desk")}>
+                <span className={named("urgent-task-title")}>{task.title}</span>
+                <span className={named("urgent-task-assignee")}>Assigned to: {task.assigned_to}</span>
               </button>
             ))
           )}
@@ -75,14 +79,14 @@ export function DashboardView({ currentUser, showView, data }: DashboardViewProp
       </div>
 
       {data.birthdays.length > 0 && (
-        <section className="birthday-panel">
-          <h3 className="birthday-title">
+        <section className={named("birthday-panel")}>
+          <h3 className={named("birthday-title")}>
             <i className="fas fa-birthday-cake" aria-hidden="true" /> Today's Birthdays!
           </h3>
           {data.birthdays.map((student) => (
-            <div key={student.id} className="birthday-row">
-              <div className="birthday-name">{student.full_name}</div>
-              <div className="birthday-code">ID: {formatStudentCode(student.id)}</div>
+            <div key={student.id} className={named("birthday-row")}>
+              <div className={named("birthday-name")}>{student.full_name}</div>
+              <div className={named("birthday-code")}>ID: {formatStudentCode(student.id)}</div>
             </div>
           ))}
         </section>

@@ -24,6 +24,12 @@ export function birthdaysOn(students: readonly BirthdayStudent[], now: Date): Bi
   return students.filter((student) => typeof student.dob === "string" && student.dob !== "" && student.dob.slice(5, 10) === today);
 }
 
+const countStudents = "SELECT COUNT(*) as count FROM students";
+const sumFees = "SELECT COALESCE(SUM(amount), 0) as total FROM fees";
+const sumExpenses = "SELECT COALESCE(SUM(amount), 0) as total FROM expenses";
+const selectBirthDates = "SELECT id, full_name, dob FROM students";
+const selectUrgentTasks = "SELECT * FROM erp_tasks WHERE priority = 'High' AND status = 'Pending' ORDER BY id ASC LIMIT 3";
+
 async function sumOf(db: DatabaseHandle, query: string): Promise<number> {
   const [row] = await db.select<{ total: number | null }>(query);
   return Number(row?.total ?? 0);
@@ -35,18 +41,16 @@ async function sumOf(db: DatabaseHandle, query: string): Promise<number> {
 export async function loadDashboardStats(update: DashboardUpdate, now: Date = new Date()): Promise<void> {
   try {
     const db = await openDatabase();
-    const [{ count }] = await db.select<{ count: number }>("SELECT COUNT(*) as count FROM students");
-    const revenue = await sumOf(db, "SELECT COALESCE(SUM(amount), 0) as total FROM fees");
-    const expenses = await sumOf(db, "SELECT COALESCE(SUM(amount), 0) as total FROM expenses").catch(() => 0);
+    const [{ count }] = await db.select<{ count: number }>(countStudents);
+    const revenue = await sumOf(db, sumFees);
+    const expenses = await sumOf(db, sumExpenses).catch(() => 0);
     update({ stats: { students: Number(count), revenue, expenses, profit: revenue - expenses } });
 
-    const students = await db.select<BirthdayStudent>("SELECT id, full_name, dob FROM students");
+    const students = await db.select<BirthdayStudent>(selectBirthDates);
     update({ birthdays: birthdaysOn(students, now) });
 
     try {
-      const tasks = await db.select<UrgentTask>(
-        "SELECT * FROM erp_tasks WHERE priority = 'High' AND status = 'Pending' ORDER BY id ASC LIMIT 3",
-      );
+      const tasks = await db.select<UrgentTask>(selectUrgentTasks);
       update({ urgentTasks: tasks });
     } catch {
       // No task desk yet: the panel keeps what it showed.

@@ -2,9 +2,13 @@ import { useState } from "react";
 import type { FormEvent } from "react";
 import logo from "../../assets/logo.png";
 import type { SessionUser } from "../../shared/accounts";
-import { InstituteProfile } from "../pageSettings";
+import { InstituteProfile } from "../../shared/pageSettings";
 import { attemptSignIn } from "./attemptSignIn";
 import type { SignInOutcome } from "./attemptSignIn";
+import { hookedClasses } from "../../shared/hookedClasses";
+import styles from "./LoginScreen.module.css";
+
+const named = (...names: string[]) => hookedClasses(styles, ...names);
 
 const INVALID_CREDENTIALS = "⛔ Invalid system handle or secure pass token credentials.";
 const CONNECTION_LOST = "❌ Terminal connection lost. Local database handshake failure.";
@@ -46,25 +50,25 @@ export function LoginScreen({ onLogin }: LoginScreenProps) {
 
   const { instituteName } = InstituteProfile;
   return (
-    <div className="login-screen">
-      <div className="login-card">
-        <div className="login-brand">
-          <img className="login-logo" src={logo} alt={`${instituteName} Logo`} width={65} height={65} />
-          <h1 className="login-title">{instituteName}</h1>
-          <p className="login-subtitle">Institutional Management Workspace</p>
+    <div className={named("login-screen")}>
+      <div className={named("login-card")}>
+        <div className={named("login-brand")}>
+          <img className={named("login-logo")} src={logo} alt={`${instituteName} Logo`} width={65} height={65} />
+          <h1 className={named("login-title")}>{instituteName}</h1>
+          <p className={named("login-subtitle")}>Institutional Management Workspace</p>
         </div>
 
         {message !== "" && (
-          <div className="login-message" role="alert">
+          <div className={named("login-message")} role="alert">
             {message}
           </div>
         )}
 
-        <form className="login-form" onSubmit={submit}>
-          <label className="login-label" htmlFor="login-username">
+        <form className={named("login-form")} onSubmit={submit}>
+          <label className={named("login-label")} htmlFor="login-username">
             Operator Username
           </label>
-          <div className="login-field">
+          <div className={named("login-field")}>
             <i className="fas fa-user" aria-hidden="true" />
             <input
               id="login-username"
@@ -78,10 +82,10 @@ export function LoginScreen({ onLogin }: LoginScreenProps) {
             />
           </div>
 
-          <label className="login-label" htmlFor="login-password">
+          <label className={named("login-label")} htmlFor="login-password">
             Access Password
           </label>
-          <div className="login-field">
+          <div className={named("login-field")}>
             <i className="fas fa-lock" aria-hidden="true" />
             <input
               id="login-password"
@@ -95,7 +99,7 @@ export function LoginScreen({ onLogin }: LoginScreenProps) {
             />
           </div>
 
-          <button type="submit" className={busy ? "login-submit busy" : "login-submit"} disabled={busy}>
+          <button type="submit" className={busy ? named("login-submit", "busy") : named("login-submit")} disabled={busy}>
             {busy ? (
               "Unlocking Terminal..."
             ) : (
@@ -106,7 +110,7 @@ export function LoginScreen({ onLogin }: LoginScreenProps) {
           </button>
         </form>
 
-        <div className="login-footer">
+        <div className={named("login-footer")}>
           <i className="fas fa-user-shield" aria-hidden="true" /> Local SQLite Core Encryption Active
         </div>
       </div>

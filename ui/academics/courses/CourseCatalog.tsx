@@ -1,0 +1,85 @@
+import { useCallback, useState } from "react";
+import type { DatabaseHandle } from "../../host";
+import { confirmThenRun } from "../../shared/confirmThenRun";
+import { withDatabase } from "../../shared/database";
+import { Panel, RegisterLayout } from "../../shared/kit";
+import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
+import { useBusyAction } from "../../shared/useBusyAction";
+import { useViewData } from "../../shared/useViewData";
+import { errorText } from "../../shared/values";
+import { CourseCatalogForm, emptyCourseDraft, type CourseDraft } from "./CourseCatalogForm";
+import { CourseCatalogTable } from "./CourseCatalogTable";
+import { ensureCourseTableShape, type CourseRow } from "../../shared/tables/courses";
+import { addCourse, removeCourse, selectCourses } from "./courses";
+
+const courseSavedClearMs = 3000;
+
+// Every load checks the table's shape first, so a broken table is repaired before it is read.
+async function loadCatalog(db: DatabaseHandle): Promise<CourseRow[]> {
+  await ensureCourseTableShape(db);
+  return selectCourses(db);
+}
+
+// The view "Course Management": the catalogue of courses that admissions offer.
+export function CourseCatalog() {
+  const [draft, setDraft] = useState<CourseDraft>(emptyCourseDraft);
+  const status = useStatusBanner();
+  const { show: showStatus, clear: clearStatus } = status;
+  const saving = useBusyAction();
+
+  const reportLoadFailure = useCallback(
+    (error: unknown) => {
+      console.error("Database initialization failed:", error);
+      showStatus("error", `❌ Database Init Error: ${errorText(error)}`);
+    },
+    [showStatus],
+  );
+  const catalog = useViewData(loadCatalog, [], reportLoadFailure);
+
+  const saveCourse = () =>
+    saving.run(async () => {
+      const title = draft.title.trim();
+      if (title === "" || draft.fees === "") return;
+      clearStatus();
+      try {
+        await withDatabase((db) => addCourse(db, { ...draft, title }));
+        showStatus("success", "✅ Course blueprint successfully secured!", courseSavedClearMs);
+        setDraft(emptyCourseDraft);
+        void catalog.reload();
+      } catch (error) {
+        console.error("Insert Error:", error);
+        const message = errorText(error);
+        showStatus(
+          "error",
+          message.includes("UNIQUE") ? "⛔ A course with this title already exists in the system." : `❌ Failed to secure: ${message}`,
+        );
+      }
+    });
+
+  const deleteCourse = async (course: CourseRow) => {
+    const deleted = await confirmThenRun({
+      question: "Are you sure you want to permanently delete this course blueprint?",
+      action: () => withDatabase((db) => removeCourse(db, course.id)),
+      failureMessage: "Failed to delete the course record.",
+    });
+    if (deleted) await catalog.reload();
+  };
+
+  return (
+    <div className="course-catalog">
+      <RegisterLayout
+        form={
+          <Panel title="Setup Course Blueprint" icon="fas fa-layer-group" lead="Define academic structures and baseline fee structures.">
+            <StatusBanner banner={status.banner} />
+            <CourseCatalogForm draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveCourse} />
+          </Panel>
+        }
+        list={
+          <Panel title="Active Curriculum Roster" lead="These blueprints populate the admission intake dropdowns automatically.">
+            <CourseCatalogTable courses={catalog.data} onDelete={deleteCourse} />
+          </Panel>
+        }
+      />
+    </div>
+  );
+}

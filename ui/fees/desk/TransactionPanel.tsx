@@ -1,0 +1,66 @@
+import { formatDateTime, formatRupees } from "../../shared/format";
+import { FilterSelect, IconButton, ListToolbar, Panel, RowActions, SearchInput } from "../../shared/kit";
+import { formatReceiptCode } from "../receipt/receiptCode";
+import type { FeeTransactionRow } from "./feeDeskData";
+import { allModesLabel, paymentModes } from "./paymentModes";
+import type { ModeFilter } from "./paymentModes";
+import styles from "./TransactionPanel.module.css";
+
+type TransactionPanelProps = {
+  rows: readonly FeeTransactionRow[];
+  search: string;
+  modeFilter: ModeFilter;
+  onSearch(search: string): void;
+  onModeFilter(mode: ModeFilter): void;
+  onReprint(row: FeeTransactionRow): void;
+  onEdit(row: FeeTransactionRow): void;
+  onDelete(row: FeeTransactionRow): void;
+};
+
+type RowActionProps = Pick<TransactionPanelProps, "onReprint" | "onEdit" | "onDelete">;
+
+const modeFilterOptions = [{ value: "All", label: allModesLabel }, ...paymentModes.map((mode) => ({ value: mode.value, label: mode.filterLabel }))];
+
+function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransactionRow } & RowActionProps) {
+  return (
+    <li className={`${styles.item} fees-transaction`} data-receipt-no={row.receipt_no}>
+      <div className={styles.text}>
+        <strong className={`${styles.name} fees-transaction__name`}>{row.full_name}</strong>
+        <span className={`${styles.meta} fees-transaction__meta`}>
+          {formatReceiptCode(row.receipt_no)} • {row.payment_mode} • {formatDateTime(row.payment_date)}
+        </span>
+      </div>
+      <span className={`${styles.amount} fees-transaction__amount`}>+{formatRupees(Number(row.amount))}</span>
+      <RowActions>
+        <IconButton icon="fas fa-print" label="Print Receipt" tone="plain" onClick={() => onReprint(row)} />
+        <IconButton icon="fas fa-pen-to-square" label="Edit Fee" tone="plain" onClick={() => onEdit(row)} />
+        <IconButton icon="fas fa-trash-can" label="Delete Fee" tone="red" onClick={() => onDelete(row)} />
+      </RowActions>
+    </li>
+  );
+}
+
+// The newest payments, already filtered by the desk; each can be reprinted, edited or deleted.
+export function TransactionPanel({ rows, search, modeFilter, onSearch, onModeFilter, ...actions }: TransactionPanelProps) {
+  return (
+    <div className="fees-transactions">
+      <Panel title="Recent Transactions" lead="Latest 500 fees collected.">
+        <ListToolbar>
+          <FilterSelect id="fee-mode-filter" name="modeFilter" label="Payment mode" value={modeFilter} options={modeFilterOptions} onChange={(mode) => onModeFilter(mode as ModeFilter)} />
+          <SearchInput id="fee-search" placeholder="Search Name or Receipt..." value={search} onChange={onSearch} />
+        </ListToolbar>
+        <div className={styles.scroller}>
+          {rows.length === 0 ? (
+            <p className={`${styles.empty} fees-empty`}>No transactions match your search.</p>
+          ) : (
+            <ul className={styles.list}>
+              {rows.map((row) => (
+                <TransactionItem key={row.receipt_no} row={row} {...actions} />
+              ))}
+            </ul>
+          )}
+        </div>
+      </Panel>
+    </div>
+  );
+}

@@ -1,0 +1,65 @@
+import { memo, useCallback } from "react";
+import { formatRupees, formatStudentCode } from "../../shared/format";
+import { Badge, IconButton, RowActions } from "../../shared/kit";
+import { textOr } from "../../shared/values";
+import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
+import { computeNextDueDate } from "./nextDueDate";
+import styles from "./DirectoryTable.module.css";
+
+type DirectoryTableRowProps = {
+  row: DirectoryRow;
+  // The student's photo once it has been read; undefined while it has not.
+  photo: string | undefined;
+  watchAvatar: (element: Element, id: number) => () => void;
+  onProfile: (row: DirectoryRow) => void;
+  onEdit: (row: DirectoryRow) => void;
+  onDelete: (row: DirectoryRow) => void;
+};
+
+// Memoised: a keystroke in the search box redraws only the rows that appear or disappear.
+export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, watchAvatar, onProfile, onEdit, onDelete }: DirectoryTableRowProps) {
+  const paid = isFullyPaid(row);
+  const waitsForPhoto = Boolean(row.has_photo) && photo === undefined;
+  const id = row.id;
+  // The photo is read when the avatar comes near the screen.
+  const avatarRef = useCallback(
+    (element: HTMLSpanElement | null) => (element && waitsForPhoto ? watchAvatar(element, id) : undefined),
+    [waitsForPhoto, watchAvatar, id],
+  );
+  return (
+    <tr className={styles.row} data-student-id={row.id}>
+      <td className={styles.nowrap}>
+        <strong>{formatStudentCode(row.id)}</strong>
+      </td>
+      <td>
+        <div className={styles.name}>
+          <span className={`${styles.avatar} directory__avatar`} ref={avatarRef}>
+            {photo ? <img src={photo} alt="" decoding="async" /> : <i className="fas fa-user" />}
+          </span>
+          <span className={`${styles.twoLines} directory__full-name`}>{textOr(row.full_name, "Unknown")}</span>
+        </div>
+      </td>
+      <td>
+        <span className={styles.twoLines}>{textOr(row.course, "N/A")}</span>
+      </td>
+      <td className={styles.nowrap}>{textOr(row.contact_number, "N/A")}</td>
+      <td>
+        {paid ? (
+          <Badge tone="green">Fully Paid</Badge>
+        ) : (
+          <>
+            <div className={styles.dues}>Dues: {formatRupees(rowBalance(row))}</div>
+            <div className={styles.dueDate}>Due: {computeNextDueDate(row.admission_date, row.payment_count)}</div>
+          </>
+        )}
+      </td>
+      <td className={styles.actions}>
+        <RowActions>
+          <IconButton icon="fas fa-eye" label="View Profile" onClick={() => onProfile(row)} />
+          <IconButton icon="fas fa-edit" label="Edit Student" onClick={() => onEdit(row)} />
+          <IconButton icon="fas fa-trash-alt" label="Delete Student" tone="red" onClick={() => onDelete(row)} />
+        </RowActions>
+      </td>
+    </tr>
+  );
+});

@@ -1,0 +1,54 @@
+import type { DatabaseHandle } from "../../host";
+import { buildDirectoryRows, type DirectoryRow, type PaymentRecord, type StudentRecord } from "./directoryRows";
+
+// The student directory's statements.
+
+// Every column but the photo, which is most of a row's bytes: the list reads it only for the
+// avatars on screen and the profile or edit form that is open (see selectStudentPhotos).
+const selectDirectoryStudents = `SELECT id, full_name, guardian_name, dob, gender, contact_number, whatsapp,
+  address, education, prev_course, medium, category, bpl, disability, course, batch_time, admission_date,
+  total_fee, sync_status, (photo IS NOT NULL AND photo <> '') AS has_photo
+  FROM students ORDER BY id DESC`;
+
+const selectDirectoryPayments = "SELECT student_id, amount FROM fees";
+
+// The photos of a few students, named by a JSON array of their ids.
+const selectPhotosOf = "SELECT id, photo FROM students WHERE id IN (SELECT value FROM json_each($1))";
+
+// Every saved edit marks the student for the next sync pass, even when nothing changed. A
+// photo of NULL keeps the stored one: the draft carries a photo only when a new one was picked.
+const updateStudent = `UPDATE students SET full_name=$1, guardian_name=$2, dob=$3, gender=$4,
+  contact_number=$5, whatsapp=$6, address=$7, education=$8, prev_course=$9, medium=$10, category=$11,
+  bpl=$12, disability=$13, course=$14, batch_time=$15, admission_date=$16, total_fee=$17, photo=COALESCE($18, photo),
+  sync_status='pending' WHERE id=$19`;
+
+// One text, one transaction: the payments go only if the student goes too. A failing student
+// delete rolls the payments' delete back with it.
+const deleteStudentWithPayments = "BEGIN; DELETE FROM fees WHERE student_id = $1; DELETE FROM students WHERE id = $1; COMMIT;";
+
+// Reads every student, newest first, and every payment, and matches them in the page: two
+// statements whatever the number of students. Payments that cannot be read count as none; a
+// failure to read the students reaches the caller.
+export async function loadDirectory(db: DatabaseHandle): Promise<DirectoryRow[]> {
+  const students = await db.select<StudentRecord>(selectDirectoryStudents);
+  let payments: PaymentRecord[] = [];
+  try {
+    payments = await db.select<PaymentRecord>(selectDirectoryPayments);
+  } catch (error) {
+    console.warn("Could not read fees table, defaulting to 0 paid.", error);
+  }
+  return buildDirectoryRows(students, payments);
+}
+
+export function selectStudentPhotos(db: DatabaseHandle, ids: readonly number[]): Promise<{ id: number; photo: unknown }[]> {
+  return db.select<{ id: number; photo: unknown }>(selectPhotosOf, [JSON.stringify(ids)]);
+}
+
+// The values $1 to $19 as studentEditValues gives them.
+export async function changeStudent(db: DatabaseHandle, values: readonly unknown[]): Promise<void> {
+  await db.execute(updateStudent, [...values]);
+}
+
+export async function removeStudentWithPayments(db: DatabaseHandle, id: number): Promise<void> {
+  await db.execute(deleteStudentWithPayments, [id]);
+}

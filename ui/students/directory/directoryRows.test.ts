@@ -1,0 +1,112 @@
+import { describe, expect, it } from "vitest";
+import {
+  buildDirectoryRows,
+  courseFilterEntries,
+  filterDirectoryRows,
+  isFullyPaid,
+  matchesDirectoryFilters,
+  rowBalance,
+  settleCourseFilter,
+  type DirectoryFilters,
+  type DirectoryRow,
+} from "./directoryRows";
+
+function row(fields: Partial<DirectoryRow> & { id: number }): DirectoryRow {
+  return { paid_amount: 0, payment_count: 0, ...fields };
+}
+
+describe("buildDirectoryRows", () => {
+  it("sums each student's payments and counts them, keeping the students' order", () => {
+    const students = [{ id: 3, full_name: "C" }, { id: 2, full_name: "B" }, { id: 1, full_name: "A" }];
+    const payments = [
+      { student_id: 1, amount: 500 },
+      { student_id: 3, amount: 1200.5 },
+      { student_id: 1, amount: "250" },
+      { student_id: 1, amount: "not a number" },
+      { student_id: null, amount: 999 },
+      { student_id: 42, amount: 100 },
+    ];
+    const rows = buildDirectoryRows(students, payments);
+    expect(rows.map((r) => [r.id, r.paid_amount, r.payment_count])).toEqual([
+      [3, 1200.5, 1],
+      [2, 0, 0],
+      [1, 750, 3],
+    ]);
+    expect(rows[0].full_name).toBe("C");
+  });
+
+  it("gives every student 0 paid when there are no payments", () => {
+    expect(buildDirectoryRows([{ id: 7 }], [])).toEqual([{ id: 7, paid_amount: 0, payment_count: 0 }]);
+  });
+});
+
+describe("balance and fee state", () => {
+  it.each([
+    { total_fee: 5000, paid_amount: 0, balance: 5000, paid: false },
+    { total_fee: 5000, paid_amount: 4999, balance: 1, paid: false },
+    { total_fee: 5000, paid_amount: 5000, balance: 0, paid: true },
+    { total_fee: 5000, paid_amount: 6000, balance: -1000, paid: true },
+    { total_fee: 0, paid_amount: 0, balance: 0, paid: true },
+    { total_fee: null, paid_amount: 0, balance: 0, paid: true },
+    { total_fee: "", paid_amount: 0, balance: 0, paid: true },
+    { total_fee: "abc", paid_amount: 0, balance: 0, paid: true },
+    { total_fee: "3000", paid_amount: 1000, balance: 2000, paid: false },
+    // Summed REAL payments drift below a paisa: the student is paid, not owing ₹0.
+    { total_fee: 0.3, paid_amount: 0.1 + 0.2, balance: 0, paid: true },
+    { total_fee: 6000.2, paid_amount: 6000, balance: 0.2, paid: false },
+  ])("fee $total_fee paid $paid_amount owes $balance", ({ total_fee, paid_amount, balance, paid }) => {
+    const subject = row({ id: 1, total_fee, paid_amount });
+    expect(rowBalance(subject)).toBe(balance);
+    expect(isFullyPaid(subject)).toBe(paid);
+  });
+});
+
+describe("matchesDirectoryFilters", () => {
+  const asha = row({ id: 1, full_name: "Asha Verma", contact_number: "9876543210", course: "tally prime", total_fee: 4000, paid_amount: 4000 });
+  const ravi = row({ id: 2, full_name: "Ravi Kant", contact_number: "91234 56789", course: "Python Basics", total_fee: 6000, paid_amount: 1000 });
+  const blank = row({ id: 3, full_name: null, contact_number: null, course: null, total_fee: 100 });
+  const all: DirectoryFilters = { search: "", course: "All", feeState: "All" };
+
+  it.each([
+    { name: "empty search matches everyone", filters: all, shown: [1, 2, 3] },
+    { name: "capitals find small letters in names", filters: { ...all, search: "ASHA" }, shown: [1] },
+    { name: "capitals find small letters in courses", filters: { ...all, search: "TALLY" }, shown: [1] },
+    { name: "course text in any case", filters: { ...all, search: "python" }, shown: [2] },
+    { name: "phone digits as typed", filters: { ...all, search: "98765" }, shown: [1] },
+    { name: "phone with its blank", filters: { ...all, search: "4 56" }, shown: [2] },
+    { name: "leading blank is kept", filters: { ...all, search: " kant" }, shown: [2] },
+    { name: "leading blank with no such value", filters: { ...all, search: " asha" }, shown: [] },
+    { name: "course filter is exact", filters: { ...all, course: "Python Basics" }, shown: [2] },
+    { name: "course filter is case-sensitive", filters: { ...all, course: "python basics" }, shown: [] },
+    { name: "fully paid only", filters: { ...all, feeState: "Paid" }, shown: [1] },
+    { name: "dues only", filters: { ...all, feeState: "Pending" }, shown: [2, 3] },
+    { name: "all three together", filters: { search: "a", course: "Python Basics", feeState: "Pending" }, shown: [2] },
+    { name: "all three, one failing", filters: { search: "a", course: "Python Basics", feeState: "Paid" }, shown: [] },
+  ] as { name: string; filters: DirectoryFilters; shown: number[] }[])("$name", ({ filters, shown }) => {
+    expect(filterDirectoryRows([asha, ravi, blank], filters).map((r) => r.id)).toEqual(shown);
+    expect([asha, ravi, blank].filter((r) => matchesDirectoryFilters(r, filters)).length).toBe(shown.length);
+  });
+});
+
+describe("course filter entries", () => {
+  const rows = [
+    row({ id: 5, course: "Tally" }),
+    row({ id: 4, course: "" }),
+    row({ id: 3, course: "DCA" }),
+    row({ id: 2, course: "Tally" }),
+    row({ id: 1, course: null }),
+  ];
+
+  it("lists each non-empty course once, in order of first appearance", () => {
+    expect(courseFilterEntries(rows)).toEqual(["Tally", "DCA"]);
+  });
+
+  it.each([
+    { chosen: "All", settled: "All" },
+    { chosen: "DCA", settled: "DCA" },
+    { chosen: "Deleted Course", settled: "All" },
+    { chosen: "tally", settled: "All" },
+  ])("a filter on $chosen settles on $settled", ({ chosen, settled }) => {
+    expect(settleCourseFilter(chosen, rows)).toBe(settled);
+  });
+});

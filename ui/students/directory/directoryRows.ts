@@ -1,0 +1,91 @@
+// The directory's rows and everything it works out from them: what each student has paid,
+// what he still owes, and which rows the filters let through.
+
+import { roundToPaise } from "../../shared/money";
+import { numberOf, textOf } from "../../shared/values";
+import type { StudentRow } from "../../shared/tables/students";
+
+// A students row as the directory reads it: every column may be missing or empty in an older
+// database, and the photo is read apart (has_photo says whether there is one).
+export type StudentRecord = Pick<StudentRow, "id"> & {
+  [Column in Exclude<keyof StudentRow, "id" | "total_fee">]?: StudentRow[Column] | null;
+} & {
+    total_fee?: number | string | null;
+    has_photo?: number | boolean | null;
+    [column: string]: unknown;
+  };
+
+export type PaymentRecord = { student_id?: unknown; amount?: unknown; [column: string]: unknown };
+
+export type DirectoryRow = StudentRecord & { paid_amount: number; payment_count: number };
+
+export type FeeStateFilter = "All" | "Paid" | "Pending";
+
+export type DirectoryFilters = { search: string; course: string; feeState: FeeStateFilter };
+
+export const allCourses = "All";
+
+export const initialDirectoryFilters: DirectoryFilters = { search: "", course: allCourses, feeState: "All" };
+
+// Payments are matched to students here, in one pass, so a load costs two statements whatever
+// the number of students.
+export function buildDirectoryRows(students: StudentRecord[], payments: PaymentRecord[]): DirectoryRow[] {
+  const totals = new Map<number, { paid: number; count: number }>();
+  for (const payment of payments) {
+    if (payment.student_id === null || payment.student_id === undefined) continue;
+    const key = Number(payment.student_id);
+    const total = totals.get(key) ?? { paid: 0, count: 0 };
+    total.paid += numberOf(payment.amount);
+    total.count += 1;
+    totals.set(key, total);
+  }
+  return students.map((student) => {
+    const total = totals.get(Number(student.id));
+    return { ...student, paid_amount: total?.paid ?? 0, payment_count: total?.count ?? 0 };
+  });
+}
+
+// Rounded to paise, so the drift of summed REAL amounts never leaves a "Dues: ₹0" student.
+export function rowBalance(row: Pick<DirectoryRow, "total_fee" | "paid_amount">): number {
+  return roundToPaise(numberOf(row.total_fee) - numberOf(row.paid_amount));
+}
+
+// An overpayment counts as paid too.
+export function isFullyPaid(row: Pick<DirectoryRow, "total_fee" | "paid_amount">): boolean {
+  return rowBalance(row) <= 0;
+}
+
+export function matchesDirectoryFilters(row: DirectoryRow, filters: DirectoryFilters): boolean {
+  // The search text is lower-cased but not trimmed; the phone is compared as stored.
+  const needle = filters.search.toLowerCase();
+  const found =
+    textOf(row.full_name).toLowerCase().includes(needle) ||
+    textOf(row.contact_number).includes(needle) ||
+    textOf(row.course).toLowerCase().includes(needle);
+  if (!found) return false;
+  if (filters.course !== allCourses && textOf(row.course) !== filters.course) return false;
+  if (filters.feeState === "Paid") return isFullyPaid(row);
+  if (filters.feeState === "Pending") return !isFullyPaid(row);
+  return true;
+}
+
+export function filterDirectoryRows(rows: DirectoryRow[], filters: DirectoryFilters): DirectoryRow[] {
+  return rows.filter((row) => matchesDirectoryFilters(row, filters));
+}
+
+// Each distinct non-empty course, in the order it first appears (newest student first).
+export function courseFilterEntries(rows: DirectoryRow[]): string[] {
+  const seen = new Set<string>();
+  for (const row of rows) {
+    const course = textOf(row.course);
+    if (course !== "") seen.add(course);
+  }
+  return [...seen];
+}
+
+// A course filter left pointing at a course no row has any more would hide every row while
+// the choice shows "All Courses"; it goes back to all courses instead.
+export function settleCourseFilter(course: string, rows: DirectoryRow[]): string {
+  if (course === allCourses) return course;
+  return courseFilterEntries(rows).includes(course) ? course : allCourses;
+}
