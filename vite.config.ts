@@ -1,5 +1,6 @@
 import { pbkdf2Sync, randomBytes } from "node:crypto";
-import { readFileSync, statSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { defineConfig } from "vitest/config";
 import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
@@ -64,10 +65,56 @@ function connectSources(): Plugin {
   };
 }
 
+// The licence of every package whose code is in the built page, as each package ships it, in
+// one file beside the script (embedded with it): the bundle carries their code, so it carries
+// their notices too.
+function packageRootOf(moduleId: string): string | null {
+  const at = moduleId.lastIndexOf("/node_modules/");
+  if (at < 0) return null;
+  let folder = dirname(moduleId.split("?")[0]);
+  while (folder.length > at + "/node_modules".length) {
+    const manifest = join(folder, "package.json");
+    if (existsSync(manifest) && typeof JSON.parse(readFileSync(manifest, "utf8")).name === "string") return folder;
+    folder = dirname(folder);
+  }
+  return null;
+}
+
+function thirdPartyLicences(): Plugin {
+  return {
+    name: "qvx-third-party-licences",
+    apply: "build",
+    generateBundle(_options, bundle) {
+      const roots = new Set<string>();
+      for (const output of Object.values(bundle)) {
+        if (output.type !== "chunk") continue;
+        for (const id of output.moduleIds) {
+          const root = packageRootOf(id);
+          if (root) roots.add(root);
+        }
+      }
+      const notices = [...roots]
+        .map((root) => {
+          const manifest = JSON.parse(readFileSync(join(root, "package.json"), "utf8"));
+          const licenceFile = readdirSync(root).find((name) => /^(licen[cs]e|copying)(\.|-|$)/i.test(name));
+          const text = licenceFile ? readFileSync(join(root, licenceFile), "utf8") : `${manifest.license ?? "UNKNOWN"} (the package ships no licence file)\n`;
+          return { heading: `${manifest.name} ${manifest.version}`, text };
+        })
+        .sort((a, b) => a.heading.localeCompare(b.heading));
+      const source = notices.map(({ heading, text }) => `==== ${heading}\n\n${text.trimEnd()}\n`).join("\n");
+      this.emitFile({ type: "asset", fileName: "third-party-licenses.txt", source });
+    },
+  };
+}
+
 // The page is embedded into the host executable; the host's build passes the output folder.
 export default defineConfig(({ command }) => ({
   root: "ui",
-  plugins: [react(), connectSources()],
+  plugins: [react(), connectSources(), thirdPartyLicences()],
+  // html2pdf.js from its own modules rather than its prebuilt file, which carries copies of
+  // jsPDF and the rest inside it: so each package's code and licence enter the page once, from
+  // that package.
+  resolve: { alias: [{ find: /^html2pdf\.js$/, replacement: "html2pdf.js/src/index.js" }] },
   define: {
     // Hashed only for a build: the unit tests and the dev server never need it.
     __QVX_INITIAL_ADMIN_PASSWORD_HASH__: JSON.stringify(command === "build" ? initialAdminPasswordHash() : ""),

@@ -15,6 +15,8 @@ packages=(
   bubblewrap xdg-dbus-proxy
   # The page's texts carry emoji; without a colour emoji font they show as empty boxes.
   fonts-noto-color-emoji
+  # The student sync's tests make a certificate for their loopback HTTPS server.
+  openssl
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -31,8 +31,10 @@ for zone in Asia/Kolkata America/New_York; do
 done
 
 echo "== end-to-end tests"
+# The time limit holds for each test file as a whole too: a file of many tests needs minutes on a
+# loaded machine, and a test that hangs still ends the run.
 QVX_BUILD_DIR="$PWD/$build" node --test --test-concurrency="$(( $(nproc) > 4 ? 4 : $(nproc) ))" \
-  --test-timeout=180000 tests/e2e/ || failed=1
+  --test-timeout=600000 tests/e2e/ || failed=1
 
 # The host's tests again in builds of their own, instrumented by the sanitizers. They run after
 # the end-to-end tests, whose timing a full machine of compilers would upset, and embed the page

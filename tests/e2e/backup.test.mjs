@@ -9,9 +9,9 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync,
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
-import { launchApp } from "./harness.mjs";
+import { launchApp, removeRunFolder } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { logout, openView, signIn, xpathText } from "./session.mjs";
+import { dialogSteps, logout, openView, signIn, xpathText } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -35,31 +35,6 @@ async function buttonsEnabled(app) {
   return app.driver.executeScript(
     `return [...document.querySelectorAll("[data-backup-action]")].map((button) => !button.disabled);`,
   );
-}
-
-// The scripted native dialogs, taken one after another: each step waits for the next request,
-// checks its kind and answers it.
-function dialogSteps(app) {
-  let answered = app.dialogs.requests().length;
-  return {
-    // The next request, once it is shown, still unanswered.
-    async waiting(kind) {
-      const request = (await app.dialogs.waitForRequests(answered + 1))[answered];
-      assert.equal(request.kind, kind, `dialog ${answered + 1}: ${JSON.stringify(request)}`);
-      return request;
-    },
-    async next(kind, answer) {
-      const request = await this.waiting(kind);
-      answered += 1;
-      app.dialogs.queue(answer);
-      return request;
-    },
-    // Nothing more is asked or shown within a moment.
-    async none(what) {
-      await sleep(1000);
-      assert.deepEqual(app.dialogs.requests().slice(answered), [], what);
-    },
-  };
 }
 
 // ---- the database outside the program ------------------------------------------------------
@@ -195,7 +170,7 @@ test("an export holds the transactions still in the log, and its restore brings 
   } finally {
     if (firstRunning) await app.quit();
     if (again) await again.quit();
-    rmSync(paths.root, { recursive: true, force: true });
+    removeRunFolder(paths.root);
   }
 });
 

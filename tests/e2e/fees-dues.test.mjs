@@ -3,8 +3,9 @@
 
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { By, Key } from "selenium-webdriver";
+import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
+import { pasteClipboard } from "./session.mjs";
 import { addPayment, addStudent, eventually, openView, replaceText, signIn, sleep, textOf, texts } from "./fees-support.mjs";
 
 let app;
@@ -99,29 +100,27 @@ test("the search matches names and courses in any case and phone numbers as type
   await replaceText(app, "#dues-search", "");
 });
 
-// Pastes the clipboard into a field the test adds to the page, and answers what arrived.
-async function pasteClipboard() {
-  await app.driver.executeScript(`const area = document.createElement("textarea");
-    area.id = "paste-probe"; area.style.cssText = "position:fixed;top:0;left:0;width:300px;height:100px;z-index:100000";
-    document.body.appendChild(area);`);
-  const area = await app.driver.findElement(By.id("paste-probe"));
-  await area.click();
-  await area.sendKeys(Key.chord(Key.CONTROL, "v"));
-  await sleep(200);
-  const value = await app.driver.executeScript(
-    `const area = document.getElementById("paste-probe"); const text = area.value; area.remove(); return text;`,
-  );
-  return value;
-}
-
 test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5 s", async () => {
   await app.screenshot("fees-dues-board");
   const rowButton = (studentId) => app.driver.findElement(By.css(`.dues-row[data-student-id="${studentId}"] .dues-notice-button`));
+  // The mark's times are taken in the page, where WebDriver's round trips on a loaded machine do
+  // not count: each click on a notice button, and the moment no row is marked after one was.
+  await app.driver.executeScript(`
+    const times = (window.__noticeMarkTimes = { clicks: [], cleared: null });
+    let marked = false;
+    document.addEventListener("click", (event) => {
+      if (event.target.closest(".dues-notice-button")) times.clicks.push(performance.now());
+    }, true);
+    new MutationObserver(() => {
+      const shown = document.querySelector(".dues-notice-button--copied") !== null;
+      if (shown) marked = true;
+      else if (marked && times.cleared === null) times.cleared = performance.now();
+    }).observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });`);
   await (await rowButton(ids.part)).click();
   await eventually(async () => (await texts(app, ".dues-notice-button--copied")).length === 1, 3000, "the copied mark");
   assert.equal(await textOf(app, `.dues-row[data-student-id="${ids.part}"] .dues-notice-button`), "✅ Copied");
   assert.equal(
-    await pasteClipboard(),
+    await pasteClipboard(app),
     [
       "📢 *FEE NOTICE - QUELNA*",
       "",
@@ -140,7 +139,6 @@ test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5
 
   // A second copy moves the mark; the first copy's timer then clears it early.
   await sleep(1000);
-  const secondClickAt = Date.now();
   await (await rowButton(ids.unpaid)).click();
   await eventually(
     async () => (await textOf(app, `.dues-row[data-student-id="${ids.unpaid}"] .dues-notice-button`)) === "✅ Copied",
@@ -149,6 +147,9 @@ test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5
   );
   assert.equal((await texts(app, ".dues-notice-button--copied")).length, 1);
   await eventually(async () => (await texts(app, ".dues-notice-button--copied")).length === 0, 4000, "the mark to clear");
-  assert.ok(Date.now() - secondClickAt < 2500 - 300, "cleared by the first copy's timer, before the second's");
-  assert.ok((await pasteClipboard()).includes("Dear *Ishaan Unpaid*,\n"));
+  const times = await app.driver.executeScript("return window.__noticeMarkTimes;");
+  assert.equal(times.clicks.length, 2);
+  assert.ok(times.cleared - times.clicks[0] >= 2500 - 50, `the first copy's timer ran its 2.5 s: ${JSON.stringify(times)}`);
+  assert.ok(times.cleared - times.clicks[1] < 2500 - 300, `cleared by the first copy's timer, before the second's: ${JSON.stringify(times)}`);
+  assert.ok((await pasteClipboard(app)).includes("Dear *Ishaan Unpaid*,\n"));
 });

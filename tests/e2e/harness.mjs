@@ -109,12 +109,28 @@ export function pathsOf(root) {
 // The web view's helper processes may still write their last files into the run's folders for
 // a while after the program ends, longer on a loaded machine: retry, and if the folder still
 // will not go, leave it in the temporary folder with a warning. What the test checked stands.
-function removeRunFolder(root) {
+export function removeRunFolder(root) {
   try {
     rmSync(root, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 });
   } catch (error) {
     process.stderr.write(`warning: left ${root} behind: ${error.message}\n`);
   }
+}
+
+// WebKit's driver finds the elements of a search and then makes a handle for each; an element
+// the page removes in between fails the whole search as stale. Such a search is asked again:
+// it asks about the page as it is now, which is what the caller wanted to know.
+function retryStaleSearches(driver) {
+  const findElements = driver.findElements.bind(driver);
+  driver.findElements = async (locator) => {
+    for (let attempt = 1; ; attempt++) {
+      try {
+        return await findElements(locator);
+      } catch (error) {
+        if (error.name !== "StaleElementReferenceError" || attempt === 5) throw error;
+      }
+    }
+  };
 }
 
 /**
@@ -123,6 +139,7 @@ function removeRunFolder(root) {
  * options.keepFolder: the run's folders stay after quit(), for a later launch on them.
  * options.root: the folder of an earlier launch kept with keepFolder: the program starts again
  *   on the same data (the test dialogs' queue starts afresh). The caller removes it.
+ * options.env: more environment for the program (the test executable's sync address).
  * Returns { driver, paths, invoke, run, screenshot, quit, exitStatus }.
  */
 export async function launchApp(options = {}) {
@@ -138,6 +155,7 @@ export async function launchApp(options = {}) {
     DISPLAY: await ensureDisplay(),
     QVX_TEST_EXECUTABLE: testExecutable,
     QVX_TEST_ROOT: root,
+    ...options.env,
   });
   if (options.prepare) await options.prepare(paths);
 
@@ -155,6 +173,7 @@ export async function launchApp(options = {}) {
       "webkitgtk:browserOptions": { binary: join(here, "launch-app.sh"), args: [] },
     })
     .build();
+  retryStaleSearches(driver);
   await driver.wait(
     async () =>
       driver.executeScript(

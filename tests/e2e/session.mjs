@@ -1,5 +1,6 @@
 // Steps on the page that several end-to-end tests share. Each step exists here once.
 
+import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { transformWithOxc } from "vite";
@@ -219,4 +220,63 @@ export async function waitForBanner(app, rootCss, expected, { partial = false, t
     .catch(() => {
       throw new Error(`banner "${expected}" did not show; it read "${last}"`);
     });
+}
+
+// Pastes the clipboard into a field the test adds to the page, and answers what arrived: the
+// text goes through the display's real clipboard, as a user's paste does.
+export async function pasteClipboard(app) {
+  await app.driver.executeScript(`const area = document.createElement("textarea");
+    area.id = "paste-probe"; area.style.cssText = "position:fixed;top:0;left:0;width:300px;height:100px;z-index:100000";
+    document.body.appendChild(area);`);
+  const area = await app.driver.findElement(By.id("paste-probe"));
+  await area.click();
+  await area.sendKeys(Key.chord(Key.CONTROL, "v"));
+  await sleep(200);
+  return app.driver.executeScript(
+    `const area = document.getElementById("paste-probe"); const text = area.value; area.remove(); return text;`,
+  );
+}
+
+// Keeps a copy of everything the page writes to its diagnostic console from now on, for
+// consoleEntries to read: each entry is the call's level and its arguments as texts.
+export async function recordConsole(app) {
+  await app.driver.executeScript(`
+    if (window.__consoleEntries) return;
+    window.__consoleEntries = [];
+    for (const level of ["log", "info", "warn", "error", "debug"]) {
+      const original = console[level].bind(console);
+      console[level] = (...args) => {
+        window.__consoleEntries.push({ level, args: args.map((arg) => arg instanceof Error ? String(arg) : typeof arg === "string" ? arg : JSON.stringify(arg)) });
+        original(...args);
+      };
+    }`);
+}
+
+export async function consoleEntries(app) {
+  return app.driver.executeScript("return window.__consoleEntries ?? []");
+}
+
+// The scripted native dialogs, taken one after another: each step waits for the next request,
+// checks its kind and answers it.
+export function dialogSteps(app) {
+  let answered = app.dialogs.requests().length;
+  return {
+    // The next request, once it is shown, still unanswered.
+    async waiting(kind) {
+      const request = (await app.dialogs.waitForRequests(answered + 1))[answered];
+      assert.equal(request.kind, kind, `dialog ${answered + 1}: ${JSON.stringify(request)}`);
+      return request;
+    },
+    async next(kind, answer) {
+      const request = await this.waiting(kind);
+      answered += 1;
+      app.dialogs.queue(answer);
+      return request;
+    },
+    // Nothing more is asked or shown within a moment.
+    async none(what) {
+      await sleep(1000);
+      assert.deepEqual(app.dialogs.requests().slice(answered), [], what);
+    },
+  };
 }

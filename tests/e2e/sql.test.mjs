@@ -1,7 +1,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, openSync, readSync, closeSync, rmSync } from "node:fs";
-import { launchApp } from "./harness.mjs";
+import { existsSync, openSync, readSync, closeSync } from "node:fs";
+import { launchApp, removeRunFolder } from "./harness.mjs";
 
 const db = "sqlite:quelna_production.db";
 let app;
@@ -14,7 +14,7 @@ before(async () => {
 });
 after(async () => {
   if (app) await app.quit().catch(() => {});
-  if (root) rmSync(root, { recursive: true, force: true });
+  if (root) removeRunFolder(root);
 });
 
 // Bytes 18 and 19 of an SQLite file's header are 2 when the file is in write-ahead-log mode.

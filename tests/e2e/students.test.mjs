@@ -312,8 +312,8 @@ test("the directory lists, filters, searches and shows a profile", async () => {
     const lines = await waitForLines(app, (list) => list.length === 4, "four students");
     assert.deepEqual(lines, [
       ["STU-004", "Dev Patel", "Web Design", "9000011111", "Fully Paid"],
-      ["STU-003", "Zoya Khan", "Tally Prime", "9988776655", "Dues: ₹4,000 Due: 2 Mar 2024"],
-      ["STU-002", "ravi kant", "Python Basics", "9123456789", "Dues: ₹6,000 Due: 15 Apr 2024"],
+      ["STU-003", "Zoya Khan", "Tally Prime", "9988776655", "Dues: ₹4,000 Due: 2 Mar 2024 Chat"],
+      ["STU-002", "ravi kant", "Python Basics", "9123456789", "Dues: ₹6,000 Due: 15 Apr 2024 Chat"],
       ["STU-001", "Asha Verma", "Tally Prime", "9876500001", "Fully Paid"],
     ]);
     // The photo is read once its avatar is on screen.

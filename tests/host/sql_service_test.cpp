@@ -178,8 +178,10 @@ TEST(SqlService, SetupTakesTheApplicationsDataFolderAndExitClosesEveryPool)
     // The exit hook waits for a statement under way to give its connection back, then closes
     // it: once the hook returns, the last connection is gone and has folded the write-ahead
     // log back into the file.
+    // The pause is long enough for the command to reach its connection on a loaded machine;
+    // a statement that has already ended by then leaves the same outcome to check.
     std::future<Answer> running = call("select", SqlHarness::statement(testing::slow_select(2'000'000)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(std::filesystem::exists(roaming.path() / "QVX" / "quelna_production.db-wal"));
     service.on_event({AppEventKind::Exit, {}});
     EXPECT_FALSE(std::filesystem::exists(roaming.path() / "QVX" / "quelna_production.db-wal"));

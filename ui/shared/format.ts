@@ -38,18 +38,22 @@ function readStoredDate(text: string): Date | null {
   return Number.isNaN(moment.getTime()) ? null : moment;
 }
 
-// Made per call: the local time zone is read when the date is shown, not when the page loaded.
-function localShortDate(moment: Date): string {
-  return moment.toLocaleDateString("en-IN", { day: "numeric", month: "numeric", year: "numeric" });
+// The local time zone is read when the formatter is made, not when the page loaded. Making one
+// costs far more than using it: many dates written at once (an export) share one.
+export function makeIsoDateFormatter(): (iso: string | null | undefined) => string {
+  const localShortDate = new Intl.DateTimeFormat("en-IN", { day: "numeric", month: "numeric", year: "numeric" });
+  return (iso) => {
+    if (!iso) return "";
+    const moment = readStoredDate(iso);
+    return moment ? localShortDate.format(moment) : iso;
+  };
 }
 
 // A stored ISO date read as midnight UTC and shown in the local time zone as d/m/yyyy
 // (west of Greenwich that is the evening before). Empty shows empty; text that is not an
 // ISO date is shown as it is stored, so nothing is hidden.
 export function formatIsoDate(iso: string | null | undefined): string {
-  if (!iso) return "";
-  const moment = readStoredDate(iso);
-  return moment ? localShortDate(moment) : iso;
+  return makeIsoDateFormatter()(iso);
 }
 
 // A payment's UTC timestamp shown as its local calendar date, d/m/yyyy.

@@ -17,8 +17,13 @@ export const InstituteProfile = {
 } as const;
 
 // The address that receives the student sync; empty when the build was given none, and then
-// the sync posts nothing.
-export const syncEndpointUrl: string = __QVX_SYNC_ENDPOINT_URL__;
+// the sync posts nothing. A build without one may be pointed, before this script runs, at the
+// HTTPS server the end-to-end tests start: only the test executable sets that, and only its
+// page policy admits that server's origin.
+const testSyncEndpointUrl: unknown = (globalThis as { qvxTestSyncEndpointUrl?: unknown }).qvxTestSyncEndpointUrl;
+
+export const syncEndpointUrl: string =
+  __QVX_SYNC_ENDPOINT_URL__ !== "" || typeof testSyncEndpointUrl !== "string" ? __QVX_SYNC_ENDPOINT_URL__ : testSyncEndpointUrl;
 
 // The password of the first-run administrator "admin", in its stored form only (a salted hash
 // made when the page was built, see ui/shared/accounts.ts): the page never holds the password

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/download_rule.h"
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_print.h"
 #include "platform/navigation_rule.h"
@@ -139,6 +140,8 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
     // The web process, which runs whatever the page's documents hold, gets only what WebKit's
     // sandbox lets through. It must be set before the first web process starts.
     webkit_web_context_set_sandbox_enabled(m_context, TRUE);
+    m_downloads.folder = m_options.download_folder;
+    save_page_downloads(m_context, &m_downloads);
 
     if (m_options.allow_automation) {
         webkit_web_context_set_automation_allowed(m_context, TRUE);
@@ -156,6 +159,19 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
                                               self);
                          }),
                          this);
+    }
+
+    if (!m_options.trusted_certificate.empty()) {
+        GError* error = nullptr;
+        GTlsCertificate* certificate = g_tls_certificate_new_from_file(m_options.trusted_certificate.c_str(), &error);
+        if (!certificate) {
+            std::string why = error->message;
+            g_error_free(error);
+            return Error{"the certificate " + m_options.trusted_certificate.string() + " cannot be read: " + why};
+        }
+        webkit_web_context_allow_tls_certificate_for_host(m_context, certificate,
+                                                          m_options.trusted_certificate_host.c_str());
+        g_object_unref(certificate);
     }
 
     // GTK's own dialogs unless the test executable scripts them; either way modal to "main".
@@ -239,6 +255,7 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
     auto record = std::make_unique<Window>();
     record->label = setup.window.label;
     m_page_origin = setup.page_origin;
+    m_downloads.page_origin = setup.page_origin;
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     std::string allowed = setup.page_origin + "/*";
@@ -248,6 +265,13 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
+    if (!m_options.page_settings_script.empty()) {
+        WebKitUserScript* settings = webkit_user_script_new(
+            m_options.page_settings_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+        webkit_user_content_manager_add_script(content, settings);
+        webkit_user_script_unref(settings);
+    }
     WebKitUserScript* guard = webkit_user_script_new(subframe_new_window_guard, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, guard);
@@ -308,6 +332,12 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
                              if (is_web_address(uri) && platform->m_new_window_handler)
                                  platform->m_new_window_handler(uri);
                              webkit_policy_decision_ignore(decision);
+                             return TRUE;
+                         }
+                         // A file the page's script made (a generated PDF behind a download
+                         // link) is saved, never shown in place of the page.
+                         if (uri && is_page_made_file(uri, platform->m_page_origin)) {
+                             webkit_policy_decision_download(decision);
                              return TRUE;
                          }
                          // The window stays on the page's origin; a web address goes to the

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/gtk_downloads.h"
 #include "platform/platform.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -29,6 +30,17 @@ struct GtkPlatformOptions {
     // Takes the web addresses the page opens in a new window instead of the desktop's default
     // handler (the test executable records them); null for the desktop's handler.
     std::function<void(const std::string& uri)> open_external;
+    // Saves the page's downloads here instead of the desktop's download folder (the test
+    // executable's, for the tests to read); empty for the desktop's.
+    std::filesystem::path download_folder;
+    // A certificate (PEM file) trusted for one host alone, beside the system's authorities: the
+    // test executable's, for the HTTPS server its tests start on the loopback address. Empty
+    // for none: the product trusts the system's authorities only.
+    std::filesystem::path trusted_certificate;
+    std::string trusted_certificate_host;
+    // Script run in the page after the bridge and before the page's own script (the test
+    // executable's page settings); empty for none.
+    std::string page_settings_script;
 };
 
 // The platform layer over GTK 3 and WebKitGTK 4.1.
@@ -67,6 +79,7 @@ private:
     std::function<void(const std::string&, bool)> m_window_event;
     std::unique_ptr<DialogLayer> m_dialogs;
     std::string m_page_origin;
+    DownloadPlace m_downloads;
 };
 
 }

@@ -16,6 +16,9 @@ type DocumentFrameProps = {
   screenHeight: number;
   // The buttons above the page (dismiss, print, save), right-aligned; never printed.
   buttons: ReactNode;
+  // The button bar's widest, when the page is too narrow to hold the buttons in one row (a
+  // card); the page's width otherwise.
+  buttonsWidth?: number;
   onClose(): void;
   // What the page holds; it is the one thing printed.
   children: ReactNode;
@@ -38,15 +41,16 @@ function useBodyScrollLock() {
 // page over the whole window with its buttons above it, closed by Escape like every dialog,
 // printed alone through the page's print. Drawn into the body itself, so no layout of the
 // view that opened it can clip it, stack above it or add to its printed page.
-export function DocumentFrame({ label, paper, screenWidth, screenHeight, buttons, onClose, children, pageClassName }: DocumentFrameProps) {
+export function DocumentFrame({ label, paper, screenWidth, screenHeight, buttons, buttonsWidth, onClose, children, pageClassName }: DocumentFrameProps) {
   const overlayRef = useRef<HTMLDivElement>(null);
   useDialogBehaviour(overlayRef, onClose, false);
   useBodyScrollLock();
   const width: CSSProperties = { maxWidth: screenWidth };
+  const barWidth: CSSProperties = { maxWidth: buttonsWidth ?? screenWidth };
   return createPortal(
     <div ref={overlayRef} className={`${styles.overlay} ${documentOverlayClass}`} role="dialog" aria-modal="true" aria-label={label} tabIndex={-1}>
       <style>{documentPrintRules(paper)}</style>
-      <div className={`${styles.buttons} no-print-btn`} style={width}>
+      <div className={`${styles.buttons} no-print-btn`} style={barWidth}>
         {buttons}
       </div>
       <div id={printCanvasId} className={pageClassName ? `${styles.page} ${pageClassName}` : styles.page} style={{ ...width, minHeight: screenHeight }}>

@@ -135,7 +135,7 @@ export function FormActions({ children }: { children: ReactNode }) {
 }
 
 type ButtonProps = Omit<ButtonHTMLAttributes<HTMLButtonElement>, "className"> & {
-  tone?: "primary" | "success" | "danger" | "dark" | "plain";
+  tone?: "primary" | "success" | "danger" | "dark" | "plain" | "sky";
   icon?: string;
   // Disabled and marked while the action it starts is under way.
   busy?: boolean;

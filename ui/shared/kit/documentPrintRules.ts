@@ -11,6 +11,7 @@ export type Paper = {
 };
 
 export const a4Portrait: Paper = { size: "A4 portrait", width: "210mm", height: "297mm" };
+export const a4Landscape: Paper = { size: "A4 landscape", width: "297mm", height: "210mm" };
 
 // The overlay's class and the page area's id, which the rules below name.
 export const documentOverlayClass = "document-overlay";

@@ -9,7 +9,7 @@ export { DataTable } from "./DataTable";
 export type { Column } from "./DataTable";
 export { Modal } from "./Modal";
 export { DocumentFrame } from "./DocumentFrame";
-export { a4Portrait } from "./documentPrintRules";
+export { a4Landscape, a4Portrait } from "./documentPrintRules";
 export type { Paper } from "./documentPrintRules";
 export { RowActions, IconButton, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
 export { useVisibleRows } from "./visibleRows";

@@ -11,6 +11,10 @@ type DirectoryTableProps = {
   onProfile: (row: DirectoryRow) => void;
   onEdit: (row: DirectoryRow) => void;
   onDelete: (row: DirectoryRow) => void;
+  onIdCard: (row: DirectoryRow) => void;
+  onCertificate: (row: DirectoryRow) => void;
+  remindedIds: ReadonlySet<number>;
+  onRemind: (row: DirectoryRow) => void;
 };
 
 // Every row has this height (DirectoryTable.module.css), so the rows off screen are stood in for by two
@@ -28,7 +32,18 @@ function Spacer({ rows }: { rows: number }) {
   );
 }
 
-export function DirectoryTable({ rows, photos, watchAvatar, onProfile, onEdit, onDelete }: DirectoryTableProps) {
+export function DirectoryTable({
+  rows,
+  photos,
+  watchAvatar,
+  onProfile,
+  onEdit,
+  onDelete,
+  onIdCard,
+  onCertificate,
+  remindedIds,
+  onRemind,
+}: DirectoryTableProps) {
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const { start, end } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows, firstDrawRows);
 
@@ -64,6 +79,10 @@ export function DirectoryTable({ rows, photos, watchAvatar, onProfile, onEdit, o
                   onProfile={onProfile}
                   onEdit={onEdit}
                   onDelete={onDelete}
+                  onIdCard={onIdCard}
+                  onCertificate={onCertificate}
+                  reminded={remindedIds.has(row.id)}
+                  onRemind={onRemind}
                 />
               ))}
               <Spacer rows={rows.length - end} />

@@ -14,10 +14,27 @@ type DirectoryTableRowProps = {
   onProfile: (row: DirectoryRow) => void;
   onEdit: (row: DirectoryRow) => void;
   onDelete: (row: DirectoryRow) => void;
+  onIdCard: (row: DirectoryRow) => void;
+  // Called for a row with dues too, which is told why it gets no certificate yet.
+  onCertificate: (row: DirectoryRow) => void;
+  // Whether the one-to-one reminder was opened for this row since the view was opened.
+  reminded: boolean;
+  onRemind: (row: DirectoryRow) => void;
 };
 
 // Memoised: a keystroke in the search box redraws only the rows that appear or disappear.
-export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, watchAvatar, onProfile, onEdit, onDelete }: DirectoryTableRowProps) {
+export const DirectoryTableRow = memo(function DirectoryTableRow({
+  row,
+  photo,
+  watchAvatar,
+  onProfile,
+  onEdit,
+  onDelete,
+  onIdCard,
+  onCertificate,
+  reminded,
+  onRemind,
+}: DirectoryTableRowProps) {
   const paid = isFullyPaid(row);
   const waitsForPhoto = Boolean(row.has_photo) && photo === undefined;
   const id = row.id;
@@ -47,15 +64,35 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({ row, photo, w
         {paid ? (
           <Badge tone="green">Fully Paid</Badge>
         ) : (
-          <>
-            <div className={styles.dues}>Dues: {formatRupees(rowBalance(row))}</div>
-            <div className={styles.dueDate}>Due: {computeNextDueDate(row.admission_date, row.payment_count)}</div>
-          </>
+          <div className={styles.feeState}>
+            <div>
+              <div className={styles.dues}>Dues: {formatRupees(rowBalance(row))}</div>
+              <div className={styles.dueDate}>Due: {computeNextDueDate(row.admission_date, row.payment_count)}</div>
+            </div>
+            <button
+              type="button"
+              className={`${styles.reminder} ${reminded ? styles.reminderSent : ""} directory__reminder`}
+              title="Send 1-on-1 WhatsApp Reminder"
+              data-reminded={reminded || undefined}
+              onClick={() => onRemind(row)}
+            >
+              {reminded ? <i className="fas fa-check-double" aria-hidden="true" /> : <i className="fab fa-whatsapp" aria-hidden="true" />}
+              {reminded ? " Sent" : " Chat"}
+            </button>
+          </div>
         )}
       </td>
       <td className={styles.actions}>
         <RowActions>
           <IconButton icon="fas fa-eye" label="View Profile" onClick={() => onProfile(row)} />
+          <IconButton icon="fas fa-id-card" label="Generate ID Card" tone="purple" onClick={() => onIdCard(row)} />
+          {paid ? (
+            <IconButton icon="fas fa-certificate" label="Generate Certificate" tone="amber" onClick={() => onCertificate(row)} />
+          ) : (
+            <span className={styles.locked}>
+              <IconButton icon="fas fa-lock" label="Dues Pending" tone="plain" onClick={() => onCertificate(row)} />
+            </span>
+          )}
           <IconButton icon="fas fa-edit" label="Edit Student" onClick={() => onEdit(row)} />
           <IconButton icon="fas fa-trash-alt" label="Delete Student" tone="red" onClick={() => onDelete(row)} />
         </RowActions>

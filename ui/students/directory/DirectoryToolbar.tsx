@@ -1,10 +1,15 @@
-import { FilterSelect, ListToolbar, SearchInput } from "../../shared/kit";
+import { Button, FilterSelect, ListToolbar, SearchInput } from "../../shared/kit";
 import type { DirectoryFilters, FeeStateFilter } from "./directoryRows";
 
 type DirectoryToolbarProps = {
   filters: DirectoryFilters;
   courses: string[];
   onChange: (filters: DirectoryFilters) => void;
+  // Rows with dues among all rows, whatever the filters.
+  duesCount: number;
+  onCopyGroupReminder: () => void;
+  onExport: () => void;
+  exporting: boolean;
 };
 
 const feeStateChoices: { value: FeeStateFilter; label: string }[] = [
@@ -13,10 +18,13 @@ const feeStateChoices: { value: FeeStateFilter; label: string }[] = [
   { value: "Pending", label: "Dues Pending" },
 ];
 
-export function DirectoryToolbar({ filters, courses, onChange }: DirectoryToolbarProps) {
+export function DirectoryToolbar({ filters, courses, onChange, duesCount, onCopyGroupReminder, onExport, exporting }: DirectoryToolbarProps) {
   return (
     <div className="directory__toolbar">
       <ListToolbar>
+      <Button tone="success" icon="fas fa-copy" id="directory-group-reminder" onClick={onCopyGroupReminder}>
+        {` Copy Group Reminder (${duesCount})`}
+      </Button>
       <FilterSelect
         name="courseFilter"
         label="Course"
@@ -32,6 +40,9 @@ export function DirectoryToolbar({ filters, courses, onChange }: DirectoryToolba
         onChange={(feeState) => onChange({ ...filters, feeState: feeState as FeeStateFilter })}
       />
       <SearchInput name="search" placeholder="Search name, phone..." value={filters.search} onChange={(search) => onChange({ ...filters, search })} />
+      <Button tone="dark" icon="fas fa-file-excel" id="directory-export" busy={exporting} onClick={onExport}>
+        {" Export"}
+      </Button>
       </ListToolbar>
     </div>
   );

@@ -6,17 +6,22 @@ import { Panel } from "../../shared/kit";
 import { useBusyAction } from "../../shared/useBusyAction";
 import { useViewData } from "../../shared/useViewData";
 import { errorText, textOf } from "../../shared/values";
+import { CertificateView } from "../documents/CertificateView";
+import { IdCardView } from "../documents/IdCardView";
 import { changeStudent, loadDirectory, removeStudentWithPayments } from "./directoryData";
 import {
   courseFilterEntries,
   filterDirectoryRows,
   initialDirectoryFilters,
+  isFullyPaid,
   settleCourseFilter,
   type DirectoryFilters,
   type DirectoryRow,
 } from "./directoryRows";
 import { DirectoryTable } from "./DirectoryTable";
 import { DirectoryToolbar } from "./DirectoryToolbar";
+import { copyGroupReminder, exportDirectoryCsv, sendFeeReminder } from "./directoryOutputActions";
+import { rowsWithDues } from "./directoryOutputs";
 import { studentEditValues, type StudentEditDraft } from "./studentEdit";
 import { StudentEditOverlay } from "./StudentEditOverlay";
 import { StudentProfileOverlay } from "./StudentProfileOverlay";
@@ -36,8 +41,13 @@ export function StudentDirectory() {
   const [profileRow, setProfileRow] = useState<DirectoryRow | null>(null);
   const [editDraft, setEditDraft] = useState<StudentEditDraft | null>(null);
   const [deleteTarget, setDeleteTarget] = useState<DeleteTarget | null>(null);
+  const [certificateRow, setCertificateRow] = useState<DirectoryRow | null>(null);
+  const [idCardRow, setIdCardRow] = useState<DirectoryRow | null>(null);
   const saving = useBusyAction();
   const deleting = useBusyAction();
+  const exporting = useBusyAction();
+  // The rows whose one-to-one reminder was opened since the view was opened.
+  const [remindedIds, setRemindedIds] = useState<ReadonlySet<number>>(() => new Set());
   const directory = useViewData(loadDirectory, [], reportLoadFailure);
   const rows = directory.data;
   const { photos, request: requestPhoto, withdraw: withdrawPhoto, remember: rememberPhoto } = useStudentPhotos();
@@ -63,6 +73,7 @@ export function StudentDirectory() {
   }, [rows]);
 
   const courses = useMemo(() => courseFilterEntries(rows), [rows]);
+  const duesCount = useMemo(() => rowsWithDues(rows).length, [rows]);
   const shownRows = useMemo(() => filterDirectoryRows(rows, filters), [rows, filters]);
 
   const openProfile = useCallback(
@@ -79,6 +90,21 @@ export function StudentDirectory() {
     },
     [requestPhoto],
   );
+  const openIdCard = useCallback(
+    (row: DirectoryRow) => {
+      if (row.has_photo) requestPhoto(row.id);
+      setIdCardRow(row);
+    },
+    [requestPhoto],
+  );
+  const openCertificate = useCallback((row: DirectoryRow) => {
+    if (isFullyPaid(row)) setCertificateRow(row);
+    else showMessage("Clear dues to unlock certificate.");
+  }, []);
+  const remind = useCallback((row: DirectoryRow) => {
+    sendFeeReminder(row);
+    setRemindedIds((ids) => (ids.has(row.id) ? ids : new Set(ids).add(row.id)));
+  }, []);
   const askDelete = useCallback((row: DirectoryRow) => setDeleteTarget({ id: row.id, fullName: textOf(row.full_name) }), []);
 
   const saveStudentEdit = (draft: StudentEditDraft) =>
@@ -111,7 +137,15 @@ export function StudentDirectory() {
   return (
     <div className="directory">
       <Panel title="Student Directory" lead="Manage enrollments, view profiles, and generate certificates.">
-        <DirectoryToolbar filters={filters} courses={courses} onChange={setFilters} />
+        <DirectoryToolbar
+          filters={filters}
+          courses={courses}
+          onChange={setFilters}
+          duesCount={duesCount}
+          onCopyGroupReminder={() => void copyGroupReminder(rows)}
+          onExport={() => void exporting.run(() => exportDirectoryCsv(rows))}
+          exporting={exporting.busy}
+        />
         <DirectoryTable
           rows={shownRows}
           photos={photos}
@@ -119,6 +153,10 @@ export function StudentDirectory() {
           onProfile={openProfile}
           onEdit={openEdit}
           onDelete={askDelete}
+          onIdCard={openIdCard}
+          onCertificate={openCertificate}
+          remindedIds={remindedIds}
+          onRemind={remind}
         />
       </Panel>
       {profileRow && <StudentProfileOverlay row={profileRow} photo={photos.get(profileRow.id)} onClose={() => setProfileRow(null)} />}
@@ -132,6 +170,8 @@ export function StudentDirectory() {
           onCancel={() => setEditDraft(null)}
         />
       )}
+      {certificateRow && <CertificateView student={certificateRow} onClose={() => setCertificateRow(null)} />}
+      {idCardRow && <IdCardView student={{ ...idCardRow, photo: photos.get(idCardRow.id) }} onClose={() => setIdCardRow(null)} />}
       <ConfirmDialog
         open={deleteTarget !== null}
         title="Delete Student?"

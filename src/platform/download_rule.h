@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qvx {
+
+// Whether a download the web view was asked for comes from the page itself: an address of the
+// page's own origin, a blob: address that a document of that origin made (a blob address
+// carries its maker's origin), or a data: address, which frames of other origins cannot hand
+// to the window (the page's security policy lets none in). Everything else is cancelled.
+bool is_page_download(std::string_view uri, std::string_view page_origin);
+
+// The blob: and data: addresses among those: files that the page's script made to be saved
+// (a generated PDF). The window never shows them as documents; they are downloaded.
+bool is_page_made_file(std::string_view uri, std::string_view page_origin);
+
+// The name the page gave its download, made safe as one file name: no folder separators, no
+// characters that other desktops forbid in names, no control characters, no leading dot that
+// would hide the file, and short enough to take a " (n)" before its extension. Never empty.
+std::string safe_download_name(std::string_view suggested);
+
+// The first path in `folder` under which nothing exists yet: `name` itself, then
+// "stem (1).ext", "stem (2).ext" and so on up to " (9999)"; an empty path when all of them
+// are taken or the folder cannot be read. `name` must be safe (see above).
+std::filesystem::path free_download_path(const std::filesystem::path& folder, const std::string& name);
+
+}

@@ -1,0 +1,52 @@
+import { saveFileDialog, showMessage, writeFileBytes } from "../../host";
+import { rowBalance, type DirectoryRow } from "./directoryRows";
+import { buildGroupReminder, buildReminderLink, directoryCsvBytes, rowsWithDues } from "./directoryOutputs";
+import { computeNextDueDate } from "./nextDueDate";
+
+// The directory's three outputs as the buttons start them; every message box is one the view
+// does not wait for.
+
+// Opens the WhatsApp link in a new window, which the host hands to the system's browser. The
+// caller marks the row; nothing is stored.
+export function sendFeeReminder(row: DirectoryRow): void {
+  const link = buildReminderLink(row, rowBalance(row), computeNextDueDate(row.admission_date, row.payment_count));
+  window.open(link, "_blank", "noopener");
+}
+
+// Every row with dues, whatever the filters, as one text on the clipboard.
+export async function copyGroupReminder(rows: readonly DirectoryRow[]): Promise<void> {
+  const dues = rowsWithDues(rows);
+  if (dues.length === 0) {
+    showMessage("🎉 Awesome! No students have pending dues right now.");
+    return;
+  }
+  try {
+    await navigator.clipboard.writeText(buildGroupReminder(dues));
+  } catch (error) {
+    console.error("Failed to copy:", error);
+    showMessage("❌ Failed to copy to clipboard.");
+    return;
+  }
+  showMessage("✅ Message copied to clipboard!\n\nYou can now open your WhatsApp class group, right-click, and Paste.");
+}
+
+// Every row, whatever the filters, to a CSV file the user picks.
+export async function exportDirectoryCsv(rows: readonly DirectoryRow[]): Promise<void> {
+  if (rows.length === 0) {
+    showMessage("No data to export");
+    return;
+  }
+  try {
+    const path = await saveFileDialog({
+      defaultPath: "Student_Directory.csv",
+      filters: [{ name: "Excel (CSV)", extensions: ["csv"] }],
+    });
+    if (path === null) return;
+    await writeFileBytes(path, directoryCsvBytes(rows));
+  } catch (error) {
+    console.error("Directory export failed:", error);
+    showMessage("❌ Failed to export Excel.");
+    return;
+  }
+  showMessage("✅ Exported to Excel successfully!");
+}

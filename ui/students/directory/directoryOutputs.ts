@@ -1,0 +1,116 @@
+// The three ways a student record leaves the directory: the one-to-one WhatsApp reminder, the
+// group reminder for the clipboard and the CSV file. Pure texts; the view sends them.
+
+import { formatRupees, formatStudentCode, makeIsoDateFormatter } from "../../shared/format";
+import { InstituteProfile } from "../../shared/pageSettings";
+import { roundToPaise } from "../../shared/money";
+import { numberOf, textOf } from "../../shared/values";
+import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
+
+const { instituteName, townName } = InstituteProfile;
+
+const whatsAppSendPage = "https://web.whatsapp.com/send";
+
+// The WhatsApp number when one is given (blanks alone count as none), else the contact number;
+// digits only, and a ten-digit Indian number gets its country code.
+export function reminderPhone(row: Pick<DirectoryRow, "whatsapp" | "contact_number">): string {
+  const whatsapp = textOf(row.whatsapp).trim();
+  const chosen = whatsapp !== "" ? whatsapp : textOf(row.contact_number).trim();
+  const digits = chosen.replace(/[^0-9]/g, "");
+  return digits.length === 10 ? `91${digits}` : digits;
+}
+
+export function buildReminderMessage(row: Pick<DirectoryRow, "full_name" | "course">, balance: number, dueDate: string): string {
+  return [
+    `Hello *${textOf(row.full_name)}*,`,
+    "",
+    `This is a gentle reminder from *${instituteName}* (${townName}).`,
+    "",
+    `Your pending fee balance for the *${textOf(row.course) || "course"}* is *${formatRupees(balance)}*.`,
+    "",
+    `🗓️ *Due Date:* ${dueDate}`,
+    "",
+    "Please clear your dues at your earliest convenience to ensure uninterrupted access to your classes. ",
+    "",
+    "_(If you have already paid, please ignore this message.)_",
+    "",
+    "Thank you!",
+    `Director, ${instituteName}`,
+  ].join("\n");
+}
+
+export function buildReminderLink(row: DirectoryRow, balance: number, dueDate: string): string {
+  const text = encodeURIComponent(buildReminderMessage(row, balance, dueDate));
+  return `${whatsAppSendPage}?phone=${reminderPhone(row)}&text=${text}`;
+}
+
+export function rowsWithDues(rows: readonly DirectoryRow[]): DirectoryRow[] {
+  return rows.filter((row) => !isFullyPaid(row));
+}
+
+export function buildGroupReminder(duesRows: readonly DirectoryRow[]): string {
+  const lines = duesRows.map(
+    (row, index) => `${index + 1}. *${textOf(row.full_name)}* (${textOf(row.course) || "Course"}) - ${formatRupees(rowBalance(row))}`,
+  );
+  return [
+    `📢 *FEE REMINDER - ${instituteName}* 📢`,
+    "",
+    "Hello Students,",
+    "Please clear your pending dues at the earliest.",
+    "",
+    "*Pending List:*",
+    ...lines,
+    "",
+    "_(If you have recently paid, please ignore this message. Contact the office for any queries.)_",
+    "",
+    "Thank you,",
+    `Director, ${instituteName}`,
+  ].join("\n");
+}
+
+export const csvHeader = ["ID", "Name", "Course", "Phone", "Total Fee", "Paid Amount", "Pending Balance", "Admission Date"];
+
+// A spreadsheet program evaluates a cell that begins with one of these as a formula.
+const formulaLead = /^[=+\-@\t\r]/;
+// A phone number as people write it: evaluated as a number at worst, so it stays as typed.
+const plainPhone = /^\+?[0-9 -]*$/;
+
+type CsvCell = { text: string } | { number: number } | { phone: string };
+
+function cellText(cell: CsvCell): string {
+  if ("number" in cell) return String(cell.number);
+  if ("phone" in cell && plainPhone.test(cell.phone)) return cell.phone;
+  const text = "text" in cell ? cell.text : cell.phone;
+  return formulaLead.test(text) ? `'${text}` : text;
+}
+
+// Every field between double quotes, a quote inside written twice, as CSV requires.
+function csvLine(cells: CsvCell[]): string {
+  return cells.map((cell) => `"${cellText(cell).replace(/"/g, '""')}"`).join(",");
+}
+
+// Sums of REAL amounts are rounded to paise, as the directory shows them.
+function directoryCsvCells(row: DirectoryRow, formatIsoDate: (iso: string) => string): CsvCell[] {
+  const admission = textOf(row.admission_date);
+  return [
+    { text: formatStudentCode(row.id) },
+    { text: textOf(row.full_name) },
+    { text: textOf(row.course) || "N/A" },
+    { phone: textOf(row.contact_number) || "N/A" },
+    { number: numberOf(row.total_fee) },
+    { number: roundToPaise(numberOf(row.paid_amount)) },
+    { number: rowBalance(row) },
+    { text: admission === "" ? "N/A" : formatIsoDate(admission) },
+  ];
+}
+
+// The header and one line per row, joined by line feeds with none after the last.
+export function buildDirectoryCsv(rows: readonly DirectoryRow[]): string {
+  const formatIsoDate = makeIsoDateFormatter();
+  return [csvHeader.join(","), ...rows.map((row) => csvLine(directoryCsvCells(row, formatIsoDate)))].join("\n");
+}
+
+// UTF-8 without a byte-order mark.
+export function directoryCsvBytes(rows: readonly DirectoryRow[]): Uint8Array {
+  return new TextEncoder().encode(buildDirectoryCsv(rows));
+}

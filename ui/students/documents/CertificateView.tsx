@@ -1,0 +1,69 @@
+import { useRef } from "react";
+import { a4Landscape, Button, DocumentFrame } from "../../shared/kit";
+import { useBusyAction } from "../../shared/useBusyAction";
+import { printCurrentPage } from "../../fees/receipt/printPage";
+import type { DirectoryRow } from "../directory/directoryRows";
+import { CertificateSheet } from "./CertificateSheet";
+import { renderCertificatePdf } from "./documentPdf";
+import { issueDateText } from "./documentTexts";
+import { saveCertificatePdf } from "./saveCertificate";
+import { usePreviewScale } from "./usePreviewScale";
+import styles from "./Certificate.module.css";
+
+const sheetWidth = 1122;
+const sheetHeight = 793;
+
+type CertificateViewProps = {
+  student: DirectoryRow | null;
+  onClose(): void;
+};
+
+// The completion certificate of a student who has paid in full, over the whole window: printed,
+// or saved as an A4 landscape PDF where the user picks.
+export function CertificateView({ student, onClose }: CertificateViewProps) {
+  return student ? <CertificateOverlay student={student} onClose={onClose} /> : null;
+}
+
+function CertificateOverlay({ student, onClose }: { student: DirectoryRow; onClose(): void }) {
+  const saving = useBusyAction();
+  const sheetRef = useRef<HTMLDivElement>(null);
+  const { boxRef, scale } = usePreviewScale<HTMLDivElement>(sheetWidth);
+
+  const save = () =>
+    saving.run(() =>
+      saveCertificatePdf(student.full_name, async () => {
+        const area = sheetRef.current?.firstElementChild;
+        if (!(area instanceof HTMLElement)) throw new Error("The certificate is not on screen.");
+        return renderCertificatePdf(area);
+      }),
+    );
+
+  return (
+    <DocumentFrame
+      label="Certificate"
+      paper={a4Landscape}
+      screenWidth={sheetWidth}
+      screenHeight={Math.round(sheetHeight * scale)}
+      onClose={onClose}
+      buttons={
+        <>
+          <Button tone="sky" icon="fas fa-print" onClick={printCurrentPage}>
+            Print
+          </Button>
+          <Button tone="success" icon="fas fa-file-pdf" busy={saving.busy} onClick={() => void save()}>
+            {saving.busy ? "Processing..." : "Save High-Res PDF"}
+          </Button>
+          <Button tone="danger" icon="fas fa-times" onClick={onClose}>
+            Close
+          </Button>
+        </>
+      }
+    >
+      <div ref={boxRef}>
+        <div ref={sheetRef} className={styles.preview} style={{ transform: `scale(${scale})`, height: sheetHeight * scale }}>
+          <CertificateSheet id={student.id} fullName={student.full_name} course={student.course} issueDate={issueDateText()} />
+        </div>
+      </div>
+    </DocumentFrame>
+  );
+}
