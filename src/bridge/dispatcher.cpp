@@ -17,8 +17,7 @@ CommandDispatcher::CommandDispatcher(const CommandPermissionTable& permissions,
 {
 }
 
-void CommandDispatcher::dispatch_host_call(HostCall call, std::string_view invoke_key,
-                                           Responder responder)
+bool CommandDispatcher::admits(std::string_view invoke_key)
 {
     bool key_matches = invoke_key.size() == m_invoke_key.size() &&
                        CRYPTO_memcmp(invoke_key.data(), m_invoke_key.data(), invoke_key.size()) == 0;
@@ -26,8 +25,15 @@ void CommandDispatcher::dispatch_host_call(HostCall call, std::string_view invok
         if (std::optional<std::uint64_t> count = m_wrong_key_notice.note(ThrottledNotice::Clock::now()))
             std::fprintf(stderr, "host: refused %llu call(s) with a wrong invoke key\n",
                          static_cast<unsigned long long>(*count));
-        return;
     }
+    return key_matches;
+}
+
+void CommandDispatcher::dispatch_host_call(HostCall call, std::string_view invoke_key,
+                                           Responder responder)
+{
+    if (!admits(invoke_key))
+        return;
 
     CallerOrigin origin =
         call.origin == m_page_origin ? CallerOrigin::page() : CallerOrigin::remote(call.origin);

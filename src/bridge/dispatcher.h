@@ -17,9 +17,12 @@ public:
     CommandDispatcher(const CommandPermissionTable& permissions, ServiceList& services,
                       std::string invoke_key, std::string page_origin);
 
+    // Whether `invoke_key` is this run's. A call with a wrong key is dropped unanswered; such
+    // calls are counted on standard error at most once a second.
+    bool admits(std::string_view invoke_key);
+
     // Answers through `responder` exactly once, except for a call with a wrong invoke key,
-    // which is dropped unanswered (its responder released at once); such calls are counted on
-    // standard error at most once a second.
+    // which is dropped unanswered (its responder released at once).
     void dispatch_host_call(HostCall call, std::string_view invoke_key, Responder responder);
 
     const std::string& page_origin() const { return m_page_origin; }

@@ -1,5 +1,7 @@
 #include "bridge/endpoints.h"
 
+#include "shell/page_json.h"
+
 #include <cctype>
 
 namespace qvx {
@@ -100,52 +102,75 @@ std::vector<std::string> page_connect_sources(const PageAssetTable& assets)
     return sources;
 }
 
-void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDispatcher& dispatcher)
+std::optional<UnreadCall> read_command_headers(SchemeRequest request, SchemeReply reply)
 {
     if (request.method != "POST") {
         reply(unreadable_call("host calls are sent with POST, not " + request.method));
-        return;
+        return std::nullopt;
     }
     auto key = request.headers.find(std::string(kInvokeKeyHeader));
     if (key == request.headers.end()) {
         reply(unreadable_call("the call carries no invoke key"));
-        return;
+        return std::nullopt;
     }
     auto origin = request.headers.find("origin");
     if (origin == request.headers.end()) {
         reply(unreadable_call("the call carries no origin"));
-        return;
+        return std::nullopt;
+    }
+    std::string content_type = request.headers.contains("content-type") ? request.headers["content-type"] : "";
+    bool raw_bytes = content_type.starts_with("application/octet-stream");
+    if (!raw_bytes && !content_type.starts_with("application/json")) {
+        reply(unreadable_call("the call's body is neither JSON nor raw bytes"));
+        return std::nullopt;
     }
 
-    HostCall call;
+    UnreadCall unread;
     std::string encoded = request.uri.starts_with(kCommandEndpoint)
                               ? request.uri.substr(kCommandEndpoint.size())
                               : std::string();
-    call.command_key = percent_decode(encoded.substr(0, encoded.find_first_of("?#")));
-    call.origin = origin->second;
-
-    std::string content_type = request.headers.contains("content-type") ? request.headers["content-type"] : "";
-    if (content_type.starts_with("application/octet-stream")) {
-        call.arguments = std::move(request.body);
-    } else if (content_type.starts_with("application/json")) {
-        Json arguments = Json::parse(request.body.begin(), request.body.end(), nullptr, false);
-        if (arguments.is_discarded()) {
-            reply(unreadable_call("the call's body is not valid JSON"));
-            return;
-        }
-        call.arguments = std::move(arguments);
-    } else {
-        reply(unreadable_call("the call's body is neither JSON nor raw bytes"));
-        return;
-    }
-
-    std::string invoke_key = key->second;
+    unread.call.command_key = percent_decode(encoded.substr(0, encoded.find_first_of("?#")));
+    unread.call.origin = origin->second;
+    unread.invoke_key = key->second;
+    unread.raw_bytes = raw_bytes;
     for (const char* transport : {"qvx-invoke-key", "content-type", "origin"})
         request.headers.erase(transport);
-    call.headers = std::move(request.headers);
+    unread.call.headers = std::move(request.headers);
+    unread.body = std::move(request.body);
+    unread.read_body = std::move(request.read_body);
+    unread.reply = std::move(reply);
+    return unread;
+}
 
-    Responder responder([reply = std::move(reply)](Answer answer) { reply(answer_response(answer)); });
-    dispatcher.dispatch_host_call(std::move(call), invoke_key, std::move(responder));
+std::optional<ReadCall> read_command_body(UnreadCall unread)
+{
+    if (unread.read_body)
+        unread.body = unread.read_body();
+    HostCall& call = unread.call;
+    if (unread.raw_bytes) {
+        call.arguments = std::move(unread.body);
+    } else {
+        Result<Json> arguments = parse_page_json(
+            std::string_view(reinterpret_cast<const char*>(unread.body.data()), unread.body.size()));
+        if (!arguments) {
+            unread.reply(unreadable_call("the call's body " + arguments.error()));
+            return std::nullopt;
+        }
+        call.arguments = std::move(arguments).value();
+    }
+
+    Responder responder([reply = std::move(unread.reply)](Answer answer) { reply(answer_response(answer)); });
+    return ReadCall{std::move(call), std::move(unread.invoke_key), std::move(responder)};
+}
+
+void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDispatcher& dispatcher)
+{
+    std::optional<UnreadCall> unread = read_command_headers(std::move(request), std::move(reply));
+    if (!unread || !dispatcher.admits(unread->invoke_key))
+        return;
+    std::optional<ReadCall> read = read_command_body(std::move(*unread));
+    if (read)
+        dispatcher.dispatch_host_call(std::move(read->call), read->invoke_key, std::move(read->responder));
 }
 
 std::string bridge_script(const std::string& invoke_key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,35 @@ inline constexpr std::string_view kConnectSourcesAsset = "/connect-sources.txt";
 // asset can never add anything but a connect source to the policy.
 std::vector<std::string> page_connect_sources(const PageAssetTable& assets);
 
-// Reads a call posted by `hostBridge` and hands it to the dispatcher; calls `reply` once
-// with the answer (never, for a call with a wrong invoke key).
+// A call whose headers have been read; its body is still to be read.
+struct UnreadCall {
+    Bytes body;
+    std::function<Bytes()> read_body;  // as in `SchemeRequest`
+    HostCall call;  // the command key, the origin and the page's own headers
+    std::string invoke_key;
+    bool raw_bytes = false;  // the body is raw bytes rather than JSON
+    SchemeReply reply;
+};
+
+// A call read from its request, for the dispatcher; the responder finishes the request.
+struct ReadCall {
+    HostCall call;
+    std::string invoke_key;
+    Responder responder;
+};
+
+// Reads what a call's headers say, which is quick: it runs where the request arrives, so that
+// a call its headers refuse holds nothing and costs no read of its body. Such a call is
+// answered through `reply` at once, and nothing is returned.
+std::optional<UnreadCall> read_command_headers(SchemeRequest request, SchemeReply reply);
+
+// Reads and parses a call's body, which takes seconds for a body of many megabytes, so this
+// runs off the main thread. A body that cannot be read is answered at once, and nothing is
+// returned.
+std::optional<ReadCall> read_command_body(UnreadCall unread);
+
+// Reads a call and hands it to the dispatcher in one go; calls `reply` once with the answer
+// (never, for a call with a wrong invoke key, whose body is then not read at all).
 void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDispatcher& dispatcher);
 
 // The script installed before the page's own, holding this run's invoke key.

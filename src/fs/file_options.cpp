@@ -1,5 +1,7 @@
 #include "fs/file_options.h"
 
+#include "shell/page_json.h"
+
 namespace qvx {
 namespace {
 
@@ -53,10 +55,10 @@ WriteOptions parse_write_options(const std::optional<std::string>& header)
 {
     if (!header)
         return {};
-    Json parsed = Json::parse(*header, nullptr, false);
-    if (parsed.is_discarded())
+    Result<Json> parsed = parse_page_json(*header);
+    if (!parsed)
         return {};
-    Result<WriteOptions> options = write_options_from_json(parsed);
+    Result<WriteOptions> options = write_options_from_json(parsed.value());
     return options ? options.value() : WriteOptions{};
 }
 

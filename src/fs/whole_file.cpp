@@ -282,19 +282,14 @@ Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const Wri
 
 std::optional<std::uint8_t> byte_of(const Json& element)
 {
-    if (element.is_number_unsigned())
-        return std::uint8_t(element.get<std::uint64_t>() & 0xFF);
-    if (element.is_number_integer()) {
-        std::int64_t value = element.get<std::int64_t>();
-        if (value < 0)
-            return std::nullopt;
-        return std::uint8_t(value & 0xFF);
-    }
+    if (element.is_number_unsigned() && element.get<std::uint64_t>() <= 255)
+        return std::uint8_t(element.get<std::uint64_t>());
+    if (element.is_number_integer() && element.get<std::int64_t>() >= 0 && element.get<std::int64_t>() <= 255)
+        return std::uint8_t(element.get<std::int64_t>());
     if (element.is_number_float()) {
         double value = element.get<double>();
-        if (!std::isfinite(value) || value < 0 || std::floor(value) != value)
-            return std::nullopt;
-        return std::uint8_t(std::fmod(value, 256.0));
+        if (value >= 0 && value <= 255 && std::floor(value) == value)
+            return std::uint8_t(value);
     }
     return std::nullopt;
 }
@@ -353,8 +348,11 @@ Result<Bytes> write_body(Payload arguments)
     Bytes bytes;
     bytes.reserve(json.size());
     for (const Json& element : json) {
-        if (std::optional<std::uint8_t> byte = byte_of(element))
-            bytes.push_back(*byte);
+        // Writing the other bytes without it would leave a file that is not what the page meant.
+        std::optional<std::uint8_t> byte = byte_of(element);
+        if (!byte)
+            return Error{"the body's list of bytes holds " + element.dump() + ", which is not a whole number from 0 to 255"};
+        bytes.push_back(*byte);
     }
     return bytes;
 }

@@ -29,8 +29,9 @@ Result<Bytes> read_whole_file(const CheckedFile& file);
 // in place, and a failure halfway leaves what it wrote.
 Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options);
 
-// The content of a write_file call: raw bytes as they are, or a JSON list of numbers, each
-// non-negative whole number giving its lowest eight bits; "unexpected invoke body" otherwise.
+// The content of a write_file call: raw bytes as they are, or a JSON list of whole numbers from
+// 0 to 255, one byte each (a list holding anything else is refused); "unexpected invoke body"
+// for any other body.
 Result<Bytes> write_body(Payload arguments);
 
 }

@@ -21,6 +21,9 @@ struct SchemeRequest {
     std::string uri;
     std::map<std::string, std::string> headers;  // names in lower case
     Bytes body;
+    // When set, the body is still in the web engine's stream and `body` is empty: the handler
+    // reads it with this, once, on any thread, so that a large body need not hold up the window.
+    std::function<Bytes()> read_body;
 };
 
 struct SchemeResponse {

@@ -69,7 +69,22 @@ Result<void> Application::build(AppContext context)
         reply(serve_page_request(request.uri, m_context->assets, m_page_policy));
     });
     m_platform->register_scheme(std::string(kCommandScheme), [this](SchemeRequest request, SchemeReply reply) {
-        serve_command_request(std::move(request), std::move(reply), *m_dispatcher);
+        // The headers are read here, at once: a call they refuse, or one with a wrong invoke
+        // key, lets go of its request before any of its body is read.
+        std::optional<UnreadCall> unread = read_command_headers(std::move(request), std::move(reply));
+        if (!unread || !m_dispatcher->admits(unread->invoke_key))
+            return;
+        // Reading and parsing a body of many megabytes takes seconds, which on the main thread
+        // would freeze the window: a worker does it. The dispatch comes back to the main thread,
+        // where the services take their commands.
+        m_runtime->post([this, unread = std::make_shared<UnreadCall>(std::move(*unread))] {
+            std::optional<ReadCall> read = read_command_body(std::move(*unread));
+            if (!read)
+                return;
+            m_platform->run_on_main([this, read = std::make_shared<ReadCall>(std::move(*read))] {
+                m_dispatcher->dispatch_host_call(std::move(read->call), read->invoke_key, std::move(read->responder));
+            });
+        });
     });
     m_platform->on_new_window_request([this](const std::string& uri) { m_platform->open_external(uri); });
     return {};

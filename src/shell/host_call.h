@@ -14,7 +14,9 @@
 
 namespace qvx {
 
-using Json = nlohmann::json;
+// Objects keep their members in the order they were written or read: a page's object stored
+// as text must come back as the page wrote it.
+using Json = nlohmann::ordered_json;
 using Bytes = std::vector<std::uint8_t>;
 
 // A call's arguments: JSON, or raw bytes that travel unchanged.

@@ -13,6 +13,16 @@ void configure_sqlite_once()
 
 namespace {
 
+// No statement may create or open a file but the database's own: ATTACH and VACUUM INTO (which
+// attaches its target) name any file the user can write. The nameless database that a plain
+// VACUUM attaches lives in SQLite's temporary storage, so that one stays allowed.
+int authorize(void*, int action, const char* file, const char*, const char*, const char*)
+{
+    if (action == SQLITE_ATTACH && !(file && *file == '\0'))
+        return SQLITE_DENY;
+    return SQLITE_OK;
+}
+
 Result<sqlite3*> open_handle(const ConnectionSettings& settings)
 {
     sqlite3* db = nullptr;
@@ -25,6 +35,7 @@ Result<sqlite3*> open_handle(const ConnectionSettings& settings)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, static_cast<int>(settings.busy_timeout.count()));
+    sqlite3_set_authorizer(db, authorize, nullptr);
     if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::string text = database_error_text(db);
         sqlite3_close_v2(db);

@@ -74,6 +74,20 @@ std::string immutable_uri(const std::string& path)
     return uri + "?immutable=1";
 }
 
+// The file the path part names in the data folder, or nothing when it names anything else: a
+// database anywhere else (a parent folder, an absolute path, a subfolder) would be a file the
+// page reaches past every file scope. "./" before the name is the same file, as SQLite has it.
+std::optional<std::string> database_file_name(std::string_view path_text)
+{
+    std::string name = percent_decode_bytes(path_text);
+    if (name.starts_with("./"))
+        name.erase(0, 2);
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return std::nullopt;
+    return name;
+}
+
 }
 
 bool is_sqlite_connection_text(std::string_view connection_text)
@@ -93,8 +107,11 @@ Result<ConnectionTarget> resolve_connection_target(std::string_view connection_t
     std::string_view path_text = rest.substr(0, question);
     std::string_view query = question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
 
+    std::optional<std::string> name = database_file_name(path_text);
+    if (!name)
+        return Error{"invalid connection url: " + std::string(connection_text)};
     ConnectionTarget target;
-    target.file_path = (folder / std::filesystem::path(percent_decode_bytes(path_text))).string();
+    target.file_path = (folder / *name).string();
     target.settings.open_flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE;
 
     bool immutable = false;

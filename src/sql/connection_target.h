@@ -15,9 +15,10 @@ struct ConnectionTarget {
     ConnectionSettings settings;
 };
 
-// Splits "sqlite:<path>" at its first colon; the path is taken relative to `folder` (an
-// absolute path replaces it). After a "?" the text may carry mode, cache, immutable and vfs.
-// Refuses other schemes with "invalid connection url: " + the text.
+// Splits "sqlite:<file name>" at its first colon; the file is the one of that name in `folder`.
+// After a "?" the text may carry mode, cache, immutable and vfs. Refuses other schemes, and a
+// path that is not a bare file name (with or without "./" before it), with "invalid connection
+// url: " + the text.
 Result<ConnectionTarget> resolve_connection_target(std::string_view connection_text,
                                                    const std::filesystem::path& folder);
 

@@ -27,6 +27,18 @@ std::string bookkeeping_failure(const std::string& error)
     return "while executing migrations: " + error;
 }
 
+// The migrations could not be applied this time; a later load tries again.
+MigrationRun failed(std::string text)
+{
+    return {Error{std::move(text)}, false};
+}
+
+// The database's bookkeeping contradicts the list, and will at every later load of the run.
+MigrationRun refused(std::string text)
+{
+    return {Error{std::move(text)}, true};
+}
+
 // Runs one text on the connection's worker and answers its rows.
 Result<Json> select_on(SqliteConnection& connection, const std::string& sql, std::vector<SqlValue> values = {})
 {
@@ -80,11 +92,10 @@ Result<void> apply_one(SqliteConnection& connection, const SchemaMigration& migr
         return Error{bookkeeping_failure(committed.error())};
     }
 
+    // The migration is committed and recorded: should the time not be written, the row keeps
+    // -1, which changes nothing else, and failing the load would only hide that it applied.
     auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
-    Result<ExecuteOutcome> timed = execute_on(
-        connection, kRecordTime, {static_cast<std::int64_t>(elapsed.count()), migration.version});
-    if (!timed)
-        return Error{bookkeeping_failure(timed.error())};
+    (void)execute_on(connection, kRecordTime, {static_cast<std::int64_t>(elapsed.count()), migration.version});
     return {};
 }
 
@@ -99,31 +110,31 @@ Bytes migration_checksum(std::string_view sql)
     return digest;
 }
 
-Result<void> apply_migrations(ConnectionPool& pool, const std::vector<SchemaMigration>& list)
+MigrationRun apply_migrations(ConnectionPool& pool, const std::vector<SchemaMigration>& list)
 {
     Result<PooledConnection> lease = pool.acquire();
     if (!lease)
-        return Error{bookkeeping_failure(lease.error())};
+        return failed(bookkeeping_failure(lease.error()));
     SqliteConnection& connection = *lease.value();
 
     if (Result<ExecuteOutcome> created = execute_on(connection, kCreateTable); !created)
-        return Error{bookkeeping_failure(created.error())};
+        return failed(bookkeeping_failure(created.error()));
 
-    Result<Json> failed = select_on(connection, kFirstFailed);
-    if (!failed)
-        return Error{bookkeeping_failure(failed.error())};
-    if (!failed.value().empty()) {
-        return Error{"migration " + failed.value()[0]["version"].dump() + " is partially applied; fix and remove row from `" +
-                     std::string(kMigrationsTable) + "` table"};
+    Result<Json> partial = select_on(connection, kFirstFailed);
+    if (!partial)
+        return failed(bookkeeping_failure(partial.error()));
+    if (!partial.value().empty()) {
+        return refused("migration " + partial.value()[0]["version"].dump() +
+                       " is partially applied; fix and remove row from `" + std::string(kMigrationsTable) + "` table");
     }
 
     Result<Json> applied_rows = select_on(connection, kApplied);
     if (!applied_rows)
-        return Error{bookkeeping_failure(applied_rows.error())};
+        return failed(bookkeeping_failure(applied_rows.error()));
     std::map<std::int64_t, Bytes> applied;
     for (const Json& row : applied_rows.value()) {
         if (!row["version"].is_number_integer())
-            return Error{bookkeeping_failure("a recorded version is not an integer: " + row["version"].dump())};
+            return refused(bookkeeping_failure("a recorded version is not an integer: " + row["version"].dump()));
         applied[row["version"].get<std::int64_t>()] = bytes_of(row["checksum"]);
     }
 
@@ -132,8 +143,8 @@ Result<void> apply_migrations(ConnectionPool& pool, const std::vector<SchemaMigr
         for (const SchemaMigration& migration : list)
             listed = listed || migration.version == version;
         if (!listed)
-            return Error{"migration " + std::to_string(version) +
-                         " was previously applied but is missing in the resolved migrations"};
+            return refused("migration " + std::to_string(version) +
+                           " was previously applied but is missing in the resolved migrations");
     }
 
     for (const SchemaMigration& migration : list) {
@@ -142,14 +153,14 @@ Result<void> apply_migrations(ConnectionPool& pool, const std::vector<SchemaMigr
         Bytes checksum = migration_checksum(migration.sql);
         if (auto found = applied.find(migration.version); found != applied.end()) {
             if (found->second != checksum)
-                return Error{"migration " + std::to_string(migration.version) +
-                             " was previously applied but has been modified"};
+                return refused("migration " + std::to_string(migration.version) +
+                               " was previously applied but has been modified");
             continue;
         }
         if (Result<void> done = apply_one(connection, migration, checksum); !done)
-            return done;
+            return {done, false};
     }
-    return {};
+    return {{}, true};
 }
 
 }

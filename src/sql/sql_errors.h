@@ -10,6 +10,9 @@ namespace qvx {
 // The texts with which the SQL service rejects a command. The page shows them as they are.
 inline constexpr std::string_view kPoolTimedOut = "pool timed out while waiting for an open connection";
 inline constexpr std::string_view kPoolClosed = "attempted to acquire a connection on a closed pool";
+inline constexpr std::string_view kTransactionLeftOpen =
+    "the statements began a transaction and did not end it (no COMMIT or ROLLBACK): it was rolled back, "
+    "and none of its changes were kept";
 inline constexpr std::string_view kWorkerCrashed = "attempted to communicate with a crashed background worker";
 
 // "error returned from database: (code: N) message", with the connection's extended result

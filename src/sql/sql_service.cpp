@@ -75,6 +75,29 @@ struct SqlService::State {
 
 namespace {
 
+// A text that begins a transaction and leaves it open would have its changes rolled back in
+// silence when the connection goes back to its pool, after the page was told they were done.
+// The transaction ends here instead, and the command fails saying so.
+Result<void> end_transaction_left_open(ConnectionState& state)
+{
+    if (sqlite3_get_autocommit(state.db))
+        return {};
+    // Should the rollback itself fail, the pool closes the connection, which ends it as well.
+    sqlite3_exec(state.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return Error{std::string(kTransactionLeftOpen)};
+}
+
+// The outcome of a text run on `state`, once a transaction the text left open has been ended.
+template<typename T>
+Result<T> without_open_transaction(ConnectionState& state, Result<T> done)
+{
+    if (!done)
+        return done;
+    if (Result<void> ended = end_transaction_left_open(state); !ended)
+        return Error{ended.error()};
+    return done;
+}
+
 Result<void> create_database_file(const ConnectionTarget& target)
 {
     ConnectionSettings creating = target.settings;
@@ -99,7 +122,7 @@ Result<void> create_database_file(const ConnectionTarget& target)
 std::mutex g_creating;
 
 Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std::filesystem::path& folder,
-                                                const PoolOptions& options)
+                                                const SqlServiceOptions& options)
 {
     if (!is_sqlite_connection_text(db))
         return Error{"invalid connection url: " + db};
@@ -113,6 +136,7 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
     Result<ConnectionTarget> target = resolve_connection_target(db, folder);
     if (!target)
         return Error{target.error()};
+    target.value().settings.busy_timeout = options.busy_timeout;
     {
         std::lock_guard creating(g_creating);
         if (!std::filesystem::exists(target.value().file_path, failed)) {
@@ -122,7 +146,7 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
         }
     }
 
-    std::shared_ptr<ConnectionPool> pool = ConnectionPool::create(target.value().settings, options);
+    std::shared_ptr<ConnectionPool> pool = ConnectionPool::create(target.value().settings, options.pool);
     // The first connection stays idle in the pool for the statements to come.
     Result<PooledConnection> first = pool->acquire();
     if (!first)
@@ -134,7 +158,7 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
 
 void SqlService::State::load(const std::string& db, const Responder& responder)
 {
-    Result<std::shared_ptr<ConnectionPool>> pool = connect(db, folder, options.pool);
+    Result<std::shared_ptr<ConnectionPool>> pool = connect(db, folder, options);
     if (!pool) {
         responder.reject(pool.error());
         return;
@@ -142,12 +166,15 @@ void SqlService::State::load(const std::string& db, const Responder& responder)
 
     {
         std::lock_guard migrating(pending_lock);
-        // Spent at the first load that connects, whether the migration then succeeds or not.
-        auto list = pending.extract(db);
-        if (list) {
-            Result<void> migrated = apply_migrations(*pool.value(), list.mapped());
-            if (!migrated) {
-                responder.reject(migrated.error());
+        auto list = pending.find(db);
+        if (list != pending.end()) {
+            MigrationRun run = apply_migrations(*pool.value(), list->second);
+            // A migration that could not be applied (the file locked past the busy timeout, say)
+            // is tried again by the next load: spent, the run would go on without its tables.
+            if (run.list_spent)
+                pending.erase(list);
+            if (!run.result) {
+                responder.reject(run.result.error());
                 return;
             }
         }
@@ -173,7 +200,9 @@ void SqlService::State::execute(const std::string& db, const std::string& query,
     }
     std::shared_lock reading(registry_lock);
     Result<ExecuteOutcome> done = on_connection<ExecuteOutcome>(
-        db, [&](ConnectionState& state) { return execute_text(state, query, bound.value()); });
+        db, [&](ConnectionState& state) {
+            return without_open_transaction(state, execute_text(state, query, bound.value()));
+        });
     if (!done) {
         responder.reject(done.error());
         return;
@@ -197,7 +226,9 @@ void SqlService::State::select(const std::string& db, const std::string& query, 
     }
     std::shared_lock reading(registry_lock);
     Result<std::string> rows = on_connection<std::string>(
-        db, [&](ConnectionState& state) { return select_text(state, query, bound.value()); });
+        db, [&](ConnectionState& state) {
+            return without_open_transaction(state, select_text(state, query, bound.value()));
+        });
     rows ? responder.resolve_json_text(std::move(rows).value()) : responder.reject(rows.error());
 }
 

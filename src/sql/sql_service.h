@@ -12,13 +12,16 @@ namespace qvx {
 
 struct SqlServiceOptions {
     PoolOptions pool;
+    // How long a statement that finds the file locked retries before it fails.
+    std::chrono::milliseconds busy_timeout{5000};
     // How often idle connections past their idle timeout or lifetime are looked for.
     std::chrono::milliseconds reap_interval{30'000};
 };
 
 // The host's one way into its databases: "plugin:sql|load", "execute", "select" and "close".
-// Each connection text has one pool, replaced at every load; the first load of a text that
-// connects applies its pending migrations, and the list is spent whatever the outcome.
+// Each connection text has one pool, replaced at every load. A load that connects applies its
+// text's pending migrations; the list stays pending until a load has applied it, unless the
+// database's own bookkeeping refuses it.
 class SqlService final : public HostService {
 public:
     explicit SqlService(MigrationLists migrations, SqlServiceOptions options = {});

@@ -1,6 +1,8 @@
 #include "sql/sql_value.h"
 
+#include "shell/page_json.h"
 #include "sql/json_text_writer.h"
+#include "sql/sql_errors.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,6 +24,9 @@ Result<std::vector<SqlValue>> values_from_json(const Json& values)
             // Every number travels as a 64-bit float, integers too: the column's affinity
             // decides what is stored.
             converted.emplace_back(value.get<double>());
+        else if (nests_deeper_than(value, kMaxJsonDepth))
+            // Writing the text walks the value recursively: a deeper one could exhaust the stack.
+            return Error{invalid_data_text("a value " + too_deep_text())};
         else
             converted.emplace_back(value.dump());
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sql/json_text_writer.h"
+#include "sql/parameter_slots.h"
 #include "sql/sql_errors.h"
 
 namespace qvx {
@@ -82,11 +83,17 @@ Result<void> run_statements(ConnectionState& connection, std::string_view sql, c
 
 Result<void> bind_parameters(sqlite3_stmt* statement, const std::vector<SqlValue>& values, std::size_t& bare_taken)
 {
+    Result<std::vector<bool>> bare = bare_parameter_slots(statement);
+    if (!bare)
+        return Error{bare.error()};
     int count = sqlite3_bind_parameter_count(statement);
     for (int index = 1; index <= count; ++index) {
         const char* name = sqlite3_bind_parameter_name(statement, index);
         std::size_t number;
         if (!name) {
+            // An empty slot that "?N" left below N: no parameter stands there.
+            if (!bare.value()[static_cast<std::size_t>(index)])
+                continue;
             number = ++bare_taken;
         } else {
             std::string_view text(name);

@@ -48,7 +48,8 @@ Result<std::string> select_text(ConnectionState& connection, std::string_view sq
 // Binds the values to one statement's parameters, in SQLite's parameter order: $N and ?N take
 // value N, a bare ? the value after the last one a bare ? of this call took (`bare_taken`
 // counts on across statements), and binding stops at the first parameter past the last value,
-// so it and every later one read NULL. Other parameter forms are refused.
+// so it and every later one read NULL. The empty slots that ?N leaves below N are no
+// parameters. Other parameter forms are refused.
 Result<void> bind_parameters(sqlite3_stmt* statement, const std::vector<SqlValue>& values,
                              std::size_t& bare_taken);
 

@@ -128,6 +128,49 @@ test("a selected row's members reach the page in column order", async () => {
   });
 });
 
+test("a body nested past the bound is refused, and the host goes on answering", async () => {
+  assert.deepEqual(await app.invoke("plugin:sql|load", { db }), { ok: true, value: db });
+  // Built and sent in the page, so that the driver's own JSON never holds the deep value.
+  const answers = await app.driver.executeAsyncScript(
+    `const [db, done] = arguments;
+     const nested = (levels) => {
+       let value = "leaf";
+       for (let i = 0; i < levels; i += 1) value = [value];
+       return value;
+     };
+     const call = (values) =>
+       window.hostBridge
+         .invoke("plugin:sql|select", { db, query: "SELECT length($1) AS n", values })
+         .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error }));
+     (async () => {
+       // The body is an object around the values array: 126 levels inside it make 128.
+       const within = await call([nested(126)]);
+       const past = await call([nested(127)]);
+       // Far deeper, as deep as the page's own JSON writer goes (the host's tests go deeper).
+       const far = await call([nested(3000)]);
+       const after = await call(["still here"]);
+       done({ within, past, far, after });
+     })();`,
+    db,
+  );
+  const refused = { ok: false, error: "the call's body nests arrays and objects more than 128 levels deep" };
+  assert.deepEqual(answers, {
+    within: { ok: true, value: [{ n: 126 * 2 + 6 }] },
+    past: refused,
+    far: refused,
+    after: { ok: true, value: [{ n: 10 }] },
+  });
+});
+
+test("an object bound as a value is stored with its members in the page's order", async () => {
+  const rows = await app.invoke("plugin:sql|select", {
+    db,
+    query: "SELECT $1 AS stored",
+    values: [{ zeta: 1, alpha: { y: 2, x: 3 } }],
+  });
+  assert.deepEqual(rows, { ok: true, value: [{ stored: '{"zeta":1,"alpha":{"y":2,"x":3}}' }] });
+});
+
 test("closing the window closes every pool before the program ends", async () => {
   const status = await app.quit();
   assert.equal(status, 0);

@@ -113,6 +113,47 @@ TEST_F(ApplicationRun, AnswersARefusedCallAndHoldsNothingAfterwards)
     EXPECT_EQ(m_requests->answered, 1);
 }
 
+TEST_F(ApplicationRun, ReadsNoBodyOfACallItRefusesByItsHeaders)
+{
+    ::testing::internal::CaptureStderr();
+    int reads = 0;
+    auto unread_body = [&reads] {
+        ++reads;
+        return Bytes{'{', '}'};
+    };
+    SchemeRequest wrong_key = host_call("plugin%3Afs%7Cread_file", "not-the-key");
+    wrong_key.read_body = unread_body;
+    m_platform->send(std::string(kCommandScheme), std::move(wrong_key));
+    SchemeRequest wrong_type = host_call("plugin%3Afs%7Cread_file", "not-the-key");
+    wrong_type.headers["content-type"] = "text/plain";
+    wrong_type.read_body = unread_body;
+    m_platform->send(std::string(kCommandScheme), std::move(wrong_type));
+    ::testing::internal::GetCapturedStderr();
+    m_application.reset();
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(m_requests->abandoned, 1);
+    EXPECT_EQ(m_requests->answered, 1);
+    EXPECT_EQ(m_requests->live, 0);
+}
+
+TEST_F(ApplicationRun, AnswersAnUnreadableBodyFromTheWorkerAndHoldsNothingAfterwards)
+{
+    m_application->run([](const std::string&) {});
+    SchemeRequest request = host_call("plugin%3Afs%7Cread_file", invoke_key_in(m_platform->windows.at(0).bridge_script));
+    request.body.clear();
+    request.read_body = [] { return Bytes{'{', 'n', 'o'}; };
+    SchemeResponse answer;
+    m_platform->send(std::string(kCommandScheme), std::move(request),
+                     [&](SchemeResponse response) { answer = std::move(response); });
+    // The worker that reads the body has finished once the application is gone.
+    m_application.reset();
+    EXPECT_EQ(answer.status, 500);
+    EXPECT_EQ(std::string(answer.body.begin(), answer.body.end()), R"("the call's body is not valid JSON")");
+    EXPECT_EQ(*m_seen, "") << "no service saw the call";
+    EXPECT_EQ(m_requests->answered, 1);
+    EXPECT_EQ(m_requests->live, 0);
+}
+
 TEST_F(ApplicationRun, FinishesQueuedTasksBeforeTheirHandleIsDestroyed)
 {
     m_application->run([](const std::string&) {});

@@ -187,7 +187,7 @@ TEST(CommandEndpoint, ReadsACallAndWritesItsAnswer)
         return std::make_pair(out.status, std::string(out.body.begin(), out.body.end()));
     };
 
-    EXPECT_EQ(answer(request("application/json", "{}")), std::make_pair(200, std::string(R"({"grants":2,"scope":0})")));
+    EXPECT_EQ(answer(request("application/json", "{}")), std::make_pair(200, std::string(R"({"scope":0,"grants":2})")));
     EXPECT_EQ(answer(request("application/json", "{nope")).first, 500);
     EXPECT_EQ(answer(request("text/plain", "x")).second, "\"the call's body is neither JSON nor raw bytes\"");
     SchemeRequest no_key = request("application/json", "{}");
@@ -231,6 +231,86 @@ TEST(CommandEndpoint, SendsReadyJsonTextUnchanged)
     EXPECT_EQ(out.status, 200);
     EXPECT_EQ(out.content_type, "application/json");
     EXPECT_EQ(std::string(out.body.begin(), out.body.end()), text);
+}
+
+// Answers every command with the arguments it was given.
+class EchoService final : public HostService {
+public:
+    std::string_view name() const override { return "sql"; }
+    Result<void> setup(AppHandle&) override { return {}; }
+    bool handle_command(std::string_view, HostCall call, Responder responder) override
+    {
+        responder.resolve(call.json_arguments());
+        return true;
+    }
+    void on_event(const AppEvent&) override {}
+};
+
+class CommandBody : public ::testing::Test {
+protected:
+    CommandPermissionTable m_table = load_table();
+    ServiceList m_services;
+    CommandDispatcher m_dispatcher{m_table, m_services, "k", "qvx://localhost"};
+    void SetUp() override { m_services.register_service(std::make_unique<EchoService>()); }
+
+    // The request as the platform hands it over: the body still unread, with a reader.
+    SchemeRequest request(std::string body, int* reads = nullptr)
+    {
+        SchemeRequest r;
+        r.method = "POST";
+        r.uri = "qvx-ipc://localhost/plugin%3Asql%7Cselect";
+        r.headers = {{"qvx-invoke-key", "k"}, {"origin", "qvx://localhost"}, {"content-type", "application/json"}};
+        r.read_body = [body = std::move(body), reads] {
+            if (reads)
+                ++*reads;
+            return Bytes(body.begin(), body.end());
+        };
+        return r;
+    }
+
+    std::pair<int, std::string> answer(SchemeRequest r)
+    {
+        SchemeResponse out;
+        serve_command_request(std::move(r), [&](SchemeResponse response) { out = std::move(response); },
+                              m_dispatcher);
+        return {out.status, std::string(out.body.begin(), out.body.end())};
+    }
+};
+
+std::string nested_arrays(std::size_t levels)
+{
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+
+TEST_F(CommandBody, IsReadOnceThroughThePlatformsReader)
+{
+    int reads = 0;
+    EXPECT_EQ(answer(request(R"({"db":"x"})", &reads)), std::make_pair(200, std::string(R"({"db":"x"})")));
+    EXPECT_EQ(reads, 1);
+}
+
+TEST_F(CommandBody, NestedPastTheBoundIsRefusedBeforeAnyServiceSeesIt)
+{
+    const std::string refusal = R"("the call's body nests arrays and objects more than 128 levels deep")";
+    std::string within = R"({"values":)" + nested_arrays(127) + "}";
+    EXPECT_EQ(answer(request(within)), std::make_pair(200, within));
+    EXPECT_EQ(answer(request(R"({"values":)" + nested_arrays(128) + "}")), std::make_pair(500, refusal));
+
+    std::string objects;
+    for (int i = 0; i < 129; ++i)
+        objects += R"({"a":)";
+    objects += "1" + std::string(129, '}');
+    EXPECT_EQ(answer(request(objects)), std::make_pair(500, refusal));
+    // As deep as the call that once broke the worker's stack, and far deeper.
+    EXPECT_EQ(answer(request(nested_arrays(48'000))), std::make_pair(500, refusal));
+    EXPECT_EQ(answer(request(nested_arrays(1'000'000))), std::make_pair(500, refusal));
+    EXPECT_EQ(answer(request("{nope")), std::make_pair(500, std::string(R"("the call's body is not valid JSON")")));
+}
+
+TEST_F(CommandBody, ObjectsReachTheServiceInThePagesMemberOrder)
+{
+    std::string body = R"({"values":[{"zeta":1,"alpha":2,"mid":{"y":1,"x":2}}],"db":"d","query":"q"})";
+    EXPECT_EQ(answer(request(body)), std::make_pair(200, body));
 }
 
 TEST(BridgeScript, CarriesTheKeyAndTheEndpoint)

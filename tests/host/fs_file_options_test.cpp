@@ -85,10 +85,15 @@ TEST(WriteBody, TakesRawBytesOrAListOfNumbers)
 {
     EXPECT_EQ(write_body(Bytes{0, 255, 10}).value(), (Bytes{0, 255, 10}));
     EXPECT_EQ(write_body(Bytes{}).value(), Bytes{});
-    // Whole non-negative numbers give their lowest eight bits; anything else is skipped.
-    Json list = Json::parse(R"([104, 361, -1, 3.5, "x", null, 7.0, 256, [1]])");
-    EXPECT_EQ(write_body(list).value(), (Bytes{104, 105, 7, 0}));
+    // Whole numbers from 0 to 255 are one byte each; a list holding anything else is refused.
+    EXPECT_EQ(write_body(Json::parse("[104, 0, 255, 7.0]")).value(), (Bytes{104, 0, 255, 7}));
     EXPECT_EQ(write_body(Json::array()).value(), Bytes{});
+    for (const char* element : {"361", "256", "-1", "3.5", "-0.5", "\"x\"", "null", "true", "[1]", "{}"}) {
+        Result<Bytes> bytes = write_body(Json::parse(std::string("[1, ") + element + "]"));
+        ASSERT_FALSE(bytes.ok()) << element;
+        EXPECT_EQ(bytes.error(), "the body's list of bytes holds " + Json::parse(element).dump() +
+                                     ", which is not a whole number from 0 to 255");
+    }
 }
 
 TEST(WriteBody, RefusesAnyOtherKindOfBody)

@@ -364,11 +364,25 @@ TEST_F(FileServiceTest, WriteRefusesBadCallsBeforeTouchingAnyFile)
     EXPECT_EQ(testing::read_text(target), "kept");
 }
 
-TEST_F(FileServiceTest, WriteAcceptsAListOfNumbers)
+TEST_F(FileServiceTest, WriteAcceptsAListOfBytes)
 {
     std::filesystem::path target = m_folders.home / "numbers.bin";
-    ASSERT_TRUE(write(target.string(), Json::parse("[104, 105, -3, 256]")).ok);
-    EXPECT_EQ(testing::read_text(target), std::string("hi\0", 3));
+    ASSERT_TRUE(write(target.string(), Json::parse("[104, 105, 0, 255, 7.0]")).ok);
+    EXPECT_EQ(testing::read_text(target), std::string("hi\0\xff\x07", 5));
+}
+
+TEST_F(FileServiceTest, WriteRefusesAListHoldingAnythingButBytes)
+{
+    std::filesystem::path target = m_folders.home / "kept.bin";
+    testing::write_text(target, "kept");
+    for (const char* element : {"256", "-1", "1.5", "\"7\"", "null", "[1]", "1e300"}) {
+        Json body = Json::parse(std::string("[104, ") + element + ", 105]");
+        EXPECT_EQ(failure_text(write(target.string(), body)),
+                  "the body's list of bytes holds " + body[1].dump() + ", which is not a whole number from 0 to 255")
+            << element;
+    }
+    // Refused before the file was opened: nothing of it was emptied.
+    EXPECT_EQ(testing::read_text(target), "kept");
 }
 
 TEST_F(FileServiceTest, AnswersOnlyItsOwnCommands)

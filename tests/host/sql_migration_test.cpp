@@ -143,22 +143,70 @@ INSTANTIATE_TEST_SUITE_P(
                     "migration 3 is partially applied; fix and remove row from `_schema_migrations` table"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-TEST(SqlMigration, FailingMigrationRollsBackRegistersNothingAndIsSpent)
+TEST(SqlMigration, FailingMigrationRollsBackRegistersNothingAndIsTriedAgainByTheNextLoad)
 {
     MigrationLists lists;
     lists[kDb].push_back({1, "broken", "CREATE TABLE made_first (x); CREATE TABLE broken (", MigrationKind::Up});
     SqlHarness sql(lists);
 
-    std::string refusal = sql.failure("load", {{"db", kDb}});
-    EXPECT_TRUE(refusal.starts_with("while executing migration 1: error returned from database: (code: 1) "))
-        << refusal;
-    EXPECT_EQ(sql.failure("execute", SqlHarness::statement("SELECT 1")), "database " + kDb + " not loaded");
+    for (int load = 0; load < 2; ++load) {
+        std::string refusal = sql.failure("load", {{"db", kDb}});
+        EXPECT_TRUE(refusal.starts_with("while executing migration 1: error returned from database: (code: 1) "))
+            << refusal;
+        EXPECT_EQ(sql.failure("execute", SqlHarness::statement("SELECT 1")), "database " + kDb + " not loaded");
+    }
+
+    // The migration's transactions left nothing behind; the bookkeeping table exists, empty.
+    RawDatabase raw(sql.database_file());
+    EXPECT_EQ(raw.scalar("SELECT group_concat(name) FROM sqlite_master WHERE type = 'table'"), "_schema_migrations");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM _schema_migrations"), "0");
+}
+
+TEST(SqlMigration, FirstLoadFailingOnALockedFileLeavesTheMigrationForALaterLoad)
+{
+    SqlServiceOptions options;
+    options.busy_timeout = std::chrono::milliseconds(100);
+    SqlHarness sql(declare_migrations(), options);
+    RawDatabase other_program(sql.database_file());
+    ASSERT_EQ(other_program.exec("PRAGMA journal_mode = WAL; BEGIN EXCLUSIVE"), SQLITE_OK);
+
+    EXPECT_EQ(sql.failure("load", {{"db", kDb}}),
+              "while executing migrations: error returned from database: (code: 5) database is locked");
+    EXPECT_EQ(sql.failure("select", SqlHarness::statement("SELECT 1")), "database " + kDb + " not loaded");
+
+    ASSERT_EQ(other_program.exec("COMMIT"), SQLITE_OK);
+    EXPECT_EQ(sql.load(), Json(kDb));
+    EXPECT_EQ(sql.select("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name IN "
+                         "('students', 'fees', 'courses', 'batches', 'expenses')"),
+              Json::parse(R"([{"n":5}])"));
+    EXPECT_EQ(sql.select("SELECT version, success FROM _schema_migrations"),
+              Json::parse(R"([{"version":1,"success":1}])"));
+
+    // Applied, the list is spent: a table dropped now stays dropped at the next load.
+    sql.execute("DROP TABLE batches");
+    sql.load();
+    EXPECT_EQ(sql.select("SELECT count(*) AS n FROM sqlite_master WHERE name = 'batches'"),
+              Json::parse(R"([{"n":0}])"));
+}
+
+TEST(SqlMigration, TimeThatCannotBeWrittenAfterTheCommitDoesNotFailTheLoad)
+{
+    SqlHarness sql;
+    {
+        RawDatabase raw(sql.database_file());
+        ASSERT_EQ(raw.exec(R"(CREATE TABLE _schema_migrations (
+            version BIGINT PRIMARY KEY, description TEXT NOT NULL,
+            installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, success BOOLEAN NOT NULL,
+            checksum BLOB NOT NULL, execution_time BIGINT NOT NULL);
+            CREATE TRIGGER no_timing BEFORE UPDATE OF execution_time ON _schema_migrations
+            BEGIN SELECT RAISE(ABORT, 'timing refused'); END;)"),
+                  SQLITE_OK);
+    }
 
     EXPECT_EQ(sql.load(), Json(kDb));
-    // The migration's transaction left nothing behind; the bookkeeping table exists, empty.
-    EXPECT_EQ(sql.select("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-              Json::parse(R"([{"name":"_schema_migrations"}])"));
-    EXPECT_EQ(sql.select("SELECT count(*) AS n FROM _schema_migrations"), Json::parse(R"([{"n":0}])"));
+    EXPECT_EQ(sql.select("SELECT version, success, execution_time FROM _schema_migrations"),
+              Json::parse(R"([{"version":1,"success":1,"execution_time":-1}])"));
+    EXPECT_EQ(sql.select("SELECT count(*) AS n FROM students"), Json::parse(R"([{"n":0}])"));
 }
 
 TEST(SqlMigration, ExistingTableOfAnotherShapeIsLeftAlone)

@@ -57,13 +57,54 @@ TEST(SqlService, TwoTextsForOneFileAreTwoPools)
               Json::parse(R"([{"amount":250.0}])"));
 }
 
-TEST(SqlService, AbsolutePathReplacesTheDataFolder)
+TEST(SqlService, LoadRefusesTextsNamingAnythingButAFileInTheDataFolder)
 {
     SqlHarness sql;
     testing::TempFolder elsewhere;
-    std::string text = "sqlite:" + (elsewhere.path() / "abs.db").string();
-    EXPECT_EQ(sql.load(text), Json(text));
-    EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "abs.db"));
+    const std::string absolute = (elsewhere.path() / "abs.db").string();
+    for (std::string text : std::initializer_list<std::string>{"sqlite:../x.db", "sqlite:" + absolute, "sqlite:sub/x.db", "sqlite:./sub/x.db",
+                             "sqlite:%2E%2E%2Fx.db", "sqlite:..%2fx.db", "sqlite:%2Ftmp%2Fx.db", "sqlite:",
+                             "sqlite:.", "sqlite:..", "sqlite:./", "sqlite:?mode=memory", "sqlite:x.db%00.txt",
+                             "sqlite:../x.db?mode=ro"})
+        EXPECT_EQ(sql.failure("load", {{"db", text}}), "invalid connection url: " + text);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "abs.db"));
+    EXPECT_FALSE(std::filesystem::exists(sql.folder().parent_path() / "x.db"));
+    EXPECT_FALSE(std::filesystem::exists(sql.folder() / "sub"));
+
+    // A file name, with or without "./" before it, is a file of the data folder.
+    for (std::string text : {"sqlite:x.db", "sqlite:./x.db", "sqlite:..x.db"})
+        EXPECT_EQ(sql.load(text), Json(text));
+    EXPECT_TRUE(std::filesystem::exists(sql.database_file("x.db")));
+    EXPECT_TRUE(std::filesystem::exists(sql.database_file("..x.db")));
+}
+
+TEST(SqlService, NoStatementCreatesOrOpensAnotherFileAndTheCheckpointWorks)
+{
+    SqlHarness sql;
+    sql.load();
+    testing::TempFolder elsewhere;
+    const std::string copy = (elsewhere.path() / "copy.db").string();
+    const std::string refused = "error returned from database: (code: 23) not authorized";
+    // VACUUM INTO attaches its target first; SQLite words that refusal its own way.
+    const std::string vacuum_refused = "error returned from database: (code: 23) authorization denied";
+    EXPECT_EQ(sql.failure("execute", SqlHarness::statement("VACUUM INTO '" + copy + "'")), vacuum_refused);
+    EXPECT_EQ(sql.failure("execute", SqlHarness::statement("VACUUM INTO $1", {copy})), vacuum_refused);
+    EXPECT_EQ(sql.failure("execute", SqlHarness::statement("ATTACH '" + copy + "' AS other")), refused);
+    EXPECT_EQ(sql.failure("select", SqlHarness::statement("ATTACH $1 AS other", {copy})), refused);
+    EXPECT_EQ(sql.failure("execute", SqlHarness::statement("ATTACH 'file:" + copy + "?mode=rwc' AS other")), refused);
+    EXPECT_EQ(sql.failure("execute", SqlHarness::statement("ATTACH ':memory:' AS other")), refused);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+
+    // The database's own maintenance goes on: a plain VACUUM rebuilds the file in place, and the
+    // checkpoint folds the write-ahead log into the file and empties it.
+    sql.execute("INSERT INTO expenses (amount, category, date) VALUES (1, 'Ink', '2025-03-01')");
+    sql.execute("VACUUM");
+    ASSERT_GT(std::filesystem::file_size(sql.database_file().string() + "-wal"), 0u);
+    EXPECT_EQ(sql.select("PRAGMA wal_checkpoint(TRUNCATE)"),
+              Json::parse(R"([{"busy":0,"log":0,"checkpointed":0}])"));
+    EXPECT_EQ(std::filesystem::file_size(sql.database_file().string() + "-wal"), 0u);
+    RawDatabase raw(sql.database_file(), SQLITE_OPEN_READONLY);
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM expenses"), "1");
 }
 
 TEST(SqlService, ExistingFileKeepsItsJournalMode)

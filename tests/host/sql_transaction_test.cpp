@@ -42,16 +42,27 @@ TEST_F(SqlTransaction, TransactionTextMakesItsStatementsAtomic)
     EXPECT_EQ(raw.scalar("SELECT group_concat(title) FROM (SELECT title FROM courses ORDER BY id)"), "Tally,Excel");
 }
 
-TEST_F(SqlTransaction, TransactionLeftOpenByAnExecuteEndsWhenItsConnectionReturns)
+TEST_F(SqlTransaction, TransactionLeftOpenIsRolledBackAndTheCommandFailsSayingSo)
 {
-    // Statements of one execute share a connection; separate executes may not, so a
-    // transaction cannot span two of them and is rolled back when the first one ends.
-    EXPECT_EQ(sql.execute("BEGIN; " + kInsertCourse, {"Java"}), Json::array({1, 1}));
+    // Statements of one command share a connection; separate commands may not, so a transaction
+    // cannot span two of them. One left open is rolled back, and the page is told.
+    const std::string left_open = "the statements began a transaction and did not end it (no COMMIT or ROLLBACK): it "
+                                  "was rolled back, and none of its changes were kept";
+    EXPECT_EQ(sql.failure("execute", SqlHarness::statement("BEGIN; " + kInsertCourse, {"Java"})), left_open);
+    EXPECT_EQ(sql.failure("select", SqlHarness::statement("BEGIN IMMEDIATE; " + kInsertCourse + " RETURNING id",
+                                                          {"Python"})),
+              left_open);
+
+    // Nothing of either is in the file, and no connection is left holding the write lock.
     RawDatabase raw(sql.database_file());
     EXPECT_EQ(raw.exec("INSERT INTO expenses (amount, category, date) VALUES (1, 'Ink', '2025-03-01')"), SQLITE_OK);
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM courses"), "0");
     EXPECT_EQ(sql.select("SELECT count(*) AS n FROM courses"), Json::parse(R"([{"n":0}])"));
     EXPECT_EQ(sql.failure("execute", SqlHarness::statement("COMMIT")),
               "error returned from database: (code: 1) cannot commit - no transaction is active");
+
+    // A text that ends its own transaction answers as before.
+    EXPECT_EQ(sql.execute("BEGIN; " + kInsertCourse + "; COMMIT", {"Java"}), Json::array({1, 1}));
 }
 
 }

@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BindCase{"True", true, "text", "true"},
                       BindCase{"False", false, "text", "false"},
                       BindCase{"Array", Json::parse(R"([1, "a", null])"), "text", R"([1,"a",null])"},
-                      BindCase{"Object", Json::parse(R"({"k": [true]})"), "text", R"({"k":[true]})"}),
+                      BindCase{"Object", Json::parse(R"({"k": [true]})"), "text", R"({"k":[true]})"},
+                      BindCase{"ObjectKeepsItsMemberOrder", Json::parse(R"({"zeta": 1, "alpha": {"y": 2, "x": 3}})"),
+                               "text", R"({"zeta":1,"alpha":{"y":2,"x":3}})"}),
     [](const ::testing::TestParamInfo<BindCase>& info) { return std::string(info.param.name); });
 
 struct ParameterCase {
@@ -108,8 +110,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Json::parse(R"([{"a":"x"},{"b":"y"}])")},
         ParameterCase{"UnnamedValuesAreIgnored", "SELECT $1 AS a", {"x", "y", "z"}, Json::parse(R"([{"a":"x"}])")},
         ParameterCase{"NoValuesAllNull", "SELECT $1 AS a, ? AS b", Json::array(),
-                      Json::parse(R"([{"a":null,"b":null}])")}),
+                      Json::parse(R"([{"a":null,"b":null}])")},
+        // "?2" leaves an empty slot below it, which is no bare "?".
+        ParameterCase{"BareAfterQuestionNumberedTakesTheFirstValue", "SELECT ?2 AS a, ? AS b", {10, 20},
+                      Json::parse(R"([{"a":20.0,"b":10.0}])")},
+        ParameterCase{"BareBeforeQuestionNumbered", "SELECT ? AS a, ?2 AS b", {10, 20},
+                      Json::parse(R"([{"a":10.0,"b":20.0}])")},
+        ParameterCase{"BaresAfterAWideGap", "SELECT ?3 AS a, ? AS b, ? AS c", {1, 2, 3},
+                      Json::parse(R"([{"a":3.0,"b":1.0,"c":2.0}])")},
+        ParameterCase{"DollarQuestionNumberedAndBare", "SELECT $1 AS a, ?3 AS b, ? AS c", {1, 2, 3},
+                      Json::parse(R"([{"a":1.0,"b":3.0,"c":1.0}])")},
+        ParameterCase{"LeadingZerosInTheNumber", "SELECT ?002 AS a, ? AS b", {10, 20},
+                      Json::parse(R"([{"a":20.0,"b":10.0}])")},
+        ParameterCase{"QuestionMarksInTextCommentsAndNamesAreNoParameters",
+                      "SELECT '?''?' AS q, ?2 AS \"a?\" /* ? */, ? AS [b?], x'3f' AS `c?` -- ?\n",
+                      {10, 20}, Json::parse(R"([{"q":"?'?","a?":20.0,"b?":10.0,"c?":[63]}])")},
+        ParameterCase{"BareCountsOnAcrossStatementsWithGaps", "SELECT ?2 AS a, ? AS b; SELECT ? AS c", {10, 20},
+                      Json::parse(R"([{"a":20.0,"b":10.0},{"c":20.0}])")}),
     [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.name); });
+
+// A value nested `levels` deep, built without the parser.
+Json nested_value(std::size_t levels)
+{
+    Json value = "leaf";
+    for (std::size_t level = 0; level < levels; ++level)
+        value = Json::array({std::move(value)});
+    return value;
+}
+
+TEST_F(SqlValues, ValuesNestedPastTheBoundAreRefusedAndTheServiceGoesOn)
+{
+    Json within = sql.select("SELECT length($1) AS n", Json::array({nested_value(128)}));
+    EXPECT_EQ(within, Json::parse(R"([{"n":262}])"));
+    for (const char* command : {"select", "execute"})
+        EXPECT_EQ(sql.failure(command, SqlHarness::statement("SELECT $1", Json::array({nested_value(129)}))),
+                  "encountered unexpected or invalid data: a value nests arrays and objects more than 128 levels deep");
+    EXPECT_EQ(sql.select("SELECT 1 AS one"), Json::parse(R"([{"one":1}])"));
+}
 
 TEST_F(SqlValues, UnsupportedParameterFormsAreRefused)
 {

@@ -46,12 +46,9 @@ GdkPixbuf* pixbuf_from_icon(const IconImage& icon)
     return pixbuf;
 }
 
-Bytes read_body(WebKitURISchemeRequest* request)
+Bytes read_body(GInputStream* stream)
 {
     Bytes body;
-    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-    if (!stream)
-        return body;
     std::uint8_t buffer[1 << 16];
     for (;;) {
         gssize read = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
@@ -59,7 +56,6 @@ Bytes read_body(WebKitURISchemeRequest* request)
             break;
         body.insert(body.end(), buffer, buffer + read);
     }
-    g_object_unref(stream);
     return body;
 }
 
@@ -223,7 +219,11 @@ void GtkPlatform::handle_scheme_request(WebKitURISchemeRequest* request, void* d
             },
             &parsed.headers);
     }
-    parsed.body = read_body(request);
+    // Read by the handler off the main thread: a body of many megabytes would freeze the window.
+    if (GInputStream* stream = webkit_uri_scheme_request_get_http_body(request)) {
+        std::shared_ptr<GInputStream> owned(stream, g_object_unref);
+        parsed.read_body = [owned] { return read_body(owned.get()); };
+    }
 
     g_object_ref(request);
     GtkPlatform* platform = binding->platform;
