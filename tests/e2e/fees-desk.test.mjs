@@ -136,7 +136,10 @@ test("a double click or a repeated Enter records one payment and opens one recei
   await chooseStudent(ids.chitra);
   await expectBalance("Pending Balance: ₹15,000");
   await replaceText(app, "#fee-amount", "1000");
-  await app.driver.actions().doubleClick(await app.driver.findElement(By.id("fee-submit"))).perform();
+  // A pointer action does not scroll: the button is brought into view first, as a person would.
+  const submit = await app.driver.findElement(By.id("fee-submit"));
+  await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", submit);
+  await app.driver.actions().doubleClick(submit).perform();
   await waitForReceipt();
   await sleep(500);
   assert.deepEqual((await paymentsOf(ids.chitra)).map((row) => row.amount), [1000]);
