@@ -3,6 +3,7 @@
 
 import { spawn } from "node:child_process";
 import { By } from "selenium-webdriver";
+import { bannerText as sharedBannerText, waitForBanner as waitForSharedBanner } from "./session.mjs";
 import { eventually, openView, texts } from "./fees-support.mjs";
 
 export const today = new Date().toISOString().slice(0, 10);
@@ -95,12 +96,11 @@ export async function clickButton(app, label) {
 }
 
 export async function bannerText(app) {
-  const [text] = await texts(app, ".attendance-register .status-banner");
-  return text === undefined ? "" : text.trim();
+  return sharedBannerText(app, ".attendance-register");
 }
 
 export async function waitForBanner(app, expected) {
-  await eventually(async () => (await bannerText(app)) === expected, 10000, `the banner "${expected}"`);
+  await waitForSharedBanner(app, ".attendance-register", expected);
 }
 
 export async function save(app) {

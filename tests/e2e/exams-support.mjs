@@ -2,6 +2,7 @@
 // SQL service, filling the two forms and reading the score ledger.
 
 import { By } from "selenium-webdriver";
+import { bannerText as sharedBannerText, waitForBanner as waitForSharedBanner } from "./session.mjs";
 import { setValue, eventually, replaceText, texts } from "./fees-support.mjs";
 
 export const today = new Date().toISOString().slice(0, 10);
@@ -25,12 +26,11 @@ export const labelTexts = async (app) =>
 export const fieldValue = async (app, css) => app.driver.findElement(By.css(css)).getAttribute("value");
 
 export async function bannerText(app) {
-  const [text] = await texts(app, ".exam-board .status-banner");
-  return text === undefined ? "" : text.trim();
+  return sharedBannerText(app, ".exam-board");
 }
 
 export async function waitForBanner(app, expected) {
-  await eventually(async () => (await bannerText(app)) === expected, 10000, `the banner "${expected}"`);
+  await waitForSharedBanner(app, ".exam-board", expected);
 }
 
 export async function scheduleExam(app, { name, course, maxMarks, date }) {

@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { consoleEntries, logout, recordConsole, signIn, sleep } from "./session.mjs";
+import { eventually } from "./fees-support.mjs";
 import { pageOrigin, startSyncServer } from "./sync-server.mjs";
 
 async function addPending(app, name, phone, course, fee, status = "pending") {
@@ -20,14 +21,6 @@ async function addPending(app, name, phone, course, fee, status = "pending") {
 
 async function statusOf(app, id) {
   return (await app.select("SELECT sync_status FROM students WHERE id = $1", [id]))[0].sync_status;
-}
-
-async function eventually(check, what, timeout = 15000) {
-  for (let waited = 0; waited < timeout; waited += 100) {
-    if (await check()) return;
-    await sleep(100);
-  }
-  throw new Error(`${what} did not happen`);
 }
 
 async function badgeText(app) {
@@ -65,7 +58,7 @@ test("three pending students with a 500 for the second: the first and third are 
     server.answerNext(201);
     await signIn(app);
     const requests = await server.waitForRequests(3);
-    await eventually(async () => (await badgeText(app)) === "Sheets Backup: Active" && (await statusOf(app, third)) === "synced", "the pass's end");
+    await eventually(async () => (await badgeText(app)) === "Sheets Backup: Active" && (await statusOf(app, third)) === "synced", 15000, "the pass's end");
     await sleep(500);
     assert.equal(requests.length, 3, "nothing more is posted");
     assert.deepEqual(
@@ -99,8 +92,8 @@ test("with no server listening the pass ends at the first post, everything stays
     await eventually(async () => {
       failures = (await consoleEntries(app)).filter((entry) => entry.args[0] === "Sync failed:");
       return failures.length > 0;
-    }, "the sync's failure on the console");
-    await eventually(async () => (await badgeText(app)) === "Sheets Backup: Active", "the badge's return");
+    }, 15000, "the sync's failure on the console");
+    await eventually(async () => (await badgeText(app)) === "Sheets Backup: Active", 15000, "the badge's return");
     assert.equal(failures.length, 1);
     assert.equal(failures[0].level, "error");
     for (const text of failures[0].args) {
@@ -116,7 +109,7 @@ test("an edit saved while its post is held open stays pending and goes out with 
     const held = server.holdNext();
     await signIn(app);
     await held.arrived;
-    await eventually(async () => (await badgeText(app)) === "Sheets Backup: Syncing...", "the badge while the post is held");
+    await eventually(async () => (await badgeText(app)) === "Sheets Backup: Syncing...", 15000, "the badge while the post is held");
     assert.equal(
       (await app.driver.findElements(By.css(".sync-badge .fa-sync.fa-spin"))).length,
       1,
@@ -125,14 +118,14 @@ test("an edit saved while its post is held open stays pending and goes out with 
     // The directory's edit writes every column and sets the row pending again.
     await app.sql("UPDATE students SET full_name = $1, total_fee = $2, sync_status = 'pending' WHERE id = $3", ["Asha R. Rao", 5500, id]);
     held.release(200);
-    await eventually(async () => (await badgeText(app)) === "Sheets Backup: Active", "the pass's end");
+    await eventually(async () => (await badgeText(app)) === "Sheets Backup: Active", 15000, "the pass's end");
     assert.equal(await statusOf(app, id), "pending");
 
     // The next pass, at the next sign-in, posts the edited record and marks it.
     await logout(app);
     await signIn(app);
     const requests = await server.waitForRequests(2);
-    await eventually(async () => (await statusOf(app, id)) === "synced", "the edited row's mark");
+    await eventually(async () => (await statusOf(app, id)) === "synced", 15000, "the edited row's mark");
     assert.equal(requests[1].body.toString("utf8"), `{"id":${id},"fullName":"Asha R. Rao","phone":"9876543210","course":"Tally","fee":5500}`);
   });
 });
@@ -149,7 +142,7 @@ test("a teacher's pass goes on after logout and marks its remaining students, wi
     await logout(app);
     held.release(200);
     const requests = await server.waitForRequests(2);
-    await eventually(async () => (await statusOf(app, second)) === "synced", "the second student's mark after logout");
+    await eventually(async () => (await statusOf(app, second)) === "synced", 15000, "the second student's mark after logout");
     assert.equal(await statusOf(app, first), "synced");
     assert.equal(JSON.parse(requests[1].body).id, second);
     await sleep(1000);
