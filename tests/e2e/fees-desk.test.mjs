@@ -136,9 +136,10 @@ test("a double click or a repeated Enter records one payment and opens one recei
   await chooseStudent(ids.chitra);
   await expectBalance("Pending Balance: ₹15,000");
   await replaceText(app, "#fee-amount", "1000");
-  // Two clicks in the same moment, before React can draw the busy state in between: a pointer
-  // double click through the driver was now and then lost whole in a full run.
-  await app.driver.executeScript(`const button = document.getElementById("fee-submit"); button.click(); button.click();`);
+  // A pointer action does not scroll: the button is brought into view first, as a person would.
+  const submit = await app.driver.findElement(By.id("fee-submit"));
+  await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", submit);
+  await app.driver.actions().doubleClick(submit).perform();
   await waitForReceipt();
   await sleep(500);
   assert.deepEqual((await paymentsOf(ids.chitra)).map((row) => row.amount), [1000]);
