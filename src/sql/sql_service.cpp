@@ -174,6 +174,9 @@ void SqlService::State::load(const std::string& db, const Responder& responder)
             if (run.list_spent)
                 pending.erase(list);
             if (!run.result) {
+                // Closed before the answer: the last connection's close checkpoints the file,
+                // and whoever reads the answer may open the file at once.
+                pool.value()->close();
                 responder.reject(run.result.error());
                 return;
             }
