@@ -33,8 +33,10 @@ done
 echo "== end-to-end tests"
 # The time limit holds for each test file as a whole too: a file of many tests needs minutes on a
 # loaded machine, and a test that hangs still ends the run.
+# The report is kept, so that the failures can be shown again at the very end of the run.
+e2e_report="$build/e2e-report.tap"
 QVX_BUILD_DIR="$PWD/$build" node --test --test-concurrency="$(( $(nproc) > 4 ? 4 : $(nproc) ))" \
-  --test-timeout=600000 tests/e2e/ || failed=1
+  --test-timeout=600000 --test-reporter=tap tests/e2e/ | tee "$e2e_report" || failed=1
 
 # The host's tests again in builds of their own, instrumented by the sanitizers. They run after
 # the end-to-end tests, whose timing a full machine of compilers would upset, and embed the page
@@ -83,6 +85,12 @@ if ninja -C "$fuzz_build" -j "$(nproc)" fuzzers; then
   done
 else
   failed=1
+fi
+
+# A long run's end is what a reader sees first: each failed end-to-end test with its error.
+if grep -q '^ *not ok' "$e2e_report"; then
+  echo "== end-to-end failures"
+  awk '/^ *not ok/ { shown = 1 } shown { print } shown && /^ *\.\.\.$/ { shown = 0 }' "$e2e_report"
 fi
 
 exit $failed
