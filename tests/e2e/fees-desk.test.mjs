@@ -146,19 +146,31 @@ test("a double click or a repeated Enter records one payment and opens one recei
   assert.equal((await app.driver.findElements(By.css(".document-overlay"))).length, 1);
   await dismissReceipt();
 
-  await chooseStudent(ids.chitra);
-  await expectBalance("Pending Balance: ₹14,000");
-  await replaceText(app, "#fee-amount", "500");
-  // Two submits in the same moment, before the first has been answered.
-  await app.driver.executeScript(`const form = document.querySelector(".fees-form"); form.requestSubmit(); form.requestSubmit();`);
-  await app.driver.findElement(By.id("fee-amount")).sendKeys(Key.ENTER, Key.ENTER);
-  const receipt = await waitForReceipt();
-  await sleep(500);
-  const payments = await paymentsOf(ids.chitra);
-  assert.deepEqual(payments.map((row) => row.amount), [1000, 500]);
-  assert.ok(receipt.codes[0].endsWith(String(payments[1].receipt_no).padStart(4, "0")));
-  assert.deepEqual(receipt.balances, ["Remaining Balance: ₹13,500", "Remaining Balance: ₹13,500"]);
-  await dismissReceipt();
+  // Two submits in the same moment, before the first has been answered; then Enter twice in the
+  // amount field. Each burst is one command of its own: a key sent once the receipt is open goes
+  // to the receipt's focused "Dismiss View" and closes it, as it should.
+  const bursts = [
+    ["two submits", () => app.driver.executeScript(`const form = document.querySelector(".fees-form"); form.requestSubmit(); form.requestSubmit();`)],
+    ["two Enters", async () => app.driver.findElement(By.id("fee-amount")).sendKeys(Key.ENTER, Key.ENTER)],
+  ];
+  let expected = [1000];
+  let balance = 14000;
+  for (const [name, burst] of bursts) {
+    await chooseStudent(ids.chitra);
+    await expectBalance(`Pending Balance: ₹${balance.toLocaleString("en-IN")}`);
+    await replaceText(app, "#fee-amount", "500");
+    await burst();
+    const receipt = await waitForReceipt();
+    await sleep(500);
+    const payments = await paymentsOf(ids.chitra);
+    expected = [...expected, 500];
+    balance -= 500;
+    assert.deepEqual(payments.map((row) => row.amount), expected, `${name} record one payment`);
+    assert.ok(receipt.codes[0].endsWith(String(payments.at(-1).receipt_no).padStart(4, "0")));
+    const remaining = `Remaining Balance: ₹${balance.toLocaleString("en-IN")}`;
+    assert.deepEqual(receipt.balances, [remaining, remaining]);
+    await dismissReceipt();
+  }
 });
 
 test("a submit with an amount of 0 or less, or with no student, does nothing", async () => {
@@ -235,8 +247,8 @@ test("a reprint shows the balance at the moment of the reprint", async () => {
   const [older] = await paymentsOf(ids.chitra);
   await (await rowButton(older.receipt_no, "Print Receipt")).click();
   const receipt = await waitForReceipt();
-  // 15,000 less both payments (1,000 and 500), not just the 1,000 of this receipt.
-  assert.deepEqual(receipt.balances, ["Remaining Balance: ₹13,500", "Remaining Balance: ₹13,500"]);
+  // 15,000 less every payment (1,000, 500 and 500), not just the 1,000 of this receipt.
+  assert.deepEqual(receipt.balances, ["Remaining Balance: ₹13,000", "Remaining Balance: ₹13,000"]);
   assert.deepEqual(receipt.amounts, ["Amount Paid: ₹1,000", "Amount Paid: ₹1,000"]);
   const year = new Date(older.payment_date).getFullYear();
   assert.equal(receipt.codes[0], `: INV-${year}-${String(older.receipt_no).padStart(4, "0")}`);
