@@ -17,6 +17,7 @@ import {
   sleep,
   textOf,
   texts,
+  waitForBannerToClear,
 } from "./fees-support.mjs";
 
 let app;
@@ -133,6 +134,9 @@ test("an overpayment prints a negative balance, and the student then counts as f
 });
 
 test("a double click or a repeated Enter records one payment and opens one receipt", async () => {
+  // The last receipt's banner above the form goes by its timer and moves the button up: a double
+  // click sent while it goes lands beside the button.
+  await waitForBannerToClear(app, ".fees-collect");
   await chooseStudent(ids.chitra);
   await expectBalance("Pending Balance: ₹15,000");
   await replaceText(app, "#fee-amount", "1000");

@@ -3,7 +3,7 @@
 
 import { sleep } from "./session.mjs";
 
-export { openView, replaceText, setValue, signIn, sleep } from "./session.mjs";
+export { openView, replaceText, setValue, signIn, sleep, waitForBannerToClear } from "./session.mjs";
 
 export async function addStudent(app, { name, course = "DCA", phone = "9000000000", fee }) {
   const result = await app.sql(

@@ -222,6 +222,13 @@ export async function waitForBanner(app, rootCss, expected, { partial = false, t
     });
 }
 
+// Waits until no banner shows inside `rootCss`. A banner that goes by its timer moves what is
+// below it; a click sent while it goes can land beside its target, so a step that clicks there
+// waits for the quiet first.
+export async function waitForBannerToClear(app, rootCss, timeout = 6000) {
+  await app.driver.wait(async () => (await bannerText(app, rootCss)) === "", timeout, `the banner in ${rootCss} to clear`);
+}
+
 // Pastes the clipboard into a field the test adds to the page, and answers what arrived: the
 // text goes through the display's real clipboard, as a user's paste does.
 export async function pasteClipboard(app) {

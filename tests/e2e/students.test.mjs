@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { bannerText, openView, replaceText, setValue, signIn, sleep, waitForBanner, xpathText } from "./session.mjs";
+import { openView, replaceText, setValue, signIn, sleep, waitForBanner, waitForBannerToClear, xpathText } from "./session.mjs";
 
 // The program inherits this zone: east of UTC a stored date shows as the same day.
 process.env.TZ = "Asia/Kolkata";
@@ -153,10 +153,13 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     await replaceText(app, await creator.findElement(By.name("newCourseTitle")), "Advanced Excel");
     await replaceText(app, await creator.findElement(By.name("newCourseFees")), "3000");
     await creator.findElement(By.xpath(".//button[.='Save & Select']")).click();
+    await waitForBanner(app, ".admission", "✅ New course successfully added to the curriculum!");
     await driver.wait(async () => (await optionTexts(course)).length === 3, 5000, "the second course in the list");
     assert.deepEqual(await optionTexts(course), ["-- Select Block --", "Advanced Excel", "Python Basics"]);
     assert.equal(await valueOf(form, "course"), "Advanced Excel");
     assert.equal(await valueOf(form, "total_fee"), "3000");
+    // The banner above the long form goes while the fields below are filled; the submit waits for it.
+    await waitForBannerToClear(app, ".admission");
 
     // Choosing a course fills its fee; the empty entry empties it.
     await setValue(app, course, "Python Basics");
@@ -218,7 +221,7 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     assert.equal(await valueOf(form, "batch_time"), "10:00 AM - 11:00 AM");
     assert.equal(await valueOf(form, "admission_date"), new Date().toISOString().slice(0, 10));
     assert.equal((await form.findElements(By.css(".photo-picker__image"))).length, 0);
-    await driver.wait(async () => (await bannerText(app, ".admission")) === "", 6000, "the enrolment banner clears");
+    await waitForBannerToClear(app, ".admission");
 
     // A given WhatsApp number is stored trimmed; the same person twice gives two students.
     for (let round = 0; round < 2; round++) {
@@ -230,6 +233,7 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
       await replaceText(app, await form.findElement(By.name("address")), "Lake View");
       await form.findElement(By.css("button[type=submit]")).click();
       await waitForBanner(app, ".admission", "🎉 Student enrollment processed and synced successfully!");
+      await waitForBannerToClear(app, ".admission");
     }
     const mira = await app.select("SELECT whatsapp, course, total_fee, photo FROM students WHERE full_name = 'Mira Sen'");
     assert.equal(mira.length, 2);
