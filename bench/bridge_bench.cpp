@@ -27,9 +27,9 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/endpoints.h"
-#include "lib/host_services.h"
+#include "app/host_services.h"
 #include "platform/gtk/gtk_platform.h"
-#include "shell/application.h"
+#include "app/application.h"
 
 #include <webkit2/webkit2.h>
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/schema_migrations.h"
+#include "app/schema_migrations.h"
 #include "shell/task_runtime.h"
 #include "sql/sql_service.h"
 #include "sql/sql_value.h"

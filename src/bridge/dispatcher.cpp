@@ -46,10 +46,8 @@ void CommandDispatcher::dispatch_host_call(HostCall call, std::string_view invok
         responder.reject("Command " + call.command_key + " not allowed by ACL");
         return;
     }
-    if (grants) {
+    if (grants)
         call.call_scope = m_permissions.call_scope(*grants);
-        call.grants = std::move(*grants);
-    }
 
     if (!is_plugin) {
         // The application itself answers no command of its own.

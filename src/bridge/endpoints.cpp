@@ -4,6 +4,9 @@
 
 #include <cctype>
 
+#include "base/brotli.h"
+#include "base/text_encoding.h"
+
 namespace qvx {
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/dialog_layer.h"
 #include "shell/host_call.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace qvx {
 

@@ -1,8 +1,8 @@
 #include "dialog/dialog_service.h"
 
-#include "config/app_context.h"
+#include "config/product_config.h"
 #include "dialog/dialog_arguments.h"
-#include "dialog/file_dialog_rules.h"
+#include "platform/file_dialog_rules.h"
 #include "platform/dialog_layer.h"
 
 namespace qvx {
@@ -92,7 +92,7 @@ void DialogService::show_file_dialog(const HostCall& call, FileDialogRequest::Ki
 void DialogService::show_message(const HostCall& call, Responder responder)
 {
     Result<MessageDialogRequest> request =
-        parse_message_arguments(call.json_arguments(), m_app->context.config.product_name);
+        parse_message_arguments(call.json_arguments(), m_app->config.product_name);
     if (!request)
         return responder.reject(request.error());
     m_app->dialogs.show_message(std::move(request).value(),

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "shell/host_call.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace qvx {
 

@@ -1,6 +1,7 @@
 #include "fs/file_service.h"
 
-#include "config/app_context.h"
+#include "config/app_folders.h"
+#include "permissions/permission_table.h"
 #include "fs/file_options.h"
 #include "fs/file_path_argument.h"
 #include "shell/task_runtime.h"
@@ -36,7 +37,7 @@ Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& pat
     if (!resolved)
         return Error{resolved.error()};
     const std::filesystem::path& target = resolved.value();
-    PathScope global = m_app->context.permissions.global_scope("fs");
+    PathScope global = m_app->permissions.global_scope("fs");
     PathVariables variables = m_app->folders.path_variables();
     std::optional<std::filesystem::path> checked;
     m_allowed->check([&](const std::vector<std::filesystem::path>& picked) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "fs/runtime_allowed_paths.h"
+#include "permissions/runtime_allowed_paths.h"
 #include "fs/whole_file.h"
 #include "shell/host_service.h"
 

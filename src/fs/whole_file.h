@@ -4,7 +4,7 @@
 
 #include "fs/file_options.h"
 #include "shell/host_call.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace qvx {
 

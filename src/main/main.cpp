@@ -1,4 +1,4 @@
-#include "lib/run_application.h"
+#include "app/run_application.h"
 
 int main()
 {

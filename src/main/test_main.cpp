@@ -11,9 +11,9 @@
 #include <regex>
 #include <string>
 
+#include "app/run_application.h"
 #include "bridge/endpoints.h"
-#include "lib/run_application.h"
-#include "main/test_scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace {
@@ -53,7 +53,7 @@ int main()
     qvx::GtkPlatformOptions options;
     options.allow_automation = true;
     options.automation_name = "tarvo-computer-app";
-    // Dialogs answered by the tests through files (see test_scripted_dialogs.h).
+    // Dialogs answered by the tests through files (see tests/support/scripted_dialogs.h).
     options.make_dialogs = [](qvx::GtkPlatform& platform) { return qvx::make_test_dialogs(platform); };
     // The page's prints become PDF files under the run's state folder, for the tests to read.
     options.print_to_folder = std::filesystem::path(g_get_user_state_dir()) / "qvx-test" / "prints";

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/result.h"
 #include "config/product_config.h"
 #include "platform/dialog_layer.h"
-#include "shell/host_call.h"
-#include "shell/result.h"
 
 namespace qvx {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,14 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "permissions/permission_table.h"
+#include "base/bytes.h"
+#include "permissions/path_check.h"
 
 namespace qvx {
 
 // Objects keep their members in the order they were written or read: a page's object stored
 // as text must come back as the page wrote it.
 using Json = nlohmann::ordered_json;
-using Bytes = std::vector<std::uint8_t>;
 
 // A call's arguments: JSON, or raw bytes that travel unchanged.
 using Payload = std::variant<Json, Bytes>;
@@ -68,8 +67,7 @@ struct HostCall {
     Payload arguments = Json::object();
     std::map<std::string, std::string> headers;  // names in lower case
     std::string origin;                        // the caller's origin, e.g. "qvx://localhost"
-    std::vector<CommandGrant> grants;          // filled in by the permission check
-    PathScope call_scope;                      // the grants' path scopes, for the file service
+    PathScope call_scope;                      // the granting entries' path scopes, for the file service
 
     // The JSON arguments, or an empty object when the body was raw bytes.
     const Json& json_arguments() const;

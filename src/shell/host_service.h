@@ -6,18 +6,20 @@
 #include <string_view>
 
 #include "shell/host_call.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace qvx {
 
-struct AppContext;
+class CommandPermissionTable;
 class DialogLayer;
 class TaskRuntime;
 struct AppFolders;
+struct ProductConfig;
 
 // What a service sees of the running application.
 struct AppHandle {
-    const AppContext& context;
+    const ProductConfig& config;
+    const CommandPermissionTable& permissions;
     const AppFolders& folders;
     TaskRuntime& runtime;
     DialogLayer& dialogs;

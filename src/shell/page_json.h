@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/result.h"
 #include "shell/host_call.h"
-#include "shell/result.h"
 
 namespace qvx {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "shell/result.h"
+#include "base/result.h"
 #include "sql/bounded_queue.h"
 #include "sql/sql_errors.h"
 #include "sql/statement_runner.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "shell/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace qvx {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace qvx {
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/result.h"
+#include "base/result.h"
 #include "sql/connection_pool.h"
 #include "sql/schema_migration.h"
 

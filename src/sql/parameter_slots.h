@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace qvx {
 

@@ -9,8 +9,8 @@
 #include <sqlite3.h>
 
 #include "shell/host_call.h"
-#include "shell/text_encoding.h"
-#include "shell/result.h"
+#include "base/text_encoding.h"
+#include "base/result.h"
 
 namespace qvx {
 

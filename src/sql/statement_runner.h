@@ -9,7 +9,7 @@
 #include <sqlite3.h>
 
 #include "shell/host_call.h"
-#include "shell/result.h"
+#include "base/result.h"
 #include "sql/sql_value.h"
 #include "sql/statement_cache.h"
 

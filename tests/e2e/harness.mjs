@@ -259,7 +259,7 @@ export async function launchApp(options = {}) {
 
 /**
  * The test executable answers every native dialog from files under the run's test folder
- * (src/main/test_scripted_dialogs.h): answers are taken in order, one per dialog, and a dialog
+ * (tests/support/scripted_dialogs.h): answers are taken in order, one per dialog, and a dialog
  * without a queued answer stays open until one is queued. Every request is logged.
  * queue(answer): a file dialog takes a path, a list of paths or null (cancelled); a message
  *   takes the pressed button's answer ("Ok", "Cancel", "Yes", "No" or a custom label).

@@ -107,7 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::expect(grants.has_value(), "only a granted call reaches a service");
         fuzz::expect(command_key == "plugin:" + reached.group + "|" + reached.command,
                      "the call reaches the service its key names, with the command its key names");
-        fuzz::expect(reached.call.grants.size() == grants->size(), "the service sees the call's grants");
+        fuzz::expect(reached.call.call_scope.allow == bench->table.call_scope(*grants).allow &&
+                         reached.call.call_scope.deny == bench->table.call_scope(*grants).deny,
+                     "the service sees the path scope of the call's grants");
     }
     if (answer.ok) {
         fuzz::expect(!bench->log.empty(), "only a service answers with success");

@@ -1,6 +1,7 @@
 // Asks the asset resolver, and the page origin's request handler in front of it, for any
 // path: every answer must be one of the table's files, whole, with a content type.
 
+#include "bridge/content_type.h"
 #include "bridge/endpoints.h"
 #include "bridge/page_assets.h"
 #include "fuzz_support.h"

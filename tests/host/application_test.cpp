@@ -7,7 +7,7 @@
 #include "bridge/throttled_notice.h"
 #include "fake_platform.h"
 #include "platform/scheme_reply.h"
-#include "shell/application.h"
+#include "app/application.h"
 #include "test_support.h"
 
 namespace qvx {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dialog/file_dialog_rules.h"
+#include "platform/file_dialog_rules.h"
 #include "platform/gtk/gtk_dialogs.h"
 #include "test_support.h"
 

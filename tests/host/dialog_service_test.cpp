@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "config/app_context.h"
+#include "app/app_context.h"
+#include "config/app_folders.h"
 #include "dialog/dialog_arguments.h"
 #include "dialog/dialog_service.h"
 #include "shell/task_runtime.h"
@@ -149,7 +150,7 @@ protected:
     AppFolders m_folders = AppFolders::from_known_folders("/r", "/l", "/h", "QVX");
     TaskRuntime m_runtime{1};
     RecordingDialogs m_dialogs;
-    AppHandle m_handle{m_context, m_folders, m_runtime, m_dialogs};
+    AppHandle m_handle{m_context.config, m_context.permissions, m_folders, m_runtime, m_dialogs};
     std::shared_ptr<RuntimeAllowedPaths> m_allowed = std::make_shared<RuntimeAllowedPaths>();
     DialogService m_service{m_allowed};
     std::vector<Answer> m_answers;

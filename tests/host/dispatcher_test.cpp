@@ -2,7 +2,7 @@
 
 #include "bridge/dispatcher.h"
 #include "bridge/endpoints.h"
-#include "shell/application.h"
+#include "app/application.h"
 #include "shell/service_list.h"
 #include "test_support.h"
 
@@ -27,7 +27,7 @@ public:
         m_log.push_back(m_name + " " + std::string(command));
         if (command != m_known)
             return false;
-        responder.resolve(Json{{"scope", call.call_scope.allow.size()}, {"grants", call.grants.size()}});
+        responder.resolve(Json{{"scope", call.call_scope.allow.size()}, {"denied", call.call_scope.deny.size()}});
         return true;
     }
     void on_event(const AppEvent& event) override
@@ -87,15 +87,15 @@ protected:
     }
 };
 
-TEST_F(Dispatch, HandsPermittedCallsToTheirServiceWithGrantsAndScope)
+TEST_F(Dispatch, HandsPermittedCallsToTheirServiceWithTheirGrantsPathScope)
 {
     Outcome select = call("plugin:sql|select");
     ASSERT_TRUE(select.answered);
     EXPECT_TRUE(select.answer.ok);
-    EXPECT_EQ(std::get<Json>(select.answer.value), (Json{{"scope", 0}, {"grants", 2}}));
+    EXPECT_EQ(std::get<Json>(select.answer.value), (Json{{"scope", 0}, {"denied", 0}}));
 
     Outcome read = call("plugin:fs|read_file");
-    EXPECT_EQ(std::get<Json>(read.answer.value), (Json{{"scope", 3}, {"grants", 2}}));
+    EXPECT_EQ(std::get<Json>(read.answer.value), (Json{{"scope", 3}, {"denied", 0}}));
 }
 
 TEST_F(Dispatch, RefusesWithTheTextsOfEachCheckInOrder)
@@ -155,7 +155,7 @@ TEST(ServiceList, ReplacesByNameAndAppendsAtTheEnd)
         void show_file_dialog(FileDialogRequest, std::function<void(std::optional<std::vector<std::string>>)>) override {}
         void show_message(MessageDialogRequest, std::function<void(std::string)>) override {}
     } dialogs;
-    AppHandle handle{context, folders, runtime, dialogs};
+    AppHandle handle{context.config, context.permissions, folders, runtime, dialogs};
     ASSERT_TRUE(services.set_up_pending(handle).ok());
     services.deliver({AppEventKind::Exit, {}});
     EXPECT_EQ(log, (std::vector<std::string>{"setup fs", "setup dialog", "setup sql", "exit fs",
@@ -187,7 +187,7 @@ TEST(CommandEndpoint, ReadsACallAndWritesItsAnswer)
         return std::make_pair(out.status, std::string(out.body.begin(), out.body.end()));
     };
 
-    EXPECT_EQ(answer(request("application/json", "{}")), std::make_pair(200, std::string(R"({"scope":0,"grants":2})")));
+    EXPECT_EQ(answer(request("application/json", "{}")), std::make_pair(200, std::string(R"({"scope":0,"denied":0})")));
     EXPECT_EQ(answer(request("application/json", "{nope")).first, 500);
     EXPECT_EQ(answer(request("text/plain", "x")).second, "\"the call's body is neither JSON nor raw bytes\"");
     SchemeRequest no_key = request("application/json", "{}");

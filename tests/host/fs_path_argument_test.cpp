@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "config/app_context.h"
+#include "app/app_context.h"
+#include "config/app_folders.h"
 #include "fs/file_path_argument.h"
 
 namespace qvx {

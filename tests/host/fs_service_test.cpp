@@ -6,7 +6,8 @@
 
 #include <future>
 
-#include "config/app_context.h"
+#include "app/app_context.h"
+#include "config/app_folders.h"
 #include "fs/file_service.h"
 #include "platform/dialog_layer.h"
 #include "shell/task_runtime.h"
@@ -48,7 +49,7 @@ protected:
     AppFolders m_folders = AppFolders::from_known_folders(m_root / "data", m_root / "state", m_root / "home", "QVX");
     TaskRuntime m_runtime{2};
     NoDialogs m_dialogs;
-    AppHandle m_handle{m_context, m_folders, m_runtime, m_dialogs};
+    AppHandle m_handle{m_context.config, m_context.permissions, m_folders, m_runtime, m_dialogs};
     std::shared_ptr<RuntimeAllowedPaths> m_allowed = std::make_shared<RuntimeAllowedPaths>();
     FileService m_service{m_allowed};
 
@@ -68,7 +69,6 @@ protected:
         auto grants = m_context.permissions.check_command_access(call.command_key, "main", "main", CallerOrigin::page());
         EXPECT_TRUE(grants.has_value());
         call.call_scope = m_context.permissions.call_scope(*grants);
-        call.grants = *grants;
         return call;
     }
 

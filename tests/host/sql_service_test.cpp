@@ -1,4 +1,5 @@
-#include "config/app_context.h"
+#include "app/app_context.h"
+#include "config/app_folders.h"
 #include "platform/dialog_layer.h"
 #include "sql_test_support.h"
 
@@ -158,7 +159,7 @@ TEST(SqlService, SetupTakesTheApplicationsDataFolderAndExitClosesEveryPool)
     AppFolders folders = AppFolders::from_known_folders(roaming.path(), roaming.path() / "local", roaming.path(), "QVX");
     TaskRuntime runtime(16);
     NoDialogs dialogs;
-    AppHandle app{context, folders, runtime, dialogs};
+    AppHandle app{context.config, context.permissions, folders, runtime, dialogs};
 
     SqlService service(declare_migrations());
     ASSERT_TRUE(service.setup(app).ok());

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/schema_migrations.h"
+#include "app/schema_migrations.h"
 #include "shell/task_runtime.h"
 #include "sql/sql_service.h"
 #include "test_support.h"

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "config/app_context.h"
-#include "lib/run_application.h"
+#include "app/app_context.h"
+#include "app/run_application.h"
 #include "platform/gtk/gtk_platform.h"
-#include "shell/application.h"
+#include "app/application.h"
 #include "test_support.h"
 
 namespace qvx {

@@ -9,7 +9,7 @@ import { CREATE_STUDENTS_TABLE } from "./tables/students";
 // The pages create the base tables themselves when they are missing; those statements must
 // give the very shape the host's first migration gives, or a database would differ by which
 // happened to run first.
-const migrationSource = readFileSync(new URL("../../src/lib/schema_migrations.cpp", import.meta.url), "utf8");
+const migrationSource = readFileSync(new URL("../../src/app/schema_migrations.cpp", import.meta.url), "utf8");
 
 function columnsOf(statement: string, table: string): string[] {
   const match = statement.match(new RegExp(`CREATE TABLE (?:IF NOT EXISTS )?${table} \\(([^;]*?)\\n?\\)`, "s"));

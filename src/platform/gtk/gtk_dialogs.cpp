@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "dialog/file_dialog_rules.h"
+#include "platform/file_dialog_rules.h"
 
 namespace qvx {
 namespace {

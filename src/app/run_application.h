@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "config/app_context.h"
+#include "app/app_context.h"
 #include "platform/platform.h"
 
 namespace qvx {

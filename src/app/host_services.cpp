@@ -1,8 +1,8 @@
-#include "lib/host_services.h"
+#include "app/host_services.h"
 
 #include "dialog/dialog_service.h"
 #include "fs/file_service.h"
-#include "lib/schema_migrations.h"
+#include "app/schema_migrations.h"
 #include "sql/sql_service.h"
 
 namespace qvx {

@@ -1,4 +1,4 @@
-#include "main/test_scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "app/application.h"
 
 #include "bridge/endpoints.h"
 
@@ -55,7 +55,7 @@ Result<void> Application::build(AppContext context)
     m_dispatcher = std::make_unique<CommandDispatcher>(m_context->permissions, m_services, m_invoke_key,
                                                        std::string(kPageOrigin));
     m_handle = std::make_unique<AppHandle>(
-        AppHandle{*m_context, *m_folders, *m_runtime, m_platform->dialogs()});
+        AppHandle{m_context->config, m_context->permissions, *m_folders, *m_runtime, m_platform->dialogs()});
 
     for (const std::string& group : builtin_command_groups()) {
         m_services.register_service(std::make_unique<BuiltinGroup>(group));

@@ -1,4 +1,4 @@
-#include "shell/text_encoding.h"
+#include "base/text_encoding.h"
 
 #include <cstdint>
 #include <cstring>
@@ -111,6 +111,11 @@ std::string to_valid_utf8(std::string_view text)
         }
     }
     return out;
+}
+
+std::string percent_decode(std::string_view text)
+{
+    return to_valid_utf8(percent_decode_bytes(text));
 }
 
 }

@@ -10,6 +10,10 @@ namespace qvx {
 // it is. The result may be any bytes: callers decide what invalid UTF-8 means for them.
 std::string percent_decode_bytes(std::string_view text);
 
+// The text a percent-encoded text stands for, each byte that starts no valid UTF-8 sequence
+// replaced by U+FFFD: for names that must be text, such as a requested path or a command.
+std::string percent_decode(std::string_view text);
+
 // The length of the valid UTF-8 sequence that starts at bytes[0], or 0 when none starts there
 // (overlong forms, surrogates and values past U+10FFFF are not UTF-8).
 std::size_t utf8_sequence_length(const unsigned char* bytes, std::size_t available);

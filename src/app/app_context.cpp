@@ -1,4 +1,4 @@
-#include "config/app_context.h"
+#include "app/app_context.h"
 
 namespace qvx {
 
@@ -20,15 +20,6 @@ Result<AppContext> build_app_context(PageAssetTable assets, const ContextSources
                             info.build_unit};
     return AppContext{std::move(config).value(), std::move(package), sources.icon,
                       std::move(permissions).value(), std::move(assets)};
-}
-
-AppFolders AppFolders::from_known_folders(const std::filesystem::path& roaming_data,
-                                          const std::filesystem::path& local_data,
-                                          const std::filesystem::path& home,
-                                          const std::string& identifier)
-{
-    return {roaming_data / identifier, roaming_data / identifier, local_data / identifier,
-            local_data / identifier, home};
 }
 
 }

@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "app/app_context.h"
 #include "bridge/dispatcher.h"
-#include "config/app_context.h"
+#include "config/app_folders.h"
 #include "platform/platform.h"
 #include "shell/service_list.h"
 #include "shell/task_runtime.h"

@@ -1,4 +1,4 @@
-#include "lib/run_application.h"
+#include "app/run_application.h"
 
 #include <pthread.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <optional>
 
-#include "lib/host_services.h"
+#include "app/host_services.h"
 #include "platform/gtk/gtk_platform.h"
-#include "shell/application.h"
+#include "app/application.h"
 
 namespace qvx {
 namespace {

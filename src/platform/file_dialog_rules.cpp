@@ -1,4 +1,4 @@
-#include "dialog/file_dialog_rules.h"
+#include "platform/file_dialog_rules.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "fs/runtime_allowed_paths.h"
+#include "permissions/runtime_allowed_paths.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "lib/schema_migrations.h"
+#include "app/schema_migrations.h"
 
 namespace qvx {
 namespace {
