@@ -13,8 +13,9 @@
 
 #include "app/run_application.h"
 #include "bridge/endpoints.h"
-#include "support/scripted_dialogs.h"
 #include "platform/gtk/gtk_platform.h"
+#include "support/print_to_folder.h"
+#include "support/scripted_dialogs.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ int main()
     // Dialogs answered by the tests through files (see tests/support/scripted_dialogs.h).
     options.make_dialogs = [](qvx::GtkPlatform& platform) { return qvx::make_test_dialogs(platform); };
     // The page's prints become PDF files under the run's state folder, for the tests to read.
-    options.print_to_folder = std::filesystem::path(g_get_user_state_dir()) / "qvx-test" / "prints";
+    std::filesystem::path prints = std::filesystem::path(g_get_user_state_dir()) / "qvx-test" / "prints";
+    options.set_up_printing = [prints](WebKitWebView* view) { qvx::print_pages_to_folder(view, prints); };
     // The page's downloads are saved under the run's state folder, for the tests to read.
     options.download_folder = std::filesystem::path(g_get_user_state_dir()) / "qvx-test" / "downloads";
     // Links the page opens in a new window are written down for the tests, one a line.

@@ -373,8 +373,8 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
                           [](gpointer data, GClosure*) { delete static_cast<DestroyData*>(data); },
                           GConnectFlags(0));
 
-    if (!m_options.print_to_folder.empty())
-        print_pages_to_folder(record->web_view, m_options.print_to_folder);
+    if (m_options.set_up_printing)
+        m_options.set_up_printing(record->web_view);
     else
         print_through_dialog_on_a4(record->web_view);
 

@@ -24,9 +24,9 @@ struct GtkPlatformOptions {
     std::string automation_name;
     // Replaces the GTK dialogs (the test executable's scripted dialogs); null for GTK's own.
     std::function<std::unique_ptr<DialogLayer>(class GtkPlatform&)> make_dialogs;
-    // Sends the page's prints to PDF files in this folder instead of GTK's print dialog (the
-    // test executable's); empty for the dialog.
-    std::filesystem::path print_to_folder;
+    // Takes the printing of each new web view instead of GTK's print dialog (the test
+    // executable prints to PDF files in a folder); null for the dialog.
+    std::function<void(WebKitWebView*)> set_up_printing;
     // Takes the web addresses the page opens in a new window instead of the desktop's default
     // handler (the test executable records them); null for the desktop's handler.
     std::function<void(const std::string& uri)> open_external;
