@@ -6,14 +6,14 @@ Result<AppContext> build_app_context(PageAssetTable assets, const ContextSources
 {
     Result<ProductConfig> config = ProductConfig::from_json(sources.product_json);
     if (!config)
-        return Error{config.error()};
+        return config.failure();
     Result<SemanticVersion> version = SemanticVersion::parse(config.value().version);
     if (!version)
-        return Error{version.error()};
+        return version.failure();
     Result<CommandPermissionTable> permissions =
         CommandPermissionTable::from_json(sources.permissions_json);
     if (!permissions)
-        return Error{permissions.error()};
+        return permissions.failure();
 
     const PackageInfo& info = config.value().package;
     PackageIdentity package{config.value().product_name, version.value(), info.authors, info.description,

@@ -26,6 +26,8 @@ public:
     const T& value() const& { return std::get<T>(m_state); }
     T&& value() && { return std::get<T>(std::move(m_state)); }
     const std::string& error() const { return std::get<Error>(m_state).message; }
+    // The error, to hand on as the failure of a Result of another type.
+    Error failure() const { return std::get<Error>(m_state); }
 
 private:
     std::variant<T, Error> m_state;
@@ -40,6 +42,7 @@ public:
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return m_error; }
+    Error failure() const { return Error{m_error}; }
 
 private:
     std::string m_error;

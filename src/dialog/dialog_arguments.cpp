@@ -141,11 +141,11 @@ Result<FileDialogRequest> parse_file_dialog_options(const Json& arguments, FileD
     auto default_path = optional_text(options, "defaultPath", command);
     auto filters = parse_filters(options, command);
     if (!title)
-        return Error{title.error()};
+        return title.failure();
     if (!default_path)
-        return Error{default_path.error()};
+        return default_path.failure();
     if (!filters)
-        return Error{filters.error()};
+        return filters.failure();
     request.title = title.value();
     request.default_path = default_path.value();
     request.filters = filters.value();
@@ -153,9 +153,9 @@ Result<FileDialogRequest> parse_file_dialog_options(const Json& arguments, FileD
         auto multiple = optional_flag(options, "multiple", command);
         auto directory = optional_flag(options, "directory", command);
         if (!multiple)
-            return Error{multiple.error()};
+            return multiple.failure();
         if (!directory)
-            return Error{directory.error()};
+            return directory.failure();
         request.multiple = multiple.value();
         request.directory = directory.value();
     }
@@ -170,12 +170,12 @@ Result<MessageDialogRequest> parse_message_arguments(const Json& arguments, cons
     auto title = optional_text(arguments, "title", "message");
     auto kind = optional_text(arguments, "kind", "message");
     if (!title)
-        return Error{title.error()};
+        return title.failure();
     if (!kind)
-        return Error{kind.error()};
+        return kind.failure();
     auto buttons = parse_buttons(arguments);
     if (!buttons)
-        return Error{buttons.error()};
+        return buttons.failure();
 
     MessageDialogRequest request;
     request.message = message->get<std::string>();

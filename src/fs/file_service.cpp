@@ -35,7 +35,7 @@ Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& pat
 {
     Result<std::filesystem::path> resolved = resolve_file_path(path, base_dir, m_app->folders);
     if (!resolved)
-        return Error{resolved.error()};
+        return resolved.failure();
     const std::filesystem::path& target = resolved.value();
     PathScope global = m_app->permissions.global_scope("fs");
     PathVariables variables = m_app->folders.path_variables();

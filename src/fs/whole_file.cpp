@@ -129,7 +129,7 @@ Result<void> append_to_file(const CheckedFile& file, const Bytes& bytes, const W
     if (fd.get() < 0)
         return Error{failure("failed to open file at path: ", file.named, errno)};
     if (Result<struct stat> status = regular_file_status(fd.get(), file.named); !status)
-        return Error{status.error()};
+        return status.failure();
     if (!clear_nonblocking(fd.get()))
         return Error{failure("failed to open file at path: ", file.named, errno)};
 
@@ -165,7 +165,7 @@ Result<std::optional<struct stat>> target_before_replace(int folder, const std::
     }
     Result<struct stat> status = regular_file_status(fd.get(), file.named);
     if (!status)
-        return Error{status.error()};
+        return status.failure();
     return std::optional<struct stat>(status.value());
 }
 
@@ -246,7 +246,7 @@ Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const Wri
         return Error{failure("failed to open file at path: ", file.named, errno)};
     Result<std::optional<struct stat>> before = target_before_replace(folder.get(), name, file, options);
     if (!before)
-        return Error{before.error()};
+        return before.failure();
     const std::optional<struct stat>& existing = before.value();
 
     std::unique_ptr<TemporaryFile> temporary =

@@ -64,7 +64,7 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const Connectio
     });
     Result<void> result = answer.get();
     if (!result)
-        return Error{result.error()};
+        return result.failure();
     return connection;
 }
 
@@ -74,7 +74,7 @@ void SqliteConnection::work(const ConnectionSettings& settings, std::promise<Res
     Result<sqlite3*> db = open_handle(settings);
     if (!db) {
         m_queue.close();
-        opened.set_value(Error{db.error()});
+        opened.set_value(db.failure());
         return;
     }
     m_state.db = db.value();

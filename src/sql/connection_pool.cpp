@@ -66,7 +66,7 @@ Result<PooledConnection> ConnectionPool::acquire()
                 std::lock_guard relock(m_lock);
                 --m_size;
                 m_changed.notify_all();
-                return Error{opened.error()};
+                return opened.failure();
             }
             PooledConnection lease(shared_from_this(), std::move(opened).value());
             if (is_closed())

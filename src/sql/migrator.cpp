@@ -45,7 +45,7 @@ Result<Json> select_on(SqliteConnection& connection, const std::string& sql, std
     Result<std::string> rows = connection.run<std::string>(
         [&](ConnectionState& state) { return select_text(state, sql, values); });
     if (!rows)
-        return Error{rows.error()};
+        return rows.failure();
     // The bookkeeping rows are few; reading them back from the answer's text keeps one
     // conversion for the page and for this runner.
     Json parsed = Json::parse(rows.value(), nullptr, false);

@@ -65,10 +65,10 @@ struct SqlService::State {
     {
         Result<std::shared_ptr<ConnectionPool>> pool = registered_pool(db);
         if (!pool)
-            return Error{pool.error()};
+            return pool.failure();
         Result<PooledConnection> lease = pool.value()->acquire();
         if (!lease)
-            return Error{lease.error()};
+            return lease.failure();
         return lease.value()->run<T>(work);
     }
 };
@@ -94,7 +94,7 @@ Result<T> without_open_transaction(ConnectionState& state, Result<T> done)
     if (!done)
         return done;
     if (Result<void> ended = end_transaction_left_open(state); !ended)
-        return Error{ended.error()};
+        return ended.failure();
     return done;
 }
 
@@ -109,11 +109,11 @@ Result<void> create_database_file(const ConnectionTarget& target)
     }
     Result<std::unique_ptr<SqliteConnection>> connection = SqliteConnection::open(creating);
     if (!connection)
-        return Error{connection.error()};
+        return connection.failure();
     Result<ExecuteOutcome> wal = connection.value()->run<ExecuteOutcome>(
         [](ConnectionState& state) { return execute_text(state, "PRAGMA journal_mode = WAL", {}); });
     if (!wal)
-        return Error{wal.error()};
+        return wal.failure();
     return {};
 }
 
@@ -135,14 +135,14 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
 
     Result<ConnectionTarget> target = resolve_connection_target(db, folder);
     if (!target)
-        return Error{target.error()};
+        return target.failure();
     target.value().settings.busy_timeout = options.busy_timeout;
     {
         std::lock_guard creating(g_creating);
         if (!std::filesystem::exists(target.value().file_path, failed)) {
             Result<void> created = create_database_file(target.value());
             if (!created)
-                return Error{created.error()};
+                return created.failure();
         }
     }
 
@@ -150,7 +150,7 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
     // The first connection stays idle in the pool for the statements to come.
     Result<PooledConnection> first = pool->acquire();
     if (!first)
-        return Error{first.error()};
+        return first.failure();
     return pool;
 }
 
@@ -252,7 +252,7 @@ Result<void> SqlService::State::close_pools(const std::optional<std::string>& db
     }
     Result<std::shared_ptr<ConnectionPool>> pool = registered_pool(*db);
     if (!pool)
-        return Error{pool.error()};
+        return pool.failure();
     pool.value()->close();
     return {};
 }

@@ -51,7 +51,7 @@ Result<void> run_statements(ConnectionState& connection, std::string_view sql, c
     for (std::size_t index = 0;; ++index) {
         Result<sqlite3_stmt*> prepared = text.statement(connection.db, index);
         if (!prepared)
-            return Error{prepared.error()};
+            return prepared.failure();
         sqlite3_stmt* statement = prepared.value();
         if (!statement)
             return {};
@@ -85,7 +85,7 @@ Result<void> bind_parameters(sqlite3_stmt* statement, const std::vector<SqlValue
 {
     Result<std::vector<bool>> bare = bare_parameter_slots(statement);
     if (!bare)
-        return Error{bare.error()};
+        return bare.failure();
     int count = sqlite3_bind_parameter_count(statement);
     for (int index = 1; index <= count; ++index) {
         const char* name = sqlite3_bind_parameter_name(statement, index);
@@ -126,7 +126,7 @@ Result<ExecuteOutcome> execute_text(ConnectionState& connection, std::string_vie
         connection, sql, values, [](sqlite3_stmt*) {},
         [&](std::uint64_t changes) { outcome.rows_affected += changes; });
     if (!ran)
-        return Error{ran.error()};
+        return ran.failure();
     outcome.last_insert_id = sqlite3_last_insert_rowid(connection.db);
     return outcome;
 }
@@ -228,7 +228,7 @@ Result<std::string> select_text(ConnectionState& connection, std::string_view sq
         },
         [&](std::uint64_t) { shaped_for = nullptr; });
     if (!ran)
-        return Error{ran.error()};
+        return ran.failure();
     if (!refusal.empty())
         return Error{refusal};
     rows += ']';
