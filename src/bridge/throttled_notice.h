@@ -20,6 +20,8 @@ public:
     std::optional<std::uint64_t> note(Clock::time_point now);
 
 private:
+    // Held while counting: the notice takes events from whatever thread refuses a call, and
+    // two at once must neither lose a count nor both print the same line.
     std::mutex m_lock;
     Clock::duration m_interval;
     std::optional<Clock::time_point> m_last_line;

@@ -21,6 +21,7 @@ public:
     std::vector<std::filesystem::path> snapshot() const;
 
 private:
+    // A dialog answers on the main thread while file commands check the list on the workers.
     mutable std::mutex m_lock;
     std::vector<std::filesystem::path> m_paths;
 };

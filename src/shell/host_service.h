@@ -48,8 +48,7 @@ public:
     // Called exactly once while the application is built.
     virtual Result<void> setup(AppHandle&) { return {}; }
 
-    // Called on the main thread for each permitted call of this service's group, while the
-    // service list is locked: answer through the responder later, from any thread, and hand
+    // Called on the main thread for each permitted call of this service's group: answer through the responder later, from any thread, and hand
     // long work to the runtime. Returns false when the command is not one of this service's.
     virtual bool handle_command(std::string_view command, HostCall call, Responder responder) = 0;
 

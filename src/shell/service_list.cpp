@@ -6,7 +6,6 @@ namespace qvx {
 
 void ServiceList::register_service(HostServicePtr service)
 {
-    std::lock_guard guard(m_lock);
     std::string_view name = service->name();
     std::erase_if(m_entries, [&](const Entry& entry) { return entry.service->name() == name; });
     m_entries.push_back({std::move(service), false});
@@ -14,7 +13,6 @@ void ServiceList::register_service(HostServicePtr service)
 
 Result<void> ServiceList::set_up_pending(AppHandle& app)
 {
-    std::lock_guard guard(m_lock);
     for (Entry& entry : m_entries) {
         if (entry.set_up)
             continue;
@@ -29,7 +27,6 @@ Result<void> ServiceList::set_up_pending(AppHandle& app)
 bool ServiceList::dispatch(std::string_view group, std::string_view command, HostCall call,
                            Responder responder, bool& handled)
 {
-    std::lock_guard guard(m_lock);
     for (Entry& entry : m_entries) {
         if (entry.service->name() == group) {
             handled = entry.service->handle_command(command, std::move(call), std::move(responder));
@@ -41,14 +38,12 @@ bool ServiceList::dispatch(std::string_view group, std::string_view command, Hos
 
 void ServiceList::deliver(const AppEvent& event)
 {
-    std::lock_guard guard(m_lock);
     for (Entry& entry : m_entries)
         entry.service->on_event(event);
 }
 
 std::vector<std::string> ServiceList::names() const
 {
-    std::lock_guard guard(m_lock);
     std::vector<std::string> names;
     for (const Entry& entry : m_entries)
         names.emplace_back(entry.service->name());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +10,8 @@
 namespace qvx {
 
 // The ordered list of services. List order is the order of setup, of event delivery and of
-// the exit hooks.
+// the exit hooks. Used on the main thread alone (the application registers and sets up its
+// services there, and calls and events reach them there), so it holds no lock.
 class ServiceList {
 public:
     ServiceList() = default;
@@ -40,7 +40,6 @@ private:
         bool set_up = false;
     };
 
-    mutable std::recursive_mutex m_lock;
     std::vector<Entry> m_entries;
 };
 

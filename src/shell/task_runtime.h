@@ -25,6 +25,8 @@ public:
 private:
     void work();
 
+    // Guards the queue and `m_stopping`: any thread posts, every worker takes, and an idle
+    // worker waits on `m_wake` for the next task.
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;

@@ -51,6 +51,8 @@ public:
 
 private:
     std::size_t m_capacity;
+    // Guards the items and `m_closed`: producers and consumers are on different threads, and
+    // each side waits on a condition for the other.
     std::mutex m_lock;
     std::condition_variable m_not_full;
     std::condition_variable m_not_empty;

@@ -85,6 +85,8 @@ private:
 
     const ConnectionSettings m_settings;
     const PoolOptions m_options;
+    // Guards the idle list, the count and `m_closed`: commands on several workers borrow and
+    // give back at once, and a borrower waits on `m_changed` for a connection to come back.
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<IdleConnection> m_idle;

@@ -33,6 +33,8 @@ struct SqlService::State {
     RegistryLock registry_lock;
     std::map<std::string, std::shared_ptr<ConnectionPool>> registry;
 
+    // Guards `reaper_stopping`, so that the exit hook's stop cannot fall between the reaper's
+    // check of it and its wait, which would then sleep a whole interval before the join.
     std::mutex reaper_lock;
     std::condition_variable reaper_wake;
     bool reaper_stopping = false;
