@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the host's GoogleTest suite under CTest,
 # the page's unit tests under Vitest, the end-to-end tests in the real program, then the host's
-# tests under the sanitizers and a short run of each fuzz harness.
+# tests under ASan with UBSan and under TSan, and a short run of each fuzz harness.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -55,6 +55,8 @@ sanitized_host_tests() {
 }
 echo "== host tests under the sanitizers"
 sanitized_host_tests build/asan address,undefined || failed=1
+# The host's worker threads, pools and queues under ThreadSanitizer: a data race fails the run.
+sanitized_host_tests build/tsan thread || failed=1
 
 # Each harness runs briefly on its seed corpus and on what earlier runs found, all at once: one
 # core each. New inputs go to the build folder, never into the committed seeds. An input that
