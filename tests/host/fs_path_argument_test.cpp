@@ -11,10 +11,13 @@ constexpr const char* kTraversal = "cannot traverse directory, rewrite the path 
 constexpr const char* kNotAPath = "URL is not a valid path";
 
 struct PathCase {
+    const char* name;   // the case's name in the test list
     const char* argument;
     const char* path;   // the parsed path, or null when refused
     const char* error;  // the refusal's text
 };
+
+void PrintTo(const PathCase& path, std::ostream* out) { *out << path.name; }
 
 class FilePathArgument : public ::testing::TestWithParam<PathCase> {};
 
@@ -35,31 +38,32 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FilePathArgument,
     ::testing::Values(
         // File URLs stand for their local path, percent-decoded.
-        PathCase{"file:///tmp/a%20b.txt", "/tmp/a b.txt", nullptr},
-        PathCase{"FILE://localhost/tmp/R%C4%81j.db", "/tmp/Rāj.db", nullptr},
-        PathCase{"file:///tmp/x.db?query#part", "/tmp/x.db", nullptr},
+        PathCase{"FileUrlPercentDecoded", "file:///tmp/a%20b.txt", "/tmp/a b.txt", nullptr},
+        PathCase{"FileUrlOfLocalhostInCapitals", "FILE://localhost/tmp/R%C4%81j.db", "/tmp/Rāj.db", nullptr},
+        PathCase{"FileUrlQueryAndFragmentDropped", "file:///tmp/x.db?query#part", "/tmp/x.db", nullptr},
         // URLs of other schemes, other hosts, and encodings that would change the path.
-        PathCase{"https://example.com/x.db", nullptr, kNotAPath},
-        PathCase{"data:text/plain,hello", nullptr, kNotAPath},
-        PathCase{"sqlite:quelna_production.db", nullptr, kNotAPath},
-        PathCase{"file://fileserver/share/x.db", nullptr, kNotAPath},
-        PathCase{"file:/tmp/x.db", nullptr, kNotAPath},
-        PathCase{"file:///tmp/a%2Fb", nullptr, kNotAPath},
-        PathCase{"file:///tmp/a%00b", nullptr, kNotAPath},
+        PathCase{"HttpsUrl", "https://example.com/x.db", nullptr, kNotAPath},
+        PathCase{"DataUrl", "data:text/plain,hello", nullptr, kNotAPath},
+        PathCase{"SqliteConnectionText", "sqlite:quelna_production.db", nullptr, kNotAPath},
+        PathCase{"FileUrlOfAnotherHost", "file://fileserver/share/x.db", nullptr, kNotAPath},
+        PathCase{"FileUrlWithOneSlash", "file:/tmp/x.db", nullptr, kNotAPath},
+        PathCase{"EncodedSlashInFileUrl", "file:///tmp/a%2Fb", nullptr, kNotAPath},
+        PathCase{"EncodedNulInFileUrl", "file:///tmp/a%00b", nullptr, kNotAPath},
         // No step to a parent folder, in any spelling.
-        PathCase{"..", nullptr, kTraversal},
-        PathCase{"../quelna_production.db", nullptr, kTraversal},
-        PathCase{"backups/../../etc/passwd", nullptr, kTraversal},
-        PathCase{"/tmp/x/..", nullptr, kTraversal},
-        PathCase{"C:\\data\\..\\x.db", nullptr, kTraversal},
-        PathCase{"file:///tmp/../etc/passwd", nullptr, kTraversal},
-        PathCase{"file:///tmp/%2e%2E/etc/passwd", nullptr, kTraversal},
+        PathCase{"DotDotAlone", "..", nullptr, kTraversal},
+        PathCase{"DotDotFirst", "../quelna_production.db", nullptr, kTraversal},
+        PathCase{"DotDotInTheMiddle", "backups/../../etc/passwd", nullptr, kTraversal},
+        PathCase{"DotDotLast", "/tmp/x/..", nullptr, kTraversal},
+        PathCase{"DotDotBetweenBackslashes", "C:\\data\\..\\x.db", nullptr, kTraversal},
+        PathCase{"DotDotInFileUrl", "file:///tmp/../etc/passwd", nullptr, kTraversal},
+        PathCase{"EncodedDotDotInFileUrl", "file:///tmp/%2e%2E/etc/passwd", nullptr, kTraversal},
         // Drive letters are paths, not one-letter URL schemes; names with dots are fine.
-        PathCase{"C:\\Users\\x.db", "C:\\Users\\x.db", nullptr},
-        PathCase{"c:/data/x.db", "c:/data/x.db", nullptr},
-        PathCase{"quelna_production.db", "quelna_production.db", nullptr},
-        PathCase{"/tmp/..hidden/a..b", "/tmp/..hidden/a..b", nullptr},
-        PathCase{"my list: 2026.csv", "my list: 2026.csv", nullptr}));
+        PathCase{"DriveLetterWithBackslashes", "C:\\Users\\x.db", "C:\\Users\\x.db", nullptr},
+        PathCase{"DriveLetterWithSlashes", "c:/data/x.db", "c:/data/x.db", nullptr},
+        PathCase{"BareFileName", "quelna_production.db", "quelna_production.db", nullptr},
+        PathCase{"DotsInsideNames", "/tmp/..hidden/a..b", "/tmp/..hidden/a..b", nullptr},
+        PathCase{"ColonAndSpacesInName", "my list: 2026.csv", "my list: 2026.csv", nullptr}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 AppFolders sample_folders()
 {
