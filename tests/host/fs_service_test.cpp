@@ -11,6 +11,7 @@
 #include "fs/file_service.h"
 #include "platform/dialog_layer.h"
 #include "shell/task_runtime.h"
+#include "service_call.h"
 #include "test_support.h"
 
 namespace qvx {
@@ -74,22 +75,14 @@ protected:
 
     Answer run(const std::string& command, HostCall call)
     {
-        auto answered = std::make_shared<std::promise<Answer>>();
-        std::future<Answer> answer = answered->get_future();
-        EXPECT_TRUE(m_service.handle_command(command, std::move(call),
-                                             Responder([answered](Answer a) { answered->set_value(std::move(a)); })));
-        EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        return answer.get();
+        return testing::call_service(m_service, command, std::move(call), std::chrono::seconds(10));
     }
 
     // Runs a call that might block on `fifo`: if it has not answered within a few seconds, the
     // FIFO is opened from the other end so that the worker is freed and the test can end.
     Answer run_unblocking(const std::string& command, HostCall call, const std::filesystem::path& fifo)
     {
-        auto answered = std::make_shared<std::promise<Answer>>();
-        std::future<Answer> answer = answered->get_future();
-        EXPECT_TRUE(m_service.handle_command(command, std::move(call),
-                                             Responder([answered](Answer a) { answered->set_value(std::move(a)); })));
+        std::future<Answer> answer = testing::send_to_service(m_service, command, std::move(call));
         if (answer.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             ADD_FAILURE() << command << " blocked on " << fifo;
             // Opening the other end ends the wait in open(); closing it ends any wait in a read

@@ -19,14 +19,9 @@ using testing::SqlHarness;
     TaskRuntime runtime(4);
     SqlService service(declare_migrations());
     service.attach(folder, runtime);
+    // No test runs in the child to fail: it waits as long as the answer takes.
     auto call = [&](const std::string& command, Json arguments) {
-        auto promise = std::make_shared<std::promise<Answer>>();
-        std::future<Answer> answer = promise->get_future();
-        HostCall host_call;
-        host_call.arguments = std::move(arguments);
-        service.handle_command(command, std::move(host_call),
-                               Responder([promise](Answer reply) { promise->set_value(std::move(reply)); }));
-        return answer.get();
+        return testing::send_to_service(service, command, testing::sql_call(command, std::move(arguments))).get();
     };
     if (!call("load", {{"db", "sqlite:quelna_production.db"}}).ok)
         _exit(2);

@@ -165,13 +165,7 @@ TEST(SqlService, SetupTakesTheApplicationsDataFolderAndExitClosesEveryPool)
     ASSERT_TRUE(service.setup(app).ok());
 
     auto call = [&](const std::string& command, Json arguments) {
-        auto promise = std::make_shared<std::promise<Answer>>();
-        std::future<Answer> future = promise->get_future();
-        HostCall host_call;
-        host_call.arguments = std::move(arguments);
-        service.handle_command(command, std::move(host_call),
-                               Responder([promise](Answer answer) { promise->set_value(std::move(answer)); }));
-        return future;
+        return testing::send_to_service(service, command, testing::sql_call(command, std::move(arguments)));
     };
     ASSERT_TRUE(call("load", {{"db", kDb}}).get().ok);
     EXPECT_TRUE(std::filesystem::exists(roaming.path() / "QVX" / "quelna_production.db"));

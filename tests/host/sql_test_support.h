@@ -11,6 +11,7 @@
 #include "app/schema_migrations.h"
 #include "shell/task_runtime.h"
 #include "sql/sql_service.h"
+#include "service_call.h"
 #include "test_support.h"
 
 namespace qvx::testing {
@@ -36,6 +37,15 @@ inline std::string answer_text(const Answer& answer)
     const JsonText* text = std::get_if<JsonText>(&answer.value);
     EXPECT_TRUE(text) << "the answer is not ready JSON text";
     return text ? text->text : std::string();
+}
+
+// A call of the SQL service's `command` with these arguments, as the page sends it.
+inline HostCall sql_call(const std::string& command, Json arguments)
+{
+    HostCall call;
+    call.command_key = "plugin:sql|" + command;
+    call.arguments = std::move(arguments);
+    return call;
 }
 
 // A SQL service over a data folder of its own ("QVX" inside a temporary folder, not yet
@@ -64,25 +74,12 @@ public:
 
     std::future<Answer> send(const std::string& command, Json arguments)
     {
-        auto promise = std::make_shared<std::promise<Answer>>();
-        std::future<Answer> answer = promise->get_future();
-        HostCall call;
-        call.command_key = "plugin:sql|" + command;
-        call.arguments = std::move(arguments);
-        bool handled = m_service->handle_command(command, std::move(call), Responder([promise](Answer reply) {
-            promise->set_value(std::move(reply));
-        }));
-        if (!handled)
-            promise->set_value(Answer::failure("not handled"));
-        return answer;
+        return testing::send_to_service(*m_service, command, sql_call(command, std::move(arguments)));
     }
 
     Answer call(const std::string& command, Json arguments)
     {
-        std::future<Answer> answer = send(command, std::move(arguments));
-        if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
-            return Answer::failure("no answer within a minute");
-        return answer.get();
+        return testing::call_service(*m_service, command, sql_call(command, std::move(arguments)));
     }
 
     // The answer's value when it succeeded; a test failure naming the error otherwise.
