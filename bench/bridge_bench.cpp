@@ -246,25 +246,25 @@ int run_bench_host(const std::string& mode)
 {
     auto platform = std::make_unique<GtkPlatform>();
     GtkPlatform* layer = platform.get();
-    Application application(std::move(platform));
-    for (HostServicePtr& service : make_host_services())
-        application.register_service(std::move(service));
+    std::vector<HostServicePtr> services = make_host_services();
     static GtkPlatform* s_layer = layer;
-    application.register_service(std::make_unique<BenchService>(s_layer));
-    application.append_page_script(mode == "launch" ? kLaunchScript : mode == "flood" ? kFloodScript : kCallsScript);
+    services.push_back(std::make_unique<BenchService>(s_layer));
+    std::string script = mode == "launch" ? kLaunchScript : mode == "flood" ? kFloodScript : kCallsScript;
 
     Result<AppContext> context = build_app_context(embedded_page_assets(), bench_sources());
     if (!context) {
         std::cerr << context.error() << "\n";
         return 1;
     }
-    Result<void> built = application.build(std::move(context).value());
-    if (!built) {
-        std::cerr << built.error() << "\n";
+    Result<std::unique_ptr<Application>> created = Application::create(
+        {std::move(platform), std::move(context).value(), std::move(services), std::move(script)});
+    if (!created) {
+        std::cerr << created.error() << "\n";
         return 1;
     }
+    std::unique_ptr<Application> application = std::move(created).value();
     layer->register_scheme("qvx-echo", answer_bare);
-    return application.run([](const std::string& error) {
+    return application->run([](const std::string& error) {
         std::cerr << error << "\n";
         std::_Exit(1);
     });

@@ -25,7 +25,40 @@ const std::vector<std::string>& builtin_command_groups()
     return groups;
 }
 
-Application::Application(std::unique_ptr<Platform> platform) : m_platform(std::move(platform)) {}
+Result<std::unique_ptr<Application>> Application::create(ApplicationParts parts)
+{
+    const KnownFolders known = parts.platform->known_folders();
+    AppFolders folders = AppFolders::from_known_folders(known.roaming_data, known.local_data, known.home,
+                                                        parts.context.config.identifier);
+    Result<void> loop = parts.platform->initialize(folders.app_local_data);
+    if (!loop)
+        return loop.failure();
+
+    std::unique_ptr<Application> application(new Application(parts, std::move(folders)));
+    for (HostServicePtr& service : parts.services)
+        application->m_services.register_service(std::move(service));
+    for (const std::string& group : builtin_command_groups())
+        application->m_services.register_service(std::make_unique<BuiltinGroup>(group));
+    Result<void> setup = application->m_services.set_up_pending(application->m_handle);
+    if (!setup)
+        return setup.failure();
+    application->serve_schemes();
+    return application;
+}
+
+Application::Application(ApplicationParts& parts, AppFolders folders)
+    : m_platform(std::move(parts.platform))
+    , m_context(std::move(parts.context))
+    , m_folders(std::move(folders))
+    , m_runtime(std::make_unique<TaskRuntime>())
+    , m_invoke_key(generate_invoke_key())
+    , m_handle{m_context.config, m_context.permissions, m_folders, *m_runtime, m_platform->dialogs()}
+    , m_dispatcher(std::make_unique<CommandDispatcher>(m_context.permissions, m_services, m_invoke_key,
+                                                       std::string(kPageOrigin)))
+    , m_page_policy(page_content_security_policy(page_connect_sources(m_context.assets)))
+    , m_page_script_suffix(std::move(parts.page_script_suffix))
+{
+}
 
 Application::~Application()
 {
@@ -34,39 +67,10 @@ Application::~Application()
     m_runtime.reset();
 }
 
-void Application::register_service(HostServicePtr service)
+void Application::serve_schemes()
 {
-    m_services.register_service(std::move(service));
-}
-
-Result<void> Application::build(AppContext context)
-{
-    m_context.emplace(std::move(context));
-    const KnownFolders known = m_platform->known_folders();
-    m_folders.emplace(AppFolders::from_known_folders(known.roaming_data, known.local_data, known.home,
-                                                      m_context->config.identifier));
-
-    Result<void> loop = m_platform->initialize(m_folders->app_local_data);
-    if (!loop)
-        return loop;
-
-    m_runtime = std::make_unique<TaskRuntime>();
-    m_invoke_key = generate_invoke_key();
-    m_dispatcher = std::make_unique<CommandDispatcher>(m_context->permissions, m_services, m_invoke_key,
-                                                       std::string(kPageOrigin));
-    m_handle = std::make_unique<AppHandle>(
-        AppHandle{m_context->config, m_context->permissions, *m_folders, *m_runtime, m_platform->dialogs()});
-
-    for (const std::string& group : builtin_command_groups()) {
-        m_services.register_service(std::make_unique<BuiltinGroup>(group));
-    }
-    Result<void> setup = m_services.set_up_pending(*m_handle);
-    if (!setup)
-        return setup;
-
-    m_page_policy = page_content_security_policy(page_connect_sources(m_context->assets));
     m_platform->register_scheme(std::string(kPageScheme), [this](SchemeRequest request, SchemeReply reply) {
-        reply(serve_page_request(request.uri, m_context->assets, m_page_policy));
+        reply(serve_page_request(request.uri, m_context.assets, m_page_policy));
     });
     m_platform->register_scheme(std::string(kCommandScheme), [this](SchemeRequest request, SchemeReply reply) {
         // The headers are read here, at once: a call they refuse, or one with a wrong invoke
@@ -87,16 +91,15 @@ Result<void> Application::build(AppContext context)
         });
     });
     m_platform->on_new_window_request([this](const std::string& uri) { m_platform->open_external(uri); });
-    return {};
 }
 
 int Application::run(const std::function<void(const std::string&)>& window_failed)
 {
     auto ready = [this, &window_failed] {
-        for (const WindowConfig& window : m_context->config.windows) {
+        for (const WindowConfig& window : m_context.config.windows) {
             if (!window.create)
                 continue;
-            WebViewSetup setup{window, m_context->icon,
+            WebViewSetup setup{window, m_context.icon,
                                std::string(kPageOrigin) + "/" + window.url,
                                bridge_script(m_invoke_key) + m_page_script_suffix,
                                std::string(kPageOrigin)};

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_context.h"
 #include "bridge/dispatcher.h"
@@ -13,24 +13,29 @@
 
 namespace qvx {
 
+// What an application is made of.
+struct ApplicationParts {
+    std::unique_ptr<Platform> platform;
+    AppContext context;
+    std::vector<HostServicePtr> services;  // in registration order; the built-in groups follow
+    std::string page_script_suffix;        // run in the page after the bridge, for tools that measure it
+};
+
 // The application shell: the service list, the built-in command groups, the bridge's
 // endpoints and the event loop, over a platform layer.
 class Application {
 public:
-    explicit Application(std::unique_ptr<Platform> platform);
+    // Opens the platform's event loop, registers the services and then the built-in groups,
+    // runs every service's setup hook in list order and serves the host's schemes. Fails with
+    // the first error.
+    static Result<std::unique_ptr<Application>> create(ApplicationParts parts);
+
     ~Application();
+    // The schemes' handlers hold the application's address.
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    void register_service(HostServicePtr service);
     const ServiceList& services() const { return m_services; }
-
-    // Script run in the page after the bridge is installed, for tools that measure the page.
-    void append_page_script(std::string script) { m_page_script_suffix += std::move(script); }
-
-    // Creates the event loop, registers the built-in groups and runs every service's setup
-    // hook, in list order. Fails with the first error.
-    Result<void> build(AppContext context);
 
     // Runs the event loop until the last window is gone, then hands the exit event to every
     // service. Returns the exit status; a window that cannot be created is reported through
@@ -38,16 +43,20 @@ public:
     int run(const std::function<void(const std::string&)>& window_failed);
 
 private:
+    Application(ApplicationParts& parts, AppFolders folders);
+    void serve_schemes();
     void deliver(AppEvent event);
 
+    // Declared in the order they depend on each other: the services go before the handle,
+    // the folders, the context and the platform they were given.
     std::unique_ptr<Platform> m_platform;
-    ServiceList m_services;
-    std::optional<AppContext> m_context;
-    std::optional<AppFolders> m_folders;
+    AppContext m_context;
+    AppFolders m_folders;
     std::unique_ptr<TaskRuntime> m_runtime;
-    std::unique_ptr<CommandDispatcher> m_dispatcher;
-    std::unique_ptr<AppHandle> m_handle;
     std::string m_invoke_key;
+    AppHandle m_handle;
+    ServiceList m_services;
+    std::unique_ptr<CommandDispatcher> m_dispatcher;
     std::string m_page_policy;
     std::string m_page_script_suffix;
 };

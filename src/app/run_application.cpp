@@ -64,16 +64,13 @@ AppContext build_context_on_start_up_thread(const HostInputs& inputs)
 
 void run_host(HostInputs inputs)
 {
-    auto application = std::make_unique<Application>(std::move(inputs.platform));
-    for (HostServicePtr& service : make_host_services())
-        application->register_service(std::move(service));
-
     AppContext context = build_context_on_start_up_thread(inputs);
+    Result<std::unique_ptr<Application>> created =
+        Application::create({std::move(inputs.platform), std::move(context), make_host_services(), {}});
+    if (!created)
+        stop("error while running the application: " + created.error());
 
-    Result<void> built = application->build(std::move(context));
-    if (!built)
-        stop("error while running the application: " + built.error());
-
+    std::unique_ptr<Application> application = std::move(created).value();
     int status = application->run([](const std::string& error) { stop("Failed to setup app: " + error); });
     application.reset();
     std::exit(status);

@@ -16,8 +16,8 @@ struct HostInputs {
     std::function<PageAssetTable()> assets;
 };
 
-// The run routine: declares the migration list, registers the services, builds the context on
-// its own thread and the application, and runs the event loop. Never returns: the process
+// The run routine: builds the context on its own thread, then the application with the host's
+// services (the SQL service holding the migration list), and runs the event loop. Never returns: the process
 // ends with the loop's exit status, or with 101 after a start-up stop.
 [[noreturn]] void run_host(HostInputs inputs);
 

@@ -81,9 +81,12 @@ protected:
     {
         auto platform = std::make_unique<testing::FakePlatform>(m_root.path(), m_requests);
         m_platform = platform.get();
-        m_application = std::make_unique<Application>(std::move(platform));
-        m_application->register_service(std::make_unique<SlowService>(m_seen));
-        ASSERT_TRUE(m_application->build(repository_context()).ok());
+        std::vector<HostServicePtr> services;
+        services.push_back(std::make_unique<SlowService>(m_seen));
+        Result<std::unique_ptr<Application>> created =
+            Application::create({std::move(platform), repository_context(), std::move(services), {}});
+        ASSERT_TRUE(created.ok()) << created.error();
+        m_application = std::move(created).value();
     }
 };
 
