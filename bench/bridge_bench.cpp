@@ -26,10 +26,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/endpoints.h"
-#include "app/host_services.h"
-#include "platform/gtk/gtk_platform.h"
 #include "app/application.h"
+#include "app/host_services.h"
+#include "bridge/endpoints.h"
+#include "platform/gtk/gtk_platform.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,8 +1,8 @@
 #include "app/host_services.h"
 
+#include "app/schema_migrations.h"
 #include "dialog/dialog_service.h"
 #include "fs/file_service.h"
-#include "app/schema_migrations.h"
 #include "sql/sql_service.h"
 
 namespace qvx {

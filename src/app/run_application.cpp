@@ -7,9 +7,9 @@
 #include <cstring>
 #include <optional>
 
+#include "app/application.h"
 #include "app/host_services.h"
 #include "platform/gtk/gtk_platform.h"
-#include "app/application.h"
 
 namespace qvx {
 namespace {

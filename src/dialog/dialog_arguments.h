@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/result.h"
 #include "platform/dialog_layer.h"
 #include "shell/host_call.h"
-#include "base/result.h"
 
 namespace qvx {
 

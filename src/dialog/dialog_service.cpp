@@ -2,8 +2,8 @@
 
 #include "config/product_config.h"
 #include "dialog/dialog_arguments.h"
-#include "platform/file_dialog_rules.h"
 #include "platform/dialog_layer.h"
+#include "platform/file_dialog_rules.h"
 
 namespace qvx {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/host_call.h"
 #include "base/result.h"
+#include "shell/host_call.h"
 
 namespace qvx {
 

@@ -1,7 +1,7 @@
 #include "fs/file_path_argument.h"
 
-#include "config/app_folders.h"
 #include "base/text_encoding.h"
+#include "config/app_folders.h"
 
 namespace qvx {
 namespace fs = std::filesystem;

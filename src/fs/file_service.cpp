@@ -1,9 +1,9 @@
 #include "fs/file_service.h"
 
 #include "config/app_folders.h"
-#include "permissions/permission_table.h"
 #include "fs/file_options.h"
 #include "fs/file_path_argument.h"
+#include "permissions/permission_table.h"
 #include "shell/task_runtime.h"
 
 namespace qvx {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "permissions/runtime_allowed_paths.h"
 #include "fs/whole_file.h"
+#include "permissions/runtime_allowed_paths.h"
 #include "shell/host_service.h"
 
 namespace qvx {

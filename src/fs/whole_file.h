@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "base/result.h"
 #include "fs/file_options.h"
 #include "shell/host_call.h"
-#include "base/result.h"
 
 namespace qvx {
 

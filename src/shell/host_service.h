@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/host_call.h"
 #include "base/result.h"
+#include "shell/host_call.h"
 
 namespace qvx {
 

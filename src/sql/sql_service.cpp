@@ -7,8 +7,8 @@
 #include <shared_mutex>
 #include <thread>
 
-#include "shell/task_runtime.h"
 #include "config/app_folders.h"
+#include "shell/task_runtime.h"
 #include "sql/connection_target.h"
 #include "sql/migrator.h"
 #include "sql/private_files.h"

@@ -8,9 +8,9 @@
 
 #include <sqlite3.h>
 
-#include "shell/host_call.h"
-#include "base/text_encoding.h"
 #include "base/result.h"
+#include "base/text_encoding.h"
+#include "shell/host_call.h"
 
 namespace qvx {
 

@@ -8,8 +8,8 @@
 
 #include <sqlite3.h>
 
-#include "shell/host_call.h"
 #include "base/result.h"
+#include "shell/host_call.h"
 #include "sql/sql_value.h"
 #include "sql/statement_cache.h"
 

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#include "app/application.h"
 #include "bridge/endpoints.h"
 #include "bridge/throttled_notice.h"
 #include "fake_platform.h"
 #include "platform/scheme_reply.h"
-#include "app/application.h"
 #include "test_support.h"
 
 namespace qvx {

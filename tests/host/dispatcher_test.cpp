@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/application.h"
 #include "bridge/dispatcher.h"
 #include "bridge/endpoints.h"
-#include "app/application.h"
 #include "shell/service_list.h"
 #include "test_support.h"
 

@@ -10,8 +10,8 @@
 #include "config/app_folders.h"
 #include "fs/file_service.h"
 #include "platform/dialog_layer.h"
-#include "shell/task_runtime.h"
 #include "service_call.h"
+#include "shell/task_runtime.h"
 #include "test_support.h"
 
 namespace qvx {

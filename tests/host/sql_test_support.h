@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/schema_migrations.h"
+#include "service_call.h"
 #include "shell/task_runtime.h"
 #include "sql/sql_service.h"
-#include "service_call.h"
 #include "test_support.h"
 
 namespace qvx::testing {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/app_context.h"
+#include "app/application.h"
 #include "app/run_application.h"
 #include "platform/gtk/gtk_platform.h"
-#include "app/application.h"
 #include "test_support.h"
 
 namespace qvx {
