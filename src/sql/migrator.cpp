@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 
 #include <openssl/evp.h>
+
+#include "sql/sql_value.h"
 
 namespace qvx {
 namespace {
@@ -39,19 +42,43 @@ MigrationRun refused(std::string text)
     return {Error{std::move(text)}, true};
 }
 
-// Runs one text on the connection's worker and answers its rows.
-Result<Json> select_on(SqliteConnection& connection, const std::string& sql, std::vector<SqlValue> values = {})
+// A bookkeeping row as SQLite holds it. The table comes with the file, so any column may hold
+// any type: a version that is no whole number is kept as shown, for the refusal that names it.
+struct RecordedRow {
+    std::optional<std::int64_t> version;
+    std::string shown_version;
+    Bytes checksum;  // empty unless the column holds a blob
+};
+
+// A column's value as the refusals write it: as the page would see it, in JSON.
+std::string shown_column(sqlite3_stmt* statement, int column)
 {
-    Result<std::string> rows = connection.run<std::string>(
-        [&](ConnectionState& state) { return select_text(state, sql, values); });
-    if (!rows)
-        return rows.failure();
-    // The bookkeeping rows are few; reading them back from the answer's text keeps one
-    // conversion for the page and for this runner.
-    Json parsed = Json::parse(rows.value(), nullptr, false);
-    if (parsed.is_discarded())
-        return Error{bookkeeping_failure("the bookkeeping rows could not be read back")};
-    return parsed;
+    std::string shown;
+    append_column_json(shown, statement, column);
+    return shown;
+}
+
+// Runs one bookkeeping query on the connection's worker and reads its rows' columns: the
+// version first, then, where the query names it, the checksum.
+Result<std::vector<RecordedRow>> recorded_rows(SqliteConnection& connection, const std::string& sql)
+{
+    return connection.run<std::vector<RecordedRow>>([&](ConnectionState& state) -> Result<std::vector<RecordedRow>> {
+        std::vector<RecordedRow> rows;
+        Result<void> ran = visit_rows(state, sql, {}, [&](sqlite3_stmt* statement) {
+            RecordedRow row;
+            row.shown_version = shown_column(statement, 0);
+            if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER)
+                row.version = sqlite3_column_int64(statement, 0);
+            if (sqlite3_column_count(statement) > 1 && sqlite3_column_type(statement, 1) == SQLITE_BLOB) {
+                const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, 1));
+                row.checksum.assign(data, data + sqlite3_column_bytes(statement, 1));
+            }
+            rows.push_back(std::move(row));
+        });
+        if (!ran)
+            return ran.failure();
+        return rows;
+    });
 }
 
 Result<ExecuteOutcome> execute_on(SqliteConnection& connection, const std::string& sql,
@@ -59,16 +86,6 @@ Result<ExecuteOutcome> execute_on(SqliteConnection& connection, const std::strin
 {
     return connection.run<ExecuteOutcome>(
         [&](ConnectionState& state) { return execute_text(state, sql, values); });
-}
-
-Bytes bytes_of(const Json& array)
-{
-    Bytes bytes;
-    if (array.is_array()) {
-        for (const Json& byte : array)
-            bytes.push_back(static_cast<std::uint8_t>(byte.get<unsigned>()));
-    }
-    return bytes;
 }
 
 Result<void> apply_one(SqliteConnection& connection, const SchemaMigration& migration, const Bytes& checksum)
@@ -120,22 +137,22 @@ MigrationRun apply_migrations(ConnectionPool& pool, const std::vector<SchemaMigr
     if (Result<ExecuteOutcome> created = execute_on(connection, kCreateTable); !created)
         return failed(bookkeeping_failure(created.error()));
 
-    Result<Json> partial = select_on(connection, kFirstFailed);
+    Result<std::vector<RecordedRow>> partial = recorded_rows(connection, kFirstFailed);
     if (!partial)
         return failed(bookkeeping_failure(partial.error()));
     if (!partial.value().empty()) {
-        return refused("migration " + partial.value()[0]["version"].dump() +
+        return refused("migration " + partial.value()[0].shown_version +
                        " is partially applied; fix and remove row from `" + std::string(kMigrationsTable) + "` table");
     }
 
-    Result<Json> applied_rows = select_on(connection, kApplied);
+    Result<std::vector<RecordedRow>> applied_rows = recorded_rows(connection, kApplied);
     if (!applied_rows)
         return failed(bookkeeping_failure(applied_rows.error()));
     std::map<std::int64_t, Bytes> applied;
-    for (const Json& row : applied_rows.value()) {
-        if (!row["version"].is_number_integer())
-            return refused(bookkeeping_failure("a recorded version is not an integer: " + row["version"].dump()));
-        applied[row["version"].get<std::int64_t>()] = bytes_of(row["checksum"]);
+    for (RecordedRow& row : applied_rows.value()) {
+        if (!row.version)
+            return refused(bookkeeping_failure("a recorded version is not an integer: " + row.shown_version));
+        applied[*row.version] = std::move(row.checksum);
     }
 
     for (const auto& [version, checksum] : applied) {

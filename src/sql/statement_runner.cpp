@@ -131,6 +131,12 @@ Result<ExecuteOutcome> execute_text(ConnectionState& connection, std::string_vie
     return outcome;
 }
 
+Result<void> visit_rows(ConnectionState& connection, std::string_view sql, const std::vector<SqlValue>& values,
+                        const std::function<void(sqlite3_stmt*)>& on_row)
+{
+    return run_statements(connection, sql, values, on_row, [](std::uint64_t) {});
+}
+
 namespace {
 
 // The connection's answer buffer for one select. A buffer grown past the cap is let go when the

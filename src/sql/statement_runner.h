@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,11 @@ Result<ExecuteOutcome> execute_text(ConnectionState& connection, std::string_vie
 // value.
 Result<std::string> select_text(ConnectionState& connection, std::string_view sql,
                                 const std::vector<SqlValue>& values);
+
+// Runs every statement of `sql` in order and hands each row to `on_row` while the statement
+// stands on it, for a caller that reads the columns itself rather than an answer's text.
+Result<void> visit_rows(ConnectionState& connection, std::string_view sql, const std::vector<SqlValue>& values,
+                        const std::function<void(sqlite3_stmt*)>& on_row);
 
 // Binds the values to one statement's parameters, in SQLite's parameter order: $N and ?N take
 // value N, a bare ? the value after the last one a bare ? of this call took (`bare_taken`

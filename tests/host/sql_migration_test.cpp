@@ -140,7 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PartiallyApplied",
                     "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
                     "VALUES (3, 'left by another tool', 0, x'00', -1);",
-                    "migration 3 is partially applied; fix and remove row from `_schema_migrations` table"}),
+                    "migration 3 is partially applied; fix and remove row from `_schema_migrations` table"},
+        RefusalCase{"VersionStoredAsText",
+                    "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+                    "VALUES ('seven', 'written by hand', 1, x'00', 5);",
+                    "while executing migrations: a recorded version is not an integer: \"seven\""},
+        RefusalCase{"ChecksumStoredAsText",
+                    "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+                    "VALUES (1, 'initialize_quelna_schema', 1, '" + hex(migration_checksum(initial_schema_sql())) +
+                        "', 5);",
+                    "migration 1 was previously applied but has been modified"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(SqlMigration, FailingMigrationRollsBackRegistersNothingAndIsTriedAgainByTheNextLoad)
