@@ -1,38 +1,22 @@
 #include "dialog/dialog_arguments.h"
 
+#include "shell/command_arguments.h"
+
 namespace qvx {
 namespace {
 
 using Button = MessageDialogRequest::Button;
 
-Result<std::string> optional_text(const Json& object, const char* name, const std::string& command)
-{
-    auto found = object.find(name);
-    if (found == object.end() || found->is_null())
-        return std::string();
-    if (!found->is_string())
-        return Error{"invalid args `" + std::string(name) + "` for command `" + command + "`: expected a text"};
-    return found->get<std::string>();
-}
+constexpr std::string_view kExpectedText = "expected a text";
+constexpr std::string_view kExpectedFlag = "expected true or false";
 
-Result<bool> optional_flag(const Json& object, const char* name, const std::string& command)
-{
-    auto found = object.find(name);
-    if (found == object.end() || found->is_null())
-        return false;
-    if (!found->is_boolean())
-        return Error{"invalid args `" + std::string(name) + "` for command `" + command + "`: expected true or false"};
-    return found->get<bool>();
-}
-
-Result<std::vector<FileFilter>> parse_filters(const Json& options, const std::string& command)
+Result<std::vector<FileFilter>> parse_filters(const CommandArguments& options)
 {
     std::vector<FileFilter> filters;
-    auto found = options.find("filters");
-    if (found == options.end() || found->is_null())
+    const Json* found = options.member("filters");
+    if (!found)
         return filters;
-    Error bad{"invalid args `filters` for command `" + command +
-              "`: expected a list of { name, extensions } with texts"};
+    Error bad = options.refusal("filters", "expected a list of { name, extensions } with texts");
     if (!found->is_array())
         return bad;
     for (const Json& entry : *found) {
@@ -87,13 +71,13 @@ Result<std::vector<std::string>> custom_labels(const Json& value, std::size_t co
     return labels;
 }
 
-Result<std::vector<Button>> parse_buttons(const Json& arguments)
+Result<std::vector<Button>> parse_buttons(const CommandArguments& arguments)
 {
-    auto found = arguments.find("buttons");
-    if (found == arguments.end() || found->is_null())
+    const Json* found = arguments.member("buttons");
+    if (!found)
         return std::vector<Button>{kOk};
-    Error bad{"invalid args `buttons` for command `message`: expected \"Ok\", \"OkCancel\", \"YesNo\", "
-              "\"YesNoCancel\", or an object with \"OkCustom\", \"OkCancelCustom\" or \"YesNoCancelCustom\""};
+    Error bad = arguments.refusal("buttons", "expected \"Ok\", \"OkCancel\", \"YesNo\", \"YesNoCancel\", or an "
+                                             "object with \"OkCustom\", \"OkCancelCustom\" or \"YesNoCancelCustom\"");
     if (found->is_string()) {
         std::string name = found->get<std::string>();
         if (name == "Ok")
@@ -130,16 +114,17 @@ Result<FileDialogRequest> parse_file_dialog_options(const Json& arguments, FileD
     std::string command = kind == FileDialogRequest::Kind::Open ? "open" : "save";
     FileDialogRequest request;
     request.kind = kind;
-    auto found = arguments.find("options");
-    if (found == arguments.end() || found->is_null())
+    CommandArguments reader(arguments, command);
+    const Json* found = reader.member("options");
+    if (!found)
         return request;
-    const Json& options = *found;
-    if (!options.is_object())
-        return Error{"invalid args `options` for command `" + command + "`: expected an object"};
+    if (!found->is_object())
+        return reader.refusal("options", "expected an object");
+    CommandArguments options(*found, command);
 
-    auto title = optional_text(options, "title", command);
-    auto default_path = optional_text(options, "defaultPath", command);
-    auto filters = parse_filters(options, command);
+    auto title = options.optional_text("title", kExpectedText);
+    auto default_path = options.optional_text("defaultPath", kExpectedText);
+    auto filters = parse_filters(options);
     if (!title)
         return title.failure();
     if (!default_path)
@@ -150,8 +135,8 @@ Result<FileDialogRequest> parse_file_dialog_options(const Json& arguments, FileD
     request.default_path = default_path.value();
     request.filters = filters.value();
     if (kind == FileDialogRequest::Kind::Open) {
-        auto multiple = optional_flag(options, "multiple", command);
-        auto directory = optional_flag(options, "directory", command);
+        auto multiple = options.optional_flag("multiple", false, kExpectedFlag);
+        auto directory = options.optional_flag("directory", false, kExpectedFlag);
         if (!multiple)
             return multiple.failure();
         if (!directory)
@@ -164,16 +149,18 @@ Result<FileDialogRequest> parse_file_dialog_options(const Json& arguments, FileD
 
 Result<MessageDialogRequest> parse_message_arguments(const Json& arguments, const std::string& product_name)
 {
-    auto message = arguments.find("message");
-    if (message == arguments.end() || !message->is_string())
-        return Error{"invalid args `message` for command `message`: command message missing required key message"};
-    auto title = optional_text(arguments, "title", "message");
-    auto kind = optional_text(arguments, "kind", "message");
+    CommandArguments reader(arguments, "message");
+    const Json* message = reader.member("message");
+    // A message of another type is refused as a missing one.
+    if (!message || !message->is_string())
+        return reader.missing("message");
+    auto title = reader.optional_text("title", kExpectedText);
+    auto kind = reader.optional_text("kind", kExpectedText);
     if (!title)
         return title.failure();
     if (!kind)
         return kind.failure();
-    auto buttons = parse_buttons(arguments);
+    auto buttons = parse_buttons(reader);
     if (!buttons)
         return buttons.failure();
 

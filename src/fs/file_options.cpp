@@ -1,5 +1,6 @@
 #include "fs/file_options.h"
 
+#include "shell/command_arguments.h"
 #include "shell/page_json.h"
 
 namespace qvx {
@@ -67,10 +68,10 @@ Result<ReadOptions> parse_read_options(const Json* options)
     if (!options || options->is_null())
         return ReadOptions{};
     if (!options->is_object())
-        return Error{"invalid args `options` for command `read_file`: the options are not an object"};
+        return argument_refusal("read_file", "options", "the options are not an object");
     auto base_dir = whole_number_member(*options, "baseDir");
     if (!base_dir)
-        return Error{"invalid args `options` for command `read_file`: " + base_dir.error()};
+        return argument_refusal("read_file", "options", base_dir.error());
     return ReadOptions{base_dir.value()};
 }
 

@@ -4,6 +4,7 @@
 #include "fs/file_options.h"
 #include "fs/file_path_argument.h"
 #include "permissions/permission_table.h"
+#include "shell/command_arguments.h"
 #include "shell/task_runtime.h"
 
 namespace qvx {
@@ -52,18 +53,14 @@ Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& pat
 void FileService::read_file(HostCall call, Responder responder)
 {
     m_app->runtime.post([this, call = std::move(call), responder = std::move(responder)] {
-        const Json& arguments = call.json_arguments();
-        auto path_argument = arguments.find("path");
-        if (path_argument == arguments.end() || !path_argument->is_string()) {
-            responder.reject("invalid args `path` for command `read_file`: the path must be a text");
-            return;
-        }
+        CommandArguments arguments(call.json_arguments(), "read_file");
+        const Json* path_argument = arguments.member("path");
+        if (!path_argument || !path_argument->is_string())
+            return responder.reject(arguments.refusal("path", "the path must be a text").message);
         Result<std::filesystem::path> path = parse_file_path_argument(path_argument->get<std::string>());
         if (!path)
             return responder.reject(path.error());
-        auto options_argument = arguments.find("options");
-        Result<ReadOptions> options =
-            parse_read_options(options_argument == arguments.end() ? nullptr : &*options_argument);
+        Result<ReadOptions> options = parse_read_options(arguments.member("options"));
         if (!options)
             return responder.reject(options.error());
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "config/app_folders.h"
+#include "shell/command_arguments.h"
 #include "shell/task_runtime.h"
 #include "sql/connection_target.h"
 #include "sql/migrator.h"
@@ -311,29 +312,16 @@ void SqlService::attach(std::filesystem::path data_folder, TaskRuntime& runtime)
 
 namespace {
 
-// The command's text argument, or the refusal that names it.
-Result<std::string> text_argument(const Json& arguments, const char* key, std::string_view command)
-{
-    auto found = arguments.find(key);
-    if (found == arguments.end() || found->is_null())
-        return Error{"invalid args `" + std::string(key) + "` for command `" + std::string(command) +
-                     "`: command " + std::string(command) + " missing required key " + key};
-    if (!found->is_string())
-        return Error{"invalid args `" + std::string(key) + "` for command `" + std::string(command) +
-                     "`: invalid type: " + found->type_name() + ", expected a string"};
-    return found->get<std::string>();
-}
-
+// The values to bind, moved out of the arguments they came in.
 Result<Json> values_argument(Json& arguments, std::string_view command)
 {
-    auto found = arguments.find("values");
-    if (found == arguments.end() || found->is_null())
-        return Error{"invalid args `values` for command `" + std::string(command) + "`: command " +
-                     std::string(command) + " missing required key values"};
+    CommandArguments reader(arguments, command);
+    const Json* found = reader.member("values");
+    if (!found)
+        return reader.missing("values");
     if (!found->is_array())
-        return Error{"invalid args `values` for command `" + std::string(command) + "`: invalid type: " +
-                     found->type_name() + ", expected a sequence"};
-    return std::move(*found);
+        return reader.wrong_type("values", *found, "a sequence");
+    return std::move(arguments.at("values"));
 }
 
 }
@@ -351,10 +339,12 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
     Json arguments = json && json->is_object() ? std::move(*json) : Json::object();
     std::shared_ptr<State> state = m_state;
 
+    CommandArguments reader(arguments, command);
+
     if (command == "close") {
         std::optional<std::string> db;
-        if (arguments.contains("db") && !arguments["db"].is_null()) {
-            Result<std::string> text = text_argument(arguments, "db", command);
+        if (reader.member("db")) {
+            Result<std::string> text = reader.required_text("db");
             if (!text) {
                 responder.reject(text.error());
                 return true;
@@ -365,7 +355,7 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
         return true;
     }
 
-    Result<std::string> db = text_argument(arguments, "db", command);
+    Result<std::string> db = reader.required_text("db");
     if (!db) {
         responder.reject(db.error());
         return true;
@@ -376,7 +366,7 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
         return true;
     }
 
-    Result<std::string> query = text_argument(arguments, "query", command);
+    Result<std::string> query = reader.required_text("query");
     if (!query) {
         responder.reject(query.error());
         return true;
