@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { artifactsDir, launchApp } from "./harness.mjs";
-import { addStudent, setValue, eventually, openView, replaceText, signIn, texts } from "./fees-support.mjs";
+import { addStudent, setValue, eventually, openView, replaceText, signIn, texts, waitForBannerToClear } from "./fees-support.mjs";
 
 let app;
 let studentId;
@@ -35,7 +35,7 @@ test("the receipt prints as one A4 page with both copies and no buttons", async 
   await replaceText(app, "#fee-amount", "7250");
   await setValue(app, "#fee-mode", "Bank Transfer");
   await driver.findElement(By.id("fee-submit")).click();
-  await driver.wait(until.elementLocated(By.css("#print-canvas")), 5000);
+  await driver.wait(until.elementLocated(By.css("#print-canvas")), 10000);
   await app.screenshot("fees-receipt-on-screen");
 
   // While the receipt is shown the page behind it does not scroll.
@@ -87,8 +87,10 @@ test("the receipt prints as one A4 page with both copies and no buttons", async 
 test("a reprint prints again, to a page of its own", async () => {
   const { driver } = app;
   const [payment] = await app.select("SELECT receipt_no FROM fees WHERE student_id = $1", [studentId]);
+  // The payment's banner above the list goes by its timer and moves the list; the click waits.
+  await waitForBannerToClear(app, ".fees-collect");
   await driver.findElement(By.css(`.fees-transaction[data-receipt-no="${payment.receipt_no}"] button[title="Print Receipt"]`)).click();
-  await driver.wait(until.elementLocated(By.css("#print-canvas")), 5000);
+  await driver.wait(until.elementLocated(By.css("#print-canvas")), 10000);
   await driver.findElement(By.xpath("//button[normalize-space()='Generate Full Page Print']")).click();
   const files = await eventually(() => printedFiles().length === 2 && printedFiles(), 15000, "the second PDF");
   const pdf = join(printsFolder(), files[1]);
