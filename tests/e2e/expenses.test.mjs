@@ -13,7 +13,7 @@ import { dirname } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, signIn } from "./session.mjs";
+import { openView, signIn, waitForBannerToClear } from "./session.mjs";
 import { setValue, dialogMessages, eventually, replaceText, sleep, texts } from "./fees-support.mjs";
 
 const REFUSAL = "Voucher debit volume must be greater than zero.";
@@ -163,7 +163,7 @@ test("a voucher of 0 or less is refused, 0.5 is logged, and a double submit stor
     assert.deepEqual(await listRows(app), [[shown(today), "Miscellaneous Costs", "Paper clips", "-₹0.5"]]);
     assert.deepEqual(await cards(app), { month: "₹0.5", all: "₹0.5" });
     // The success clears itself.
-    await eventually(async () => (await banner(app)) === "", 5000, "the banner to clear");
+    await waitForBannerToClear(app, ".expense-ledger", 5000);
 
     // Two submits in one moment (a double press of Enter) write one voucher; a description of
     // blanks passes the required check and is stored empty.

@@ -111,7 +111,7 @@ test("a payment is recorded and its receipt shows the row's number and the remai
   assert.equal(await app.driver.findElement(By.id("fee-student")).getAttribute("value"), "");
   assert.equal(await app.driver.findElement(By.id("fee-mode")).getAttribute("value"), "Cash");
   // The success message goes by itself after 3 s.
-  await eventually(async () => (await texts(app, ".fees-collect .status-banner")).length === 0, 6000, "the banner to clear");
+  await waitForBannerToClear(app, ".fees-collect");
 });
 
 test("an overpayment prints a negative balance, and the student then counts as fully paid", async () => {
@@ -179,7 +179,7 @@ test("a double click or a repeated Enter records one payment and opens one recei
 
 test("a submit with an amount of 0 or less, or with no student, does nothing", async () => {
   const before = await app.select("SELECT COUNT(*) AS n FROM fees");
-  await eventually(async () => (await texts(app, ".fees-collect .status-banner")).length === 0, 6000, "a quiet banner");
+  await waitForBannerToClear(app, ".fees-collect");
   await chooseStudent(ids.dev);
   await expectBalance("Pending Balance: ₹6,000");
   for (const amount of ["0", "-5"]) {
