@@ -102,7 +102,7 @@ int Application::run(const std::function<void(const std::string&)>& window_faile
             WebViewSetup setup{window, m_context.icon,
                                std::string(kPageOrigin) + "/" + window.url,
                                bridge_script(m_invoke_key) + m_page_script_suffix,
-                               std::string(kPageOrigin)};
+                               std::string(kPageOrigin), std::string(kCommandEndpoint), m_invoke_key};
             Result<void> created = m_platform->create_window(setup);
             if (!created) {
                 window_failed(created.error());

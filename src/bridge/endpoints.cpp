@@ -147,8 +147,14 @@ std::optional<UnreadCall> read_command_headers(SchemeRequest request, SchemeRepl
 
 std::optional<ReadCall> read_command_body(UnreadCall unread)
 {
-    if (unread.read_body)
-        unread.body = unread.read_body();
+    if (unread.read_body) {
+        Result<Bytes> body = unread.read_body();
+        if (!body) {
+            unread.reply(unreadable_call("the call's body could not be read: " + body.error()));
+            return std::nullopt;
+        }
+        unread.body = std::move(body).value();
+    }
     HostCall& call = unread.call;
     if (unread.raw_bytes) {
         call.arguments = std::move(unread.body);
@@ -184,26 +190,38 @@ std::string bridge_script(const std::string& invoke_key)
   // prototype method afterwards never sees the key or the arguments.
   const invokeKey = "@KEY@";
   const endpoint = "@ENDPOINT@";
+  // The web-process extension's way into the host, where the web process loaded it. It is taken
+  // off the global object here, so that no other script can reach it.
+  const hostCall = typeof window.@FUNCTION@ === "function" ? window.@FUNCTION@ : undefined;
+  delete window.@FUNCTION@;
   const call = Function.prototype.call.bind(Function.prototype.call);
   const fetch = window.fetch.bind(window);
   const Headers = window.Headers;
   const setHeader = Headers.prototype.set;
+  const forEachHeader = Headers.prototype.forEach;
   const responseOk = Object.getOwnPropertyDescriptor(Response.prototype, "ok").get;
   const responseHeaders = Object.getOwnPropertyDescriptor(Response.prototype, "headers").get;
   const responseText = Response.prototype.text;
   const responseBytes = Response.prototype.arrayBuffer;
   const getHeader = Headers.prototype.get;
   const startsWith = String.prototype.startsWith;
+  const PromiseType = Promise;
   const then = Promise.prototype.then;
+  const TypeErrorType = TypeError;
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const encodeComponent = encodeURIComponent;
   const ArrayBufferType = ArrayBuffer;
   const isView = ArrayBuffer.isView;
+  const isArray = Array.isArray;
+  const objectKeys = Object.keys;
   const fromEntries = Object.fromEntries;
   const arrayFrom = Array.from;
   const Bytes = Uint8Array;
   const MapType = Map;
+  const mapGet = Map.prototype.get;
+  const mapSet = Map.prototype.set;
+  const mapSize = Object.getOwnPropertyDescriptor(Map.prototype, "size").get;
   const DataViewType = DataView;
   const freeze = Object.freeze;
   const defineProperty = Object.defineProperty;
@@ -226,8 +244,73 @@ std::string bridge_script(const std::string& invoke_key)
     if (isView(value) && !(value instanceof DataViewType)) return arrayFrom(bytesOf(value));
     return value;
   };
-  function invoke(command, args = {}, options = {}) {
-    const headers = new Headers(options && options.headers ? options.headers : {});
+  // Whether JSON.stringify writes the value as the host reads it without the replacer above,
+  // which costs a call for every value: no map, no bytes and no toJSON (which may answer either)
+  // anywhere in it. Past 32 levels the replacer is used rather than looking further.
+  const plainJson = (value, depth) => {
+    if (value === null || typeof value !== "object") return true;
+    if (depth > 32 || value instanceof MapType || isBytes(value) || typeof value.toJSON === "function") return false;
+    if (isArray(value)) {
+      for (let i = 0; i < value.length; i++) if (!plainJson(value[i], depth + 1)) return false;
+      return true;
+    }
+    const keys = objectKeys(value);
+    for (let i = 0; i < keys.length; i++) if (!plainJson(value[keys[i]], depth + 1)) return false;
+    return true;
+  };
+  const jsonText = (args) => {
+    const value = args === undefined ? {} : args;
+    return plainJson(value, 0) ? stringify(value) : stringify(value, toWire);
+  };
+  // Each command's address, encoded once: a page calls a handful of commands many times.
+  const addresses = new MapType();
+  const addressOf = (command) => {
+    let address = call(mapGet, addresses, command);
+    if (address === undefined) {
+      address = encodeComponent(command);
+      if (call(mapSize, addresses) < 256) call(mapSet, addresses, command, address);
+    }
+    return address;
+  };
+
+  function invokeThroughExtension(command, args, options) {
+    const address = addressOf(command);
+    let headers = null;
+    if (options && options.headers) {
+      // Read through a Headers object, which checks names and values as a fetch does.
+      headers = [];
+      call(forEachHeader, new Headers(options.headers), (value, name) => {
+        defineProperty(headers, headers.length, { value: name, writable: true, enumerable: true, configurable: true });
+        defineProperty(headers, headers.length, { value, writable: true, enumerable: true, configurable: true });
+      });
+    }
+    const rawBytes = isBytes(args);
+    const body = !rawBytes ? jsonText(args) : isView(args) ? bytesOf(args) : args;
+    return new PromiseType((resolve, reject) => {
+      hostCall(address, headers, body, rawBytes, (ok, kind, value) => {
+        // Kinds: 0 JSON text, 1 an ArrayBuffer, 2 a text as it is, 3 a call the host dropped.
+        if (kind === 3) {
+          reject(new TypeErrorType("Load failed"));
+          return;
+        }
+        let answer = value;
+        if (kind === 0) {
+          try {
+            answer = parse(value);
+          } catch (error) {
+            reject(error);
+            return;
+          }
+        }
+        if (ok) resolve(answer);
+        else reject(answer);
+      });
+    });
+  }
+
+  function invokeThroughFetch(command, args, options) {
+    const address = addressOf(command);
+    const headers = new Headers(options && options.headers ? options.headers : undefined);
     call(setHeader, headers, "Qvx-Invoke-Key", invokeKey);
     let body;
     if (isBytes(args)) {
@@ -235,11 +318,11 @@ std::string bridge_script(const std::string& invoke_key)
       body = args;
     } else {
       call(setHeader, headers, "Content-Type", "application/json");
-      body = stringify(args === undefined ? {} : args, toWire);
+      body = jsonText(args);
     }
     // No prototype: fetch reads members it is not given, and a getter a page script put on
     // Object.prototype would receive the request's headers.
-    const sent = fetch(endpoint + encodeComponent(command), { __proto__: null, method: "POST", headers, body });
+    const sent = fetch(endpoint + address, { __proto__: null, method: "POST", headers, body });
     return call(then, sent, (response) => {
       const type = call(getHeader, call(responseHeaders, response), "Content-Type") || "";
       const ok = call(responseOk, response);
@@ -252,8 +335,10 @@ std::string bridge_script(const std::string& invoke_key)
       });
     });
   }
+
+  const invoke = hostCall ? invokeThroughExtension : invokeThroughFetch;
   defineProperty(window, "hostBridge", {
-    value: freeze({ invoke }),
+    value: freeze({ invoke: (command, args = {}, options = {}) => invoke(command, args, options) }),
     enumerable: false,
     configurable: false,
     writable: false,
@@ -261,8 +346,13 @@ std::string bridge_script(const std::string& invoke_key)
 })();
 )JS";
     std::string text(script);
-    text.replace(text.find("@KEY@"), 5, invoke_key);
-    text.replace(text.find("@ENDPOINT@"), 10, std::string(kCommandEndpoint));
+    auto replace_all = [&text](std::string_view placeholder, std::string_view value) {
+        for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+            text.replace(at, placeholder.size(), value);
+    };
+    replace_all("@KEY@", invoke_key);
+    replace_all("@ENDPOINT@", kCommandEndpoint);
+    replace_all("@FUNCTION@", kHostCallFunction);
     return text;
 }
 

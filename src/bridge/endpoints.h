@@ -7,6 +7,7 @@
 
 #include "bridge/dispatcher.h"
 #include "bridge/page_assets.h"
+#include "platform/host_call_transport.h"
 #include "platform/platform.h"
 
 namespace qvx {
@@ -18,7 +19,6 @@ inline constexpr std::string_view kPageOrigin = "qvx://localhost";
 // The command endpoint that `hostBridge` posts to.
 inline constexpr std::string_view kCommandScheme = "qvx-ipc";
 inline constexpr std::string_view kCommandEndpoint = "qvx-ipc://localhost/";
-inline constexpr std::string_view kInvokeKeyHeader = "qvx-invoke-key";
 
 // Answers a request of the web view to the page origin from the asset table, every answer
 // under the page's content security policy.
@@ -42,7 +42,7 @@ std::vector<std::string> page_connect_sources(const PageAssetTable& assets);
 // A call whose headers have been read; its body is still to be read.
 struct UnreadCall {
     Bytes body;
-    std::function<Bytes()> read_body;  // as in `SchemeRequest`
+    std::function<Result<Bytes>()> read_body;  // as in `SchemeRequest`
     HostCall call;  // the command key, the origin and the page's own headers
     std::string invoke_key;
     bool raw_bytes = false;  // the body is raw bytes rather than JSON

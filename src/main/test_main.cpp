@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include "app/run_application.h"
 #include "bridge/endpoints.h"
@@ -47,11 +48,22 @@ SyncEndpointOverride sync_endpoint_override()
     return {text, parts[1].str(), certificate};
 }
 
+// --fetch-bridge keeps the page's host calls on fetch to the command endpoint instead of the
+// web-process extension, so that the tests can run over either path.
+bool fetch_bridge_asked(int argc, char** argv)
+{
+    for (int index = 1; index < argc; ++index)
+        if (std::string_view(argv[index]) == "--fetch-bridge")
+            return true;
+    return false;
 }
 
-int main()
+}
+
+int main(int argc, char** argv)
 {
     qvx::GtkPlatformOptions options;
+    options.bridge_extension = !fetch_bridge_asked(argc, argv);
     options.allow_automation = true;
     options.automation_name = "tarvo-computer-app";
     // Dialogs answered by the tests through files (see tests/support/scripted_dialogs.h).

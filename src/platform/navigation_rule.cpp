@@ -7,6 +7,21 @@ bool is_web_address(std::string_view uri)
     return uri.starts_with("http://") || uri.starts_with("https://");
 }
 
+std::string_view origin_of_uri(std::string_view uri)
+{
+    std::size_t scheme_end = uri.find("://");
+    if (scheme_end == std::string_view::npos || scheme_end == 0)
+        return "null";
+    for (char c : uri.substr(0, scheme_end)) {
+        bool scheme_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+                           c == '-' || c == '.';
+        if (!scheme_char)
+            return "null";
+    }
+    std::size_t authority_end = uri.find_first_of("/?#", scheme_end + 3);
+    return uri.substr(0, authority_end);
+}
+
 NavigationVerdict decide_navigation(std::string_view uri, std::string_view page_origin)
 {
     // The origin must end where the address's authority ends: "qvx://localhost.evil" or

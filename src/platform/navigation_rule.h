@@ -17,4 +17,9 @@ NavigationVerdict decide_navigation(std::string_view uri, std::string_view page_
 // http: and https: addresses, the only ones handed to the desktop's browser.
 bool is_web_address(std::string_view uri);
 
+// The origin of a hierarchical address ("qvx://localhost/index.html" is of "qvx://localhost"):
+// its scheme and authority. An address without an authority ("about:blank", "blob:…",
+// "data:…") has an opaque origin, written "null" as the web platform writes it.
+std::string_view origin_of_uri(std::string_view uri);
+
 }

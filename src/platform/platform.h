@@ -21,9 +21,11 @@ struct SchemeRequest {
     std::string uri;
     std::map<std::string, std::string> headers;  // names in lower case
     Bytes body;
-    // When set, the body is still in the web engine's stream and `body` is empty: the handler
-    // reads it with this, once, on any thread, so that a large body need not hold up the window.
-    std::function<Bytes()> read_body;
+    // When set, the body is still where it arrived (the web engine's stream, a memory file) and
+    // `body` is empty: the handler reads it with this, once, on any thread, so that a large body
+    // need not hold up the window. A body that cannot be read whole is an error, never a
+    // shorter body.
+    std::function<Result<Bytes>()> read_body;
 };
 
 struct SchemeResponse {
@@ -50,6 +52,12 @@ struct WebViewSetup {
     std::string start_url;
     std::string bridge_script;        // installed at document start, top frame, page origin only
     std::string page_origin;          // scripts run only in documents of this origin
+    // Where host calls go: the command endpoint's address, which calls are addressed under
+    // (endpoint + percent-encoded command key), and the run's invoke key. A platform with a
+    // faster way into the host than a fetch to the endpoint (a web-process extension) hands
+    // each call it carries to the endpoint scheme's handler as the same request a fetch makes.
+    std::string command_endpoint;
+    std::string invoke_key;
 };
 
 // The window system and web engine that the host stands on.

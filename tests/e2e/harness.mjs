@@ -19,6 +19,13 @@ export const appName = "tarvo-computer-app";
 
 let display;
 
+// The path the page's host calls take: the web-process extension, or fetch to the command
+// endpoint when QVX_E2E_BRIDGE=fetch (for the whole run) or { bridge: "fetch" } (one launch).
+export const bridgePath = process.env.QVX_E2E_BRIDGE === "fetch" ? "fetch" : "extension";
+function bridgeArguments(options) {
+  return (options.bridge ?? bridgePath) === "fetch" ? ["--fetch-bridge"] : [];
+}
+
 function sleep(ms) {
   return new Promise((done) => setTimeout(done, ms));
 }
@@ -170,7 +177,7 @@ export async function launchApp(options = {}) {
     .usingServer(url)
     .withCapabilities({
       browserName: appName,
-      "webkitgtk:browserOptions": { binary: join(here, "launch-app.sh"), args: [] },
+      "webkitgtk:browserOptions": { binary: join(here, "launch-app.sh"), args: bridgeArguments(options) },
     })
     .build();
   retryStaleSearches(driver);

@@ -8,6 +8,7 @@
 
 #include "platform/download_rule.h"
 #include "platform/gtk/gtk_dialogs.h"
+#include "platform/gtk/gtk_host_calls.h"
 #include "platform/gtk/gtk_print.h"
 #include "platform/navigation_rule.h"
 #include "platform/scheme_reply.h"
@@ -46,17 +47,22 @@ GdkPixbuf* pixbuf_from_icon(const IconImage& icon)
     return pixbuf;
 }
 
-Bytes read_body(GInputStream* stream)
+Result<Bytes> read_body(GInputStream* stream)
 {
     Bytes body;
     std::uint8_t buffer[1 << 16];
     for (;;) {
-        gssize read = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
-        if (read <= 0)
-            break;
+        GError* error = nullptr;
+        gssize read = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, &error);
+        if (read < 0) {
+            std::string why = error ? error->message : "unknown";
+            g_clear_error(&error);
+            return Error{why};
+        }
+        if (read == 0)
+            return body;
         body.insert(body.end(), buffer, buffer + read);
     }
-    return body;
 }
 
 void finish_request(WebKitURISchemeRequest* request, SchemeResponse response)
@@ -140,6 +146,11 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
     // The web process, which runs whatever the page's documents hold, gets only what WebKit's
     // sandbox lets through. It must be set before the first web process starts.
     webkit_web_context_set_sandbox_enabled(m_context, TRUE);
+    if (m_options.bridge_extension) {
+        if (Result<void> loaded = load_bridge_extension(m_context, &m_extension_settings); !loaded)
+            g_printerr("host: the page calls the host through fetch, since the bridge extension is not loaded: %s\n",
+                       loaded.error().c_str());
+    }
     m_downloads.folder = m_options.download_folder;
     save_page_downloads(m_context, &m_downloads);
 
@@ -256,6 +267,14 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
     record->label = setup.window.label;
     m_page_origin = setup.page_origin;
     m_downloads.page_origin = setup.page_origin;
+    // Read as the web process starts, which the view's first load does.
+    m_extension_settings = {setup.invoke_key, setup.page_origin};
+    m_host_calls.command_endpoint = setup.command_endpoint;
+    m_host_calls.handler = [this, scheme = setup.command_endpoint.substr(0, setup.command_endpoint.find(':'))] {
+        auto binding = m_schemes.find(scheme);
+        return binding == m_schemes.end() ? nullptr : &binding->second->handler;
+    };
+    m_host_calls.run_on_main = [this](std::function<void()> task) { run_on_main(std::move(task)); };
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     std::string allowed = setup.page_origin + "/*";
@@ -285,6 +304,7 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
     if (!view)
         return Error{"the web view could not be created"};
     record->web_view = WEBKIT_WEB_VIEW(view);
+    serve_host_call_messages(record->web_view, &m_host_calls);
 
     WebKitSettings* settings = webkit_web_view_get_settings(record->web_view);
     // Off: a script must not read what other programs put on the clipboard. Writing after a

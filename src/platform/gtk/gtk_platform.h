@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gtk/gtk_downloads.h"
+#include "platform/gtk/gtk_host_calls.h"
 #include "platform/platform.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -41,6 +42,10 @@ struct GtkPlatformOptions {
     // Script run in the page after the bridge and before the page's own script (the test
     // executable's page settings); empty for none.
     std::string page_settings_script;
+    // Carries the page's host calls through the web-process extension beside the executable,
+    // when its folder is trusted; false keeps them on fetch to the command endpoint (the test
+    // executable's --fetch-bridge, to test that path).
+    bool bridge_extension = true;
 };
 
 // The platform layer over GTK 3 and WebKitGTK 4.1.
@@ -80,6 +85,8 @@ private:
     std::unique_ptr<DialogLayer> m_dialogs;
     std::string m_page_origin;
     DownloadPlace m_downloads;
+    ExtensionSettings m_extension_settings;
+    HostCallChannel m_host_calls;
 };
 
 }

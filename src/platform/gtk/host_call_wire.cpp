@@ -1,0 +1,165 @@
+#include "platform/gtk/host_call_wire.h"
+
+#include <gio/gio.h>
+#include <gio/gunixfdlist.h>
+
+#include <unistd.h>
+
+namespace qvx {
+namespace {
+
+constexpr char kRequestFormat[] = "(sssba(ss)ayht)";
+constexpr char kAnswerFormat[] = "(buayht)";
+
+GVariant* inline_bytes(const Bytes& bytes)
+{
+    return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
+}
+
+// The body's descriptor index in `fds`, or -1 for an inline body.
+gint32 append_memfd(const WireBody& body, GUnixFDList* fds)
+{
+    if (!body.in_memfd())
+        return -1;
+    // The list keeps a duplicate, so the body stays the owner of its own descriptor.
+    return g_unix_fd_list_append(fds, body.memfd.get(), nullptr);
+}
+
+Result<WireBody> read_body(GVariant* bytes, gint32 fd_index, guint64 size, GUnixFDList* fds)
+{
+    gsize length = 0;
+    const auto* data = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes, &length, 1));
+    WireBody body;
+    body.size = size;
+    if (fd_index < 0) {
+        if (length != size)
+            return Error{"the message's inline body holds " + std::to_string(length) + " bytes, not the " +
+                         std::to_string(size) + " it names"};
+        body.inline_bytes.assign(data, data + length);
+        return body;
+    }
+    if (length != 0)
+        return Error{"the message carries a body both inline and in a memory file"};
+    if (!fds || fd_index >= g_unix_fd_list_get_length(fds))
+        return Error{"the message names a memory file it does not carry"};
+    GError* error = nullptr;
+    int fd = g_unix_fd_list_get(fds, fd_index, &error);
+    if (fd < 0) {
+        std::string why = error ? error->message : "unknown";
+        g_clear_error(&error);
+        return Error{"the message's memory file cannot be taken: " + why};
+    }
+    body.memfd = UniqueFd(fd);
+    if (Result<void> checked = check_sealed_memfd(fd, size); !checked)
+        return checked.failure();
+    return body;
+}
+
+bool has_form(GVariant* parameters, const char* format)
+{
+    return parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(format));
+}
+
+}
+
+Result<WireBody> WireBody::holding(const void* data, std::size_t size)
+{
+    WireBody body;
+    body.size = size;
+    if (size <= kInlineBodyLimit) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        body.inline_bytes.assign(bytes, bytes + size);
+        return body;
+    }
+    Result<UniqueFd> memfd = make_sealed_memfd(data, size);
+    if (!memfd)
+        return memfd.failure();
+    body.memfd = std::move(memfd).value();
+    return body;
+}
+
+Result<Bytes> WireBody::read() const
+{
+    if (!in_memfd())
+        return inline_bytes;
+    return read_sealed_memfd(memfd.get(), size);
+}
+
+GVariant* host_call_request_parameters(const HostCallRequestWire& request, GUnixFDList* fds)
+{
+    GVariantBuilder headers;
+    g_variant_builder_init(&headers, G_VARIANT_TYPE("a(ss)"));
+    for (const auto& [name, value] : request.headers)
+        g_variant_builder_add(&headers, "(ss)", name.c_str(), value.c_str());
+    gint32 fd_index = append_memfd(request.body, fds);
+    return g_variant_new("(sssb@a(ss)@ayht)", request.command_address.c_str(), request.origin.c_str(),
+                         request.invoke_key.c_str(), gboolean(request.raw_bytes), g_variant_builder_end(&headers),
+                         inline_bytes(request.body.inline_bytes), fd_index, guint64(request.body.size));
+}
+
+GVariant* host_call_answer_parameters(const HostCallAnswerWire& answer, GUnixFDList* fds)
+{
+    gint32 fd_index = append_memfd(answer.body, fds);
+    return g_variant_new("(bu@ayht)", gboolean(answer.ok), guint32(answer.kind), inline_bytes(answer.body.inline_bytes),
+                         fd_index, guint64(answer.body.size));
+}
+
+Result<HostCallRequestWire> read_host_call_request(GVariant* parameters, GUnixFDList* fds)
+{
+    if (!has_form(parameters, kRequestFormat))
+        return Error{"the host call's message is not of the host call's form"};
+    const char* command = nullptr;
+    const char* origin = nullptr;
+    const char* key = nullptr;
+    gboolean raw_bytes = FALSE;
+    GVariant* headers = nullptr;
+    GVariant* bytes = nullptr;
+    gint32 fd_index = -1;
+    guint64 size = 0;
+    g_variant_get(parameters, "(&s&s&sb@a(ss)@ayht)", &command, &origin, &key, &raw_bytes, &headers, &bytes,
+                  &fd_index, &size);
+
+    HostCallRequestWire request;
+    request.command_address = command;
+    request.origin = origin;
+    request.invoke_key = key;
+    request.raw_bytes = raw_bytes;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, headers);
+    const char* name = nullptr;
+    const char* value = nullptr;
+    while (g_variant_iter_next(&iter, "(&s&s)", &name, &value))
+        request.headers.emplace_back(name, value);
+    Result<WireBody> body = read_body(bytes, fd_index, size, fds);
+    g_variant_unref(headers);
+    g_variant_unref(bytes);
+    if (!body)
+        return body.failure();
+    request.body = std::move(body).value();
+    return request;
+}
+
+Result<HostCallAnswerWire> read_host_call_answer(GVariant* parameters, GUnixFDList* fds)
+{
+    if (!has_form(parameters, kAnswerFormat))
+        return Error{"the host's answer is not of the answer's form"};
+    gboolean ok = FALSE;
+    guint32 kind = 0;
+    GVariant* bytes = nullptr;
+    gint32 fd_index = -1;
+    guint64 size = 0;
+    g_variant_get(parameters, "(bu@ayht)", &ok, &kind, &bytes, &fd_index, &size);
+    Result<WireBody> body = read_body(bytes, fd_index, size, fds);
+    g_variant_unref(bytes);
+    if (!body)
+        return body.failure();
+    if (kind > std::uint32_t(AnswerKind::Text))
+        return Error{"the host's answer is of an unknown kind"};
+    HostCallAnswerWire answer;
+    answer.ok = ok;
+    answer.kind = AnswerKind(kind);
+    answer.body = std::move(body).value();
+    return answer;
+}
+
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/bytes.h"
+#include "base/result.h"
+
+namespace qvx {
+
+// A file descriptor closed with its owner.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    ~UniqueFd();
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Hands the descriptor over; this owner then holds none.
+    int release();
+
+private:
+    int m_fd = -1;
+};
+
+// Large bodies of host calls travel between the web process and the host as memory files whose
+// size and contents are sealed before they are sent: the receiver checks the seals once and can
+// then read the bytes with no copy of its own in between, knowing the sender can no longer
+// change or shrink them under it.
+
+// A new memory file holding `size` bytes from `data`, sealed against writing, growing and
+// shrinking.
+Result<UniqueFd> make_sealed_memfd(const void* data, std::size_t size);
+
+// Checks that `fd` is a memory file sealed against writing, growing and shrinking and that it
+// holds exactly `declared_size` bytes; the error says which of these it is not.
+Result<void> check_sealed_memfd(int fd, std::uint64_t declared_size);
+
+// A sealed memory file mapped for reading, unmapped with its owner.
+class MappedMemfd {
+public:
+    MappedMemfd() = default;
+    ~MappedMemfd();
+    MappedMemfd(MappedMemfd&& other) noexcept;
+    MappedMemfd& operator=(MappedMemfd&& other) noexcept;
+    MappedMemfd(const MappedMemfd&) = delete;
+    MappedMemfd& operator=(const MappedMemfd&) = delete;
+
+    // Checks `fd` as check_sealed_memfd does, then maps it.
+    static Result<MappedMemfd> map(int fd, std::uint64_t declared_size);
+
+    const std::uint8_t* data() const { return static_cast<const std::uint8_t*>(m_data); }
+    std::size_t size() const { return m_size; }
+
+private:
+    void* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+// The bytes of a sealed memory file, checked as check_sealed_memfd does.
+Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size);
+
+}
