@@ -39,5 +39,26 @@ TEST(NavigationRule, StaysOnlyWithinThePageOrigin)
         EXPECT_EQ(decide_navigation(test.uri, "qvx://localhost"), test.verdict) << test.uri;
 }
 
+TEST(NavigationRule, OriginIsTheSchemeAndAuthority)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"qvx://localhost/index.html", "qvx://localhost"},
+        {"qvx://localhost", "qvx://localhost"},
+        {"qvx://localhost?view=fees", "qvx://localhost"},
+        {"qvx://localhost#top", "qvx://localhost"},
+        {"qvx://localhost.evil/index.html", "qvx://localhost.evil"},
+        {"qvx://localhost:8080/", "qvx://localhost:8080"},
+        {"https://example.org/a/b", "https://example.org"},
+        // Documents without an authority of their own have an opaque origin.
+        {"about:blank", "null"},
+        {"blob:qvx://localhost/1234", "null"},
+        {"data:text/html,x", "null"},
+        {"://localhost/", "null"},
+        {"", "null"},
+    };
+    for (const auto& [uri, origin] : cases)
+        EXPECT_EQ(origin_of_uri(uri), origin) << uri;
+}
+
 }
 }

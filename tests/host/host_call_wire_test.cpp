@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <numeric>
+
+#include "platform/gtk/host_call_wire.h"
+#include "test_support.h"
+
+namespace qvx {
+namespace {
+
+Bytes pattern(std::size_t size)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t(i * 31 + 7);
+    return bytes;
+}
+
+// A message as the other side builds it, and what this side reads back from it.
+struct Sent {
+    GVariant* parameters = nullptr;
+    GUnixFDList* fds = nullptr;
+    ~Sent()
+    {
+        if (parameters)
+            g_variant_unref(parameters);
+        if (fds)
+            g_object_unref(fds);
+    }
+};
+
+void send(const HostCallRequestWire& request, Sent& sent)
+{
+    sent.fds = g_unix_fd_list_new();
+    sent.parameters = g_variant_ref_sink(host_call_request_parameters(request, sent.fds));
+}
+
+HostCallRequestWire request_with_body(const Bytes& body)
+{
+    HostCallRequestWire request;
+    request.command_address = "plugin%3Asql%7Cselect";
+    request.origin = "qvx://localhost";
+    request.invoke_key = "key";
+    request.headers = {{"path", "a%20b.txt"}, {"options", "undefined"}};
+    request.body = WireBody::holding(body.data(), body.size()).value();
+    return request;
+}
+
+TEST(HostCallWire, CarriesEveryPartOfACallAndBodiesOfEverySize)
+{
+    const std::size_t sizes[] = {0, 1, kInlineBodyLimit - 1, kInlineBodyLimit, kInlineBodyLimit + 1, 3 << 20};
+    for (std::size_t size : sizes) {
+        Bytes body = pattern(size);
+        HostCallRequestWire request = request_with_body(body);
+        request.raw_bytes = true;
+        EXPECT_EQ(request.body.in_memfd(), size > kInlineBodyLimit) << size;
+        Sent sent;
+        send(request, sent);
+
+        Result<HostCallRequestWire> read = read_host_call_request(sent.parameters, sent.fds);
+        ASSERT_TRUE(read) << size << ": " << read.error();
+        EXPECT_EQ(read.value().command_address, "plugin%3Asql%7Cselect");
+        EXPECT_EQ(read.value().origin, "qvx://localhost");
+        EXPECT_EQ(read.value().invoke_key, "key");
+        EXPECT_TRUE(read.value().raw_bytes);
+        EXPECT_EQ(read.value().headers, request.headers);
+        EXPECT_EQ(read.value().body.in_memfd(), size > kInlineBodyLimit) << size;
+        Result<Bytes> bytes = read.value().body.read();
+        ASSERT_TRUE(bytes) << bytes.error();
+        EXPECT_EQ(bytes.value(), body) << size;
+    }
+}
+
+TEST(HostCallWire, AnAnswerKeepsItsOutcomeKindAndBytes)
+{
+    for (std::size_t size : {std::size_t(0), std::size_t(100), std::size_t(1) << 20}) {
+        Bytes body = pattern(size);
+        HostCallAnswerWire answer;
+        answer.ok = false;
+        answer.kind = AnswerKind::Bytes;
+        answer.body = WireBody::holding(body.data(), body.size()).value();
+        GUnixFDList* fds = g_unix_fd_list_new();
+        GVariant* parameters = g_variant_ref_sink(host_call_answer_parameters(answer, fds));
+
+        Result<HostCallAnswerWire> read = read_host_call_answer(parameters, fds);
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_FALSE(read.value().ok);
+        EXPECT_EQ(read.value().kind, AnswerKind::Bytes);
+        EXPECT_EQ(read.value().body.read().value(), body);
+        g_variant_unref(parameters);
+        g_object_unref(fds);
+    }
+}
+
+// A memory file made by hand, sealed with `seals`, holding `size` bytes.
+UniqueFd memfd_with(int seals, std::size_t size)
+{
+    UniqueFd fd(memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    Bytes bytes = pattern(size);
+    EXPECT_EQ(write(fd.get(), bytes.data(), bytes.size()), ssize_t(size));
+    if (seals)
+        EXPECT_EQ(fcntl(fd.get(), F_ADD_SEALS, seals), 0);
+    return fd;
+}
+
+// The parameters of a call whose body is the descriptor at `fd_index` of size `size`.
+GVariant* call_naming(gint32 fd_index, guint64 size, const Bytes& inline_bytes = {})
+{
+    GVariantBuilder headers;
+    g_variant_builder_init(&headers, G_VARIANT_TYPE("a(ss)"));
+    GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, inline_bytes.data(), inline_bytes.size(), 1);
+    return g_variant_ref_sink(g_variant_new("(sssb@a(ss)@ayht)", "plugin%3Afs%7Cwrite_file", "qvx://localhost", "key",
+                                            TRUE, g_variant_builder_end(&headers), bytes, fd_index, size));
+}
+
+TEST(HostCallWire, RefusesBodiesThatAreNotWhatTheyClaim)
+{
+    const int sealed = F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK;
+    const std::size_t size = 100000;
+    testing::TempFolder folder;
+    testing::write_text(folder / "plain.bin", std::string(size, 'x'));
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    UniqueFd pipe_read(pipe_ends[0]), pipe_write(pipe_ends[1]);
+
+    struct Case {
+        const char* name;
+        UniqueFd fd;
+        guint64 declared;
+        const char* error;
+    };
+    Case cases[] = {
+        {"unsealed", memfd_with(0, size), size, "not sealed"},
+        {"sealed against writing only", memfd_with(F_SEAL_WRITE, size), size, "not sealed"},
+        {"may still grow", memfd_with(F_SEAL_WRITE | F_SEAL_SHRINK, size), size, "not sealed"},
+        {"longer than it says", memfd_with(sealed, size), size - 1, "holds 100000 bytes, not the 99999"},
+        {"shorter than it says", memfd_with(sealed, size), size + 1, "holds 100000 bytes, not the 100001"},
+        {"a plain file", UniqueFd(open((folder / "plain.bin").c_str(), O_RDONLY | O_CLOEXEC)), size,
+         "not in a memory file"},
+        {"a pipe", std::move(pipe_read), size, "not in a memory file"},
+    };
+    for (Case& test : cases) {
+        GUnixFDList* fds = g_unix_fd_list_new();
+        gint32 index = g_unix_fd_list_append(fds, test.fd.get(), nullptr);
+        GVariant* parameters = call_naming(index, test.declared);
+        Result<HostCallRequestWire> read = read_host_call_request(parameters, fds);
+        ASSERT_FALSE(read) << test.name;
+        EXPECT_NE(read.error().find(test.error), std::string::npos) << test.name << ": " << read.error();
+        g_variant_unref(parameters);
+        g_object_unref(fds);
+    }
+}
+
+TEST(HostCallWire, RefusesMessagesOfAnotherShape)
+{
+    UniqueFd body = memfd_with(F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK, 10);
+    GUnixFDList* one = g_unix_fd_list_new();
+    g_unix_fd_list_append(one, body.get(), nullptr);
+
+    GVariant* no_list = call_naming(0, 10);
+    GVariant* past_the_list = call_naming(1, 10);
+    GVariant* both = call_naming(0, 10, Bytes(10, 1));
+    GVariant* inline_short = call_naming(-1, 11, Bytes(10, 1));
+    GVariant* other_form = g_variant_ref_sink(g_variant_new("(ss)", "plugin%3Asql%7Cselect", "qvx://localhost"));
+    struct Case {
+        const char* name;
+        GVariant* parameters;
+        GUnixFDList* fds;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no descriptor list", no_list, nullptr, "does not carry"},
+        {"an index past the list", past_the_list, one, "does not carry"},
+        {"inline and in a file", both, one, "both inline and in a memory file"},
+        {"inline bytes of another size", inline_short, nullptr, "holds 10 bytes, not the 11"},
+        {"another form", other_form, nullptr, "not of the host call's form"},
+        {"no parameters", nullptr, nullptr, "not of the host call's form"},
+    };
+    for (const Case& test : cases) {
+        Result<HostCallRequestWire> read = read_host_call_request(test.parameters, test.fds);
+        ASSERT_FALSE(read) << test.name;
+        EXPECT_NE(read.error().find(test.error), std::string::npos) << test.name << ": " << read.error();
+    }
+    for (GVariant* parameters : {no_list, past_the_list, both, inline_short, other_form})
+        g_variant_unref(parameters);
+    g_object_unref(one);
+}
+
+TEST(SealedMemfd, IsSealedSoTheSenderCannotChangeItAfterTheCheck)
+{
+    Bytes body = pattern(4096);
+    Result<UniqueFd> fd = make_sealed_memfd(body.data(), body.size());
+    ASSERT_TRUE(fd) << fd.error();
+    EXPECT_TRUE(check_sealed_memfd(fd.value().get(), body.size()));
+    EXPECT_EQ(write(fd.value().get(), "x", 1), -1);
+    EXPECT_NE(ftruncate(fd.value().get(), 10), 0);
+    EXPECT_EQ(mmap(nullptr, 4096, PROT_WRITE, MAP_SHARED, fd.value().get(), 0), MAP_FAILED);
+    EXPECT_EQ(read_sealed_memfd(fd.value().get(), body.size()).value(), body);
+}
+
+}
+}
