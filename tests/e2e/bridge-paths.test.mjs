@@ -1,0 +1,198 @@
+// The two paths a host call can take: the web-process extension (a user message, large bodies
+// in sealed memory files) and fetch to the command endpoint, used where the extension is not
+// loaded. The same calls give the same answers over both, and only the page's own top
+// document can reach either.
+
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { By } from "selenium-webdriver";
+import { launchApp } from "./harness.mjs";
+
+const db = "sqlite:quelna_production.db";
+const apps = {};
+
+before(async () => {
+  [apps.extension, apps.fetch] = await Promise.all([launchApp({ bridge: "extension" }), launchApp({ bridge: "fetch" })]);
+});
+
+after(async () => {
+  await Promise.all(Object.values(apps).map((app) => app.quit()));
+});
+
+// Runs a list of calls in the page, built there so that byte arrays, maps and toJSON objects
+// reach the bridge as a view's code would hand them over. Each answer is written down in a
+// form the driver can carry back: bytes as numbers, a thrown error by its name.
+const callsScript = `
+  const [db, done] = arguments;
+  const nested = (levels) => { let value = "leaf"; for (let i = 0; i < levels; i += 1) value = [value]; return value; };
+  const fileHeaders = (name, extra = {}) => ({ headers: { path: encodeURIComponent(name), options: JSON.stringify({ baseDir: 15 }), ...extra } });
+  const calls = [
+    ["plugin:sql|load", { db }],
+    ["plugin:sql|execute", { db, query: "CREATE TABLE probe (id INTEGER PRIMARY KEY, v)", values: [] }],
+    ["plugin:sql|execute", { db, query: "INSERT INTO probe (v) VALUES ($1), ($2), ($3), ($4)",
+      values: [new Map([["a", 1]]), new Uint8Array([1, 2, 3]), { toJSON: () => "from toJSON" }, nested(40)] }],
+    ["plugin:sql|select", { db, query: "SELECT id, v, typeof(v) AS type FROM probe ORDER BY id", values: [] }],
+    ["plugin:sql|select", { db, query: "SELECT $1 AS a, ?2 AS b, $3 AS c, $4 AS d", values: ["नमस्ते \\u2028 \\"q\\" 🎉", 12.5, null, -0] }],
+    ["plugin:sql|select", { db, query: "SELECT length($1) AS n", values: ["x".repeat(100000)] }],
+    ["plugin:sql|select", { db, query: "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000) SELECT x, 'row ' || x AS t FROM c", values: [] }],
+    ["plugin:sql|select", { db, query: "SELECT nothing FROM nowhere", values: [] }],
+    ["plugin:sql|select", { db: "sqlite:../elsewhere.db", query: "SELECT 1", values: [] }],
+    ["plugin:dialog|confirm", {}],
+    ["plugin:nothing|here", {}],
+    ["plugin:http|fetch", {}],
+    ["plugin:app|version", undefined],
+    ["plugin:fs|write_file", new Int16Array([1, -1, 300]), fileHeaders("small å b.bin")],
+    ["plugin:fs|read_file", { path: "small å b.bin", options: { baseDir: 15 } }],
+    ["plugin:fs|write_file", new DataView(new ArrayBuffer(40000), 8, 39990), fileHeaders("large.bin")],
+    ["plugin:fs|read_file", { path: "large.bin", options: { baseDir: 15 } }],
+    // Headers the transport itself sets are the transport's, whatever the page says.
+    ["plugin:fs|write_file", new Uint8Array([9, 8, 7]), fileHeaders("forged.bin", { Origin: "https://evil.example", "Qvx-Invoke-Key": "0".repeat(64), "Content-Type": "text/plain" })],
+    ["plugin:fs|read_file", { path: "forged.bin", options: { baseDir: 15 } }],
+    ["plugin:fs|write_file", new Uint8Array([1]), {}],
+    ["plugin:fs|read_file", { path: "/etc/passwd" }],
+    ["plugin:sql|select", { db, query: "SELECT 1", values: [] }, { headers: { "bad name": "x" } }],
+  ];
+  const written = (value) =>
+    value instanceof ArrayBuffer ? { bytes: Array.from(new Uint8Array(value)) } : value;
+  (async () => {
+    const answers = [];
+    for (const [command, args, options] of calls) {
+      try {
+        answers.push(await window.hostBridge.invoke(command, args, options).then(
+          (value) => ({ ok: true, value: written(value) }),
+          (error) => ({ ok: false, error: typeof error === "string" ? error : { name: error.name } })));
+      } catch (error) {
+        answers.push({ threw: error.name });
+      }
+    }
+    done(answers);
+  })();`;
+
+test("the same calls give the same answers over the extension and over fetch", async () => {
+  const [overExtension, overFetch] = await Promise.all(
+    [apps.extension, apps.fetch].map((app) => app.driver.executeAsyncScript(callsScript, db)),
+  );
+  assert.deepEqual(overExtension, overFetch);
+  // And they are the answers the host gives, not the same failure twice.
+  assert.equal(overExtension.length, 22);
+  assert.deepEqual(overExtension[3].value.map((row) => row.v), ['{"a":1}', "[1,2,3]", "from toJSON", JSON.stringify(nestedArray(40))]);
+  assert.deepEqual(overExtension[4].value, [{ a: "नमस्ते \u2028 \"q\" 🎉", b: 12.5, c: null, d: 0 }]);
+  assert.deepEqual(overExtension[5].value, [{ n: 100000 }]);
+  assert.equal(overExtension[6].value.length, 5000);
+  assert.deepEqual(overExtension[9], { ok: false, error: "Command plugin:dialog|confirm not allowed by ACL" });
+  assert.deepEqual(overExtension[14].value.bytes, [1, 0, 255, 255, 44, 1]);
+  assert.equal(overExtension[16].value.bytes.length, 39990);
+  assert.deepEqual(overExtension[17], { ok: true, value: null });
+  assert.deepEqual(overExtension[18].value.bytes, [9, 8, 7]);
+  assert.match(overExtension[20].error, /^forbidden path: /);
+  assert.deepEqual(overExtension[21], { threw: "TypeError" });
+});
+
+function nestedArray(levels) {
+  let value = "leaf";
+  for (let i = 0; i < levels; i += 1) value = [value];
+  return value;
+}
+
+// The program's web process: the child the bwrap sandbox runs, of this launch's program.
+function webProcessOf(app) {
+  const processes = execFileSync("ps", ["-eo", "pid=,ppid=,args="], { encoding: "utf8" })
+    .split("\n")
+    .map((line) => /^\s*(\d+)\s+(\d+)\s+(.*)$/.exec(line))
+    .filter(Boolean)
+    .map(([, pid, ppid, args]) => ({ pid, ppid, args }));
+  const program = processes.find(
+    ({ pid, args }) =>
+      args.includes("tarvo-computer-app-test") &&
+      readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`QVX_TEST_ROOT=${app.paths.root}`),
+  );
+  assert.ok(program, "the program's process was not found");
+  const sandbox = processes.find(({ ppid, args }) => ppid === program.pid && /WebKitWebProcess/.test(args));
+  assert.ok(sandbox, "the web process was not found");
+  // bwrap starts the web process as its own child (or grandchild, through its init).
+  const descendants = (pid) => processes.filter(({ ppid }) => ppid === pid).flatMap((child) => [child, ...descendants(child.pid)]);
+  const web = [sandbox, ...descendants(sandbox.pid)].find(({ args }) => /^\S*WebKitWebProcess/.test(args));
+  assert.ok(web, "the sandboxed web process was not found");
+  return web.pid;
+}
+
+test("the extension is loaded into the sandboxed web process, and not when fetch is asked for", async () => {
+  const maps = (app) => readFileSync(`/proc/${webProcessOf(app)}/maps`, "utf8");
+  assert.match(maps(apps.extension), /web-extensions\/qvx-bridge-extension\.so/);
+  assert.doesNotMatch(maps(apps.fetch), /qvx-bridge-extension/);
+});
+
+test("no frame but the page's own top document can reach the host function", async () => {
+  const { driver } = apps.extension;
+  assert.equal(await driver.executeScript("return typeof window.__qvxHostCall"), "undefined");
+  await driver.executeScript(`
+    for (const [id, place] of [["same-origin", "src"], ["srcdoc", "srcdoc"], ["other-origin", "src"]]) {
+      const frame = document.createElement("iframe");
+      frame.id = "probe-" + id;
+      if (id === "same-origin") frame.src = "qvx://localhost/frame-probe";
+      else if (id === "srcdoc") frame.srcdoc = "<p>probe</p>";
+      // The window loads no document of another origin, so the other origin is an opaque one:
+      // a sandboxed frame without allow-same-origin.
+      else { frame.sandbox = "allow-scripts"; frame.srcdoc = "<p>probe</p>"; }
+      document.body.appendChild(frame);
+    }`);
+  for (const id of ["same-origin", "srcdoc", "other-origin"]) {
+    await driver.wait(
+      async () => driver.executeScript(`const f = document.getElementById("probe-${id}"); try { return f.contentDocument === null || f.contentDocument.readyState === "complete"; } catch { return true; }`),
+      10000,
+    );
+    await driver.switchTo().frame(await driver.findElement(By.id(`probe-${id}`)));
+    const reach = await driver.executeScript(
+      "return { origin: window.origin, hostCall: typeof window.__qvxHostCall, hostBridge: typeof window.hostBridge }",
+    );
+    await driver.switchTo().defaultContent();
+    assert.deepEqual({ hostCall: reach.hostCall, hostBridge: reach.hostBridge }, { hostCall: "undefined", hostBridge: "undefined" }, id);
+    assert.equal(reach.origin, id === "other-origin" ? "null" : "qvx://localhost", id);
+  }
+  await driver.executeScript("for (const f of document.querySelectorAll('iframe[id^=probe-]')) f.remove();");
+});
+
+test("a wrong key is dropped and a huge body to a refused command gets the refusal's text, over both paths", async () => {
+  for (const [path, app] of Object.entries(apps)) {
+    const outcome = await app.driver.executeAsyncScript(`
+      const done = arguments[0];
+      (async () => {
+        const wrongKey = await fetch("qvx-ipc://localhost/plugin%3Asql%7Cload", {
+          method: "POST",
+          headers: { "Qvx-Invoke-Key": "0".repeat(64), "Content-Type": "application/json" },
+          body: JSON.stringify({ db: "sqlite:quelna_production.db" }),
+        }).then(() => "answered", (error) => "dropped: " + error.name);
+        const huge = await window.hostBridge.invoke("plugin:dialog|confirm", new Uint8Array(64 << 20).fill(1))
+          .then(() => "answered", (error) => error);
+        const after = await window.hostBridge.invoke("plugin:app|version").then(() => "answered", (error) => error);
+        done({ wrongKey, huge, after });
+      })();`);
+    assert.deepEqual(
+      outcome,
+      { wrongKey: "dropped: TypeError", huge: "Command plugin:dialog|confirm not allowed by ACL", after: "Command version not found" },
+      path,
+    );
+  }
+});
+
+test("a 64 MiB file arrives byte for byte over both paths", async () => {
+  const bytes = Buffer.alloc(64 << 20);
+  for (let i = 0; i < bytes.length; i += 4) bytes.writeUInt32LE((i * 2654435761) >>> 0, i);
+  const digest = createHash("sha256").update(bytes).digest("hex");
+  for (const [path, app] of Object.entries(apps)) {
+    mkdirSync(app.paths.appData, { recursive: true });
+    writeFileSync(join(app.paths.appData, "large-read.bin"), bytes);
+    const seen = await app.driver.executeAsyncScript(`
+      const done = arguments[0];
+      window.hostBridge.invoke("plugin:fs|read_file", { path: "large-read.bin", options: { baseDir: 14 } })
+        .then((buffer) => crypto.subtle.digest("SHA-256", buffer).then((hash) => done({
+          length: buffer.byteLength,
+          digest: Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, "0")).join(""),
+        })), (error) => done({ error: String(error) }));`);
+    assert.deepEqual(seen, { length: bytes.length, digest }, path);
+  }
+});
