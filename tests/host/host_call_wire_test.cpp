@@ -156,6 +156,23 @@ TEST(HostCallWire, RefusesBodiesThatAreNotWhatTheyClaim)
     }
 }
 
+TEST(HostCallWire, TakesASealedMemoryFileOfAnySizeTheOtherSideMade)
+{
+    const int sealed = F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK;
+    for (std::size_t size : {std::size_t(0), kInlineBodyLimit - 1, kInlineBodyLimit + 1}) {
+        UniqueFd fd = memfd_with(sealed, size);
+        GUnixFDList* fds = g_unix_fd_list_new();
+        gint32 index = g_unix_fd_list_append(fds, fd.get(), nullptr);
+        GVariant* parameters = call_naming(index, size);
+        Result<HostCallRequestWire> read = read_host_call_request(parameters, fds);
+        ASSERT_TRUE(read) << size << ": " << read.error();
+        EXPECT_TRUE(read.value().body.in_memfd());
+        EXPECT_EQ(read.value().body.read().value(), pattern(size)) << size;
+        g_variant_unref(parameters);
+        g_object_unref(fds);
+    }
+}
+
 TEST(HostCallWire, RefusesMessagesOfAnotherShape)
 {
     UniqueFd body = memfd_with(F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK, 10);
