@@ -47,7 +47,8 @@ private:
     void serve_schemes();
     void deliver(AppEvent event);
 
-    // What the services' factories are given: references into the members above.
+    // What the services' factories are given: references into the context, the folders, the
+    // runtime and the platform's dialogs below, which outlive every service.
     AppHandle handle();
 
     // Declared in the order they depend on each other: the services go before the runtime,
