@@ -246,9 +246,11 @@ int run_bench_host(const std::string& mode)
 {
     auto platform = std::make_unique<GtkPlatform>();
     GtkPlatform* layer = platform.get();
-    std::vector<HostServicePtr> services = make_host_services();
+    std::vector<ServiceFactory> services = host_service_factories();
     static GtkPlatform* s_layer = layer;
-    services.push_back(std::make_unique<BenchService>(s_layer));
+    services.push_back({"bench", [](const AppHandle&) {
+                            return Result<HostServicePtr>(std::make_unique<BenchService>(s_layer));
+                        }});
     std::string script = mode == "launch" ? kLaunchScript : mode == "flood" ? kFloodScript : kCallsScript;
 
     Result<AppContext> context = build_app_context(embedded_page_assets(), bench_sources());

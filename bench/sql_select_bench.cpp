@@ -29,9 +29,8 @@ const std::string kDb(kProductionDatabase);
 
 class Bench {
 public:
-    explicit Bench(const std::filesystem::path& folder) : m_runtime(8), m_service(declare_migrations())
+    explicit Bench(const std::filesystem::path& folder) : m_runtime(8), m_service(declare_migrations(), folder, m_runtime)
     {
-        m_service.attach(folder, m_runtime);
     }
 
     Answer call(const std::string& command, Json arguments)

@@ -16,6 +16,11 @@ private:
     std::string m_name;
 };
 
+ServiceFactory builtin_group_factory(const std::string& group)
+{
+    return {group, [group](const AppHandle&) { return Result<HostServicePtr>(std::make_unique<BuiltinGroup>(group)); }};
+}
+
 }
 
 const std::vector<std::string>& builtin_command_groups()
@@ -35,11 +40,10 @@ Result<std::unique_ptr<Application>> Application::create(ApplicationParts parts)
         return loop.failure();
 
     std::unique_ptr<Application> application(new Application(parts, std::move(folders)));
-    for (HostServicePtr& service : parts.services)
-        application->m_services.register_service(std::move(service));
+    std::vector<ServiceFactory> factories = std::move(parts.services);
     for (const std::string& group : builtin_command_groups())
-        application->m_services.register_service(std::make_unique<BuiltinGroup>(group));
-    Result<void> setup = application->m_services.set_up_pending(application->m_handle);
+        factories.push_back(builtin_group_factory(group));
+    Result<void> setup = application->m_services.create_services(std::move(factories), application->handle());
     if (!setup)
         return setup.failure();
     application->serve_schemes();
@@ -52,7 +56,6 @@ Application::Application(ApplicationParts& parts, AppFolders folders)
     , m_folders(std::move(folders))
     , m_runtime(std::make_unique<TaskRuntime>())
     , m_invoke_key(generate_invoke_key())
-    , m_handle{m_context.config, m_context.permissions, m_folders, *m_runtime, m_platform->dialogs()}
     , m_dispatcher(std::make_unique<CommandDispatcher>(m_context.permissions, m_services, m_invoke_key,
                                                        std::string(kPageOrigin)))
     , m_page_policy(page_content_security_policy(page_connect_sources(m_context.assets)))
@@ -62,9 +65,14 @@ Application::Application(ApplicationParts& parts, AppFolders folders)
 
 Application::~Application()
 {
-    // Tasks still queued or running use the handle, the context, the folders, the services and
-    // the platform's dialogs: they finish before any of that is destroyed.
+    // Tasks still queued or running use the context, the folders, the services and the
+    // platform's dialogs: they finish before any of that is destroyed.
     m_runtime.reset();
+}
+
+AppHandle Application::handle()
+{
+    return {m_context.config, m_context.permissions, m_folders, *m_runtime, m_platform->dialogs()};
 }
 
 void Application::serve_schemes()

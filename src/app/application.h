@@ -17,7 +17,7 @@ namespace qvx {
 struct ApplicationParts {
     std::unique_ptr<Platform> platform;
     AppContext context;
-    std::vector<HostServicePtr> services;  // in registration order; the built-in groups follow
+    std::vector<ServiceFactory> services;  // in registration order; the built-in groups follow
     std::string page_script_suffix;        // run in the page after the bridge, for tools that measure it
 };
 
@@ -25,9 +25,9 @@ struct ApplicationParts {
 // endpoints and the event loop, over a platform layer.
 class Application {
 public:
-    // Opens the platform's event loop, registers the services and then the built-in groups,
-    // runs every service's setup hook in list order and serves the host's schemes. Fails with
-    // the first error.
+    // Opens the platform's event loop, registers the services' factories and then the built-in
+    // groups, creates every service that the replacement rule leaves in list order (its setup)
+    // and serves the host's schemes. Fails with the first error.
     static Result<std::unique_ptr<Application>> create(ApplicationParts parts);
 
     ~Application();
@@ -47,14 +47,17 @@ private:
     void serve_schemes();
     void deliver(AppEvent event);
 
-    // Declared in the order they depend on each other: the services go before the handle,
-    // the folders, the context and the platform they were given.
+    // What the services' factories are given: references into the context, the folders, the
+    // runtime and the platform's dialogs below, which outlive every service.
+    AppHandle handle();
+
+    // Declared in the order they depend on each other: the services go before the runtime,
+    // the folders, the context and the platform they hold references to.
     std::unique_ptr<Platform> m_platform;
     AppContext m_context;
     AppFolders m_folders;
     std::unique_ptr<TaskRuntime> m_runtime;
     std::string m_invoke_key;
-    AppHandle m_handle;
     ServiceList m_services;
     std::unique_ptr<CommandDispatcher> m_dispatcher;
     std::string m_page_policy;

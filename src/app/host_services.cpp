@@ -1,21 +1,34 @@
 #include "app/host_services.h"
 
 #include "app/schema_migrations.h"
+#include "config/app_folders.h"
+#include "config/product_config.h"
 #include "dialog/dialog_service.h"
 #include "fs/file_service.h"
+#include "permissions/permission_table.h"
 #include "sql/sql_service.h"
 
 namespace qvx {
 
-std::vector<HostServicePtr> make_host_services()
+std::vector<ServiceFactory> host_service_factories()
 {
-    std::vector<HostServicePtr> services;
-    services.push_back(std::make_unique<SqlService>(declare_migrations()));
+    std::vector<ServiceFactory> factories;
+    // A factory is called once at most: the service it makes owns the list from then on.
+    factories.push_back({"sql", [migrations = declare_migrations()](const AppHandle& app) mutable {
+                             return Result<HostServicePtr>(std::make_unique<SqlService>(
+                                 std::move(migrations), app.folders.app_data, app.runtime));
+                         }});
     // One list of picked paths for the run: the dialogs add to it, the file service reads it.
     auto picked_paths = std::make_shared<RuntimeAllowedPaths>();
-    services.push_back(std::make_unique<FileService>(picked_paths));
-    services.push_back(std::make_unique<DialogService>(picked_paths));
-    return services;
+    factories.push_back({"fs", [picked_paths](const AppHandle& app) {
+                             return Result<HostServicePtr>(std::make_unique<FileService>(
+                                 picked_paths, app.folders, app.permissions.global_scope("fs"), app.runtime));
+                         }});
+    factories.push_back({"dialog", [picked_paths](const AppHandle& app) {
+                             return Result<HostServicePtr>(
+                                 std::make_unique<DialogService>(picked_paths, app.dialogs, app.config.product_name));
+                         }});
+    return factories;
 }
 
 }

@@ -6,8 +6,8 @@
 
 namespace qvx {
 
-// The host's services in registration order: "sql" (with the database's migration list),
-// "fs", "dialog".
-std::vector<HostServicePtr> make_host_services();
+// The factories of the host's services in registration order: "sql" (holding the database's
+// migration list, declared here), "fs", "dialog".
+std::vector<ServiceFactory> host_service_factories();
 
 }

@@ -66,7 +66,7 @@ void run_host(HostInputs inputs)
 {
     AppContext context = build_context_on_start_up_thread(inputs);
     Result<std::unique_ptr<Application>> created =
-        Application::create({std::move(inputs.platform), std::move(context), make_host_services(), {}});
+        Application::create({std::move(inputs.platform), std::move(context), host_service_factories(), {}});
     if (!created)
         stop("error while running the application: " + created.error());
 

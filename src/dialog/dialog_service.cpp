@@ -1,18 +1,15 @@
 #include "dialog/dialog_service.h"
 
-#include "config/product_config.h"
 #include "dialog/dialog_arguments.h"
 #include "platform/dialog_layer.h"
 #include "platform/file_dialog_rules.h"
 
 namespace qvx {
 
-DialogService::DialogService(std::shared_ptr<RuntimeAllowedPaths> allowed) : m_allowed(std::move(allowed)) {}
-
-Result<void> DialogService::setup(AppHandle& app)
+DialogService::DialogService(std::shared_ptr<RuntimeAllowedPaths> allowed, DialogLayer& dialogs,
+                             std::string product_name)
+    : m_allowed(std::move(allowed)), m_dialogs(dialogs), m_product_name(std::move(product_name))
 {
-    m_app = &app;
-    return {};
 }
 
 bool DialogService::handle_command(std::string_view command, HostCall call, Responder responder)
@@ -78,7 +75,7 @@ void DialogService::show_file_dialog(const HostCall& call, FileDialogRequest::Ki
     if (!request)
         return responder.reject(request.error());
     if (kind == FileDialogRequest::Kind::Save)
-        return ask_for_save_path(m_app->dialogs, m_allowed, std::move(request).value(), std::move(responder));
+        return ask_for_save_path(m_dialogs, m_allowed, std::move(request).value(), std::move(responder));
 
     bool multiple = request.value().multiple;
     auto done = [allowed = m_allowed, responder, multiple](std::optional<std::vector<std::string>> chosen) {
@@ -86,16 +83,16 @@ void DialogService::show_file_dialog(const HostCall& call, FileDialogRequest::Ki
             return responder.resolve(nullptr);
         answer_paths(*allowed, responder, std::move(*chosen), multiple);
     };
-    m_app->dialogs.show_file_dialog(std::move(request).value(), std::move(done));
+    m_dialogs.show_file_dialog(std::move(request).value(), std::move(done));
 }
 
 void DialogService::show_message(const HostCall& call, Responder responder)
 {
     Result<MessageDialogRequest> request =
-        parse_message_arguments(call.json_arguments(), m_app->config.product_name);
+        parse_message_arguments(call.json_arguments(), m_product_name);
     if (!request)
         return responder.reject(request.error());
-    m_app->dialogs.show_message(std::move(request).value(),
+    m_dialogs.show_message(std::move(request).value(),
                                 [responder](std::string answer) { responder.resolve(std::move(answer)); });
 }
 

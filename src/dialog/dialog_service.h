@@ -12,10 +12,11 @@ namespace qvx {
 // the user picks becomes readable and writable for the rest of the run.
 class DialogService final : public HostService {
 public:
-    explicit DialogService(std::shared_ptr<RuntimeAllowedPaths> allowed);
+    // The dialogs are shown through `dialogs`; a message without a title of its own is titled
+    // `product_name`. Picked paths are added to `allowed`.
+    DialogService(std::shared_ptr<RuntimeAllowedPaths> allowed, DialogLayer& dialogs, std::string product_name);
 
     std::string_view name() const override { return "dialog"; }
-    Result<void> setup(AppHandle& app) override;
     bool handle_command(std::string_view command, HostCall call, Responder responder) override;
 
 private:
@@ -23,7 +24,8 @@ private:
     void show_message(const HostCall& call, Responder responder);
 
     std::shared_ptr<RuntimeAllowedPaths> m_allowed;
-    AppHandle* m_app = nullptr;
+    DialogLayer& m_dialogs;
+    const std::string m_product_name;
 };
 
 }

@@ -1,20 +1,19 @@
 #include "fs/file_service.h"
 
-#include "config/app_folders.h"
 #include "fs/file_options.h"
 #include "fs/file_path_argument.h"
-#include "permissions/permission_table.h"
 #include "shell/command_arguments.h"
 #include "shell/task_runtime.h"
 
 namespace qvx {
 
-FileService::FileService(std::shared_ptr<RuntimeAllowedPaths> allowed) : m_allowed(std::move(allowed)) {}
-
-Result<void> FileService::setup(AppHandle& app)
+FileService::FileService(std::shared_ptr<RuntimeAllowedPaths> allowed, AppFolders folders, PathScope global_scope,
+                         TaskRuntime& runtime)
+    : m_allowed(std::move(allowed))
+    , m_folders(std::move(folders))
+    , m_global_scope(std::move(global_scope))
+    , m_runtime(runtime)
 {
-    m_app = &app;
-    return {};
 }
 
 bool FileService::handle_command(std::string_view command, HostCall call, Responder responder)
@@ -34,15 +33,14 @@ Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& pat
                                                           std::optional<std::int64_t> base_dir,
                                                           const PathScope& call_scope) const
 {
-    Result<std::filesystem::path> resolved = resolve_file_path(path, base_dir, m_app->folders);
+    Result<std::filesystem::path> resolved = resolve_file_path(path, base_dir, m_folders);
     if (!resolved)
         return resolved.failure();
     const std::filesystem::path& target = resolved.value();
-    PathScope global = m_app->permissions.global_scope("fs");
-    PathVariables variables = m_app->folders.path_variables();
+    PathVariables variables = m_folders.path_variables();
     std::optional<std::filesystem::path> checked;
     m_allowed->check([&](const std::vector<std::filesystem::path>& picked) {
-        checked = check_path_access(target, call_scope, global, picked, variables);
+        checked = check_path_access(target, call_scope, m_global_scope, picked, variables);
         return checked.has_value();
     });
     if (!checked)
@@ -52,7 +50,7 @@ Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& pat
 
 void FileService::read_file(HostCall call, Responder responder)
 {
-    m_app->runtime.post([this, call = std::move(call), responder = std::move(responder)] {
+    m_runtime.post([this, call = std::move(call), responder = std::move(responder)] {
         CommandArguments arguments(call.json_arguments(), "read_file");
         const Json* path_argument = arguments.member("path");
         if (!path_argument || !path_argument->is_string())
@@ -76,7 +74,7 @@ void FileService::read_file(HostCall call, Responder responder)
 
 void FileService::write_file(HostCall call, Responder responder)
 {
-    m_app->runtime.post([this, call = std::move(call), responder = std::move(responder)]() mutable {
+    m_runtime.post([this, call = std::move(call), responder = std::move(responder)]() mutable {
         auto header = call.headers.find("path");
         if (header == call.headers.end())
             return responder.reject("missing file path");

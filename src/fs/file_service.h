@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "config/app_folders.h"
 #include "fs/whole_file.h"
+#include "permissions/path_check.h"
 #include "permissions/runtime_allowed_paths.h"
 #include "shell/host_service.h"
 
@@ -12,10 +14,13 @@ namespace qvx {
 // permission set and the paths the user picked in a dialog. The work runs on the runtime.
 class FileService final : public HostService {
 public:
-    explicit FileService(std::shared_ptr<RuntimeAllowedPaths> allowed);
+    // Paths resolve against `folders` and are checked against the group's `global_scope` of
+    // the permission set, the call's own scope and the picked paths in `allowed`. The work
+    // runs on `runtime`, which must outlive the service's commands.
+    FileService(std::shared_ptr<RuntimeAllowedPaths> allowed, AppFolders folders, PathScope global_scope,
+                TaskRuntime& runtime);
 
     std::string_view name() const override { return "fs"; }
-    Result<void> setup(AppHandle& app) override;
     bool handle_command(std::string_view command, HostCall call, Responder responder) override;
 
 private:
@@ -27,7 +32,9 @@ private:
                                                  const PathScope& call_scope) const;
 
     std::shared_ptr<RuntimeAllowedPaths> m_allowed;
-    AppHandle* m_app = nullptr;
+    const AppFolders m_folders;
+    const PathScope m_global_scope;
+    TaskRuntime& m_runtime;
 };
 
 }

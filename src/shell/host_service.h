@@ -45,9 +45,6 @@ public:
 
     virtual std::string_view name() const = 0;
 
-    // Called exactly once while the application is built.
-    virtual Result<void> setup(AppHandle&) { return {}; }
-
     // Called on the main thread for each permitted call of this service's group: answer through the responder later, from any thread, and hand
     // long work to the runtime. Returns false when the command is not one of this service's.
     virtual bool handle_command(std::string_view command, HostCall call, Responder responder) = 0;
@@ -57,5 +54,14 @@ public:
 };
 
 using HostServicePtr = std::unique_ptr<HostService>;
+
+// How a service comes to be: registered under its name before the application exists, and
+// called once while the application is built, in list order. That call is the service's setup:
+// the service takes what it reads from the handle into its constructor, so that no service
+// ever exists without it. A factory that fails stops the build with its error.
+struct ServiceFactory {
+    std::string name;
+    std::function<Result<HostServicePtr>(const AppHandle&)> create;
+};
 
 }

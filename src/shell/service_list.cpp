@@ -3,23 +3,49 @@
 #include <algorithm>
 
 namespace qvx {
+namespace {
+
+// Registering a name already present drops the earlier entry and appends the new one, for
+// services and their factories alike.
+template<typename Entry, typename Name>
+void replace_or_append(std::vector<Entry>& entries, Entry entry, Name name_of)
+{
+    std::string_view name = name_of(entry);
+    std::erase_if(entries, [&](const Entry& present) { return name_of(present) == name; });
+    entries.push_back(std::move(entry));
+}
+
+std::string_view service_name(const HostServicePtr& service)
+{
+    return service->name();
+}
+
+std::string_view factory_name(const ServiceFactory& factory)
+{
+    return factory.name;
+}
+
+}
 
 void ServiceList::register_service(HostServicePtr service)
 {
-    std::string_view name = service->name();
-    std::erase_if(m_entries, [&](const Entry& entry) { return entry.service->name() == name; });
-    m_entries.push_back({std::move(service), false});
+    replace_or_append(m_services, std::move(service), service_name);
 }
 
-Result<void> ServiceList::set_up_pending(AppHandle& app)
+Result<void> ServiceList::create_services(std::vector<ServiceFactory> factories, const AppHandle& app)
 {
-    for (Entry& entry : m_entries) {
-        if (entry.set_up)
-            continue;
-        entry.set_up = true;
-        Result<void> result = entry.service->setup(app);
-        if (!result)
-            return result;
+    std::vector<ServiceFactory> surviving;
+    for (ServiceFactory& factory : factories)
+        replace_or_append(surviving, std::move(factory), factory_name);
+    for (const ServiceFactory& factory : surviving) {
+        Result<HostServicePtr> created = factory.create(app);
+        if (!created)
+            return created.failure();
+        HostServicePtr service = std::move(created).value();
+        if (service->name() != factory.name)
+            return Error{"the service registered as \"" + factory.name + "\" calls itself \"" +
+                         std::string(service->name()) + "\""};
+        register_service(std::move(service));
     }
     return {};
 }
@@ -27,9 +53,9 @@ Result<void> ServiceList::set_up_pending(AppHandle& app)
 bool ServiceList::dispatch(std::string_view group, std::string_view command, HostCall call,
                            Responder responder, bool& handled)
 {
-    for (Entry& entry : m_entries) {
-        if (entry.service->name() == group) {
-            handled = entry.service->handle_command(command, std::move(call), std::move(responder));
+    for (HostServicePtr& service : m_services) {
+        if (service->name() == group) {
+            handled = service->handle_command(command, std::move(call), std::move(responder));
             return true;
         }
     }
@@ -38,15 +64,15 @@ bool ServiceList::dispatch(std::string_view group, std::string_view command, Hos
 
 void ServiceList::deliver(const AppEvent& event)
 {
-    for (Entry& entry : m_entries)
-        entry.service->on_event(event);
+    for (HostServicePtr& service : m_services)
+        service->on_event(event);
 }
 
 std::vector<std::string> ServiceList::names() const
 {
     std::vector<std::string> names;
-    for (const Entry& entry : m_entries)
-        names.emplace_back(entry.service->name());
+    for (const HostServicePtr& service : m_services)
+        names.emplace_back(service->name());
     return names;
 }
 

@@ -7,7 +7,6 @@
 #include <shared_mutex>
 #include <thread>
 
-#include "config/app_folders.h"
 #include "shell/command_arguments.h"
 #include "shell/task_runtime.h"
 #include "sql/connection_target.h"
@@ -18,13 +17,13 @@
 namespace qvx {
 
 struct SqlService::State {
-    State(MigrationLists migrations, SqlServiceOptions options)
-        : options(options), pending(std::move(migrations))
+    State(MigrationLists migrations, std::filesystem::path data_folder, SqlServiceOptions options)
+        : options(options), folder(std::move(data_folder)), pending(std::move(migrations))
     {
     }
 
     const SqlServiceOptions options;
-    std::filesystem::path folder;
+    const std::filesystem::path folder;
 
     // Pending migration lists. Every load takes this lock after connecting and keeps it while
     // its text's migration runs, so that no load gets ahead of a migration under way.
@@ -285,29 +284,18 @@ void SqlService::State::stop_reaper()
         reaper.join();
 }
 
-SqlService::SqlService(MigrationLists migrations, SqlServiceOptions options)
-    : m_state(std::make_shared<State>(std::move(migrations), options))
+SqlService::SqlService(MigrationLists migrations, std::filesystem::path data_folder, TaskRuntime& runtime,
+                       SqlServiceOptions options)
+    : m_state(std::make_shared<State>(std::move(migrations), std::move(data_folder), options))
+    , m_runtime(runtime)
 {
     configure_sqlite_once();
+    m_state->reaper = std::thread([state = m_state.get()] { state->reap_until_stopped(); });
 }
 
 SqlService::~SqlService()
 {
     m_state->stop_reaper();
-}
-
-Result<void> SqlService::setup(AppHandle& app)
-{
-    attach(app.folders.app_data, app.runtime);
-    return {};
-}
-
-void SqlService::attach(std::filesystem::path data_folder, TaskRuntime& runtime)
-{
-    m_state->folder = std::move(data_folder);
-    m_runtime = &runtime;
-    if (!m_state->reaper.joinable())
-        m_state->reaper = std::thread([state = m_state.get()] { state->reap_until_stopped(); });
 }
 
 namespace {
@@ -330,10 +318,6 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
 {
     if (command != "load" && command != "execute" && command != "select" && command != "close")
         return false;
-    if (!m_runtime) {
-        responder.reject("the SQL service has not been set up");
-        return true;
-    }
 
     Json* json = std::get_if<Json>(&call.arguments);
     Json arguments = json && json->is_object() ? std::move(*json) : Json::object();
@@ -351,7 +335,7 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
             }
             db = text.value();
         }
-        m_runtime->post([state, db = std::move(db), responder] { state->close(db, responder); });
+        m_runtime.post([state, db = std::move(db), responder] { state->close(db, responder); });
         return true;
     }
 
@@ -362,7 +346,7 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
     }
 
     if (command == "load") {
-        m_runtime->post([state, db = std::move(db).value(), responder] { state->load(db, responder); });
+        m_runtime.post([state, db = std::move(db).value(), responder] { state->load(db, responder); });
         return true;
     }
 
@@ -378,14 +362,14 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
     }
 
     if (command == "execute") {
-        m_runtime->post([state, db = std::move(db).value(), query = std::move(query).value(),
+        m_runtime.post([state, db = std::move(db).value(), query = std::move(query).value(),
                          values = std::move(values).value(), responder] {
             state->execute(db, query, values, responder);
         });
         return true;
     }
 
-    m_runtime->post([state, db = std::move(db).value(), query = std::move(query).value(),
+    m_runtime.post([state, db = std::move(db).value(), query = std::move(query).value(),
                      values = std::move(values).value(), responder] {
         state->select(db, query, values, responder);
     });

@@ -24,17 +24,15 @@ struct SqlServiceOptions {
 // database's own bookkeeping refuses it.
 class SqlService final : public HostService {
 public:
-    explicit SqlService(MigrationLists migrations, SqlServiceOptions options = {});
+    // Databases live in `data_folder` (the application's data folder) and commands run on
+    // `runtime`, which must outlive the service's commands. No database is opened here.
+    SqlService(MigrationLists migrations, std::filesystem::path data_folder, TaskRuntime& runtime,
+               SqlServiceOptions options = {});
     ~SqlService() override;
+    SqlService(const SqlService&) = delete;
+    SqlService& operator=(const SqlService&) = delete;
 
     std::string_view name() const override { return "sql"; }
-
-    // Takes the application's data folder and runtime; no database is opened here.
-    Result<void> setup(AppHandle& app) override;
-
-    // What setup does, for a caller that has no application: databases live in `data_folder`
-    // and commands run on `runtime`, which must outlive the service's commands.
-    void attach(std::filesystem::path data_folder, TaskRuntime& runtime);
 
     bool handle_command(std::string_view command, HostCall call, Responder responder) override;
 
@@ -48,7 +46,7 @@ public:
 
 private:
     std::shared_ptr<State> m_state;
-    TaskRuntime* m_runtime = nullptr;
+    TaskRuntime& m_runtime;
 };
 
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/application.h"
+#include "app/host_services.h"
 #include "bridge/endpoints.h"
 #include "bridge/throttled_notice.h"
 #include "fake_platform.h"
@@ -20,33 +21,32 @@ AppContext repository_context()
         .value();
 }
 
-// Answers "read_file" from a task that first waits a while and then reads
-// the application's folders through the handle, as a file task does.
+// Answers "read_file" from a task that first waits a while and then reads the application's
+// folders, as a file task does.
 class SlowService final : public HostService {
 public:
-    explicit SlowService(std::shared_ptr<std::string> seen) : m_seen(std::move(seen)) {}
-    std::string_view name() const override { return "fs"; }
-    Result<void> setup(AppHandle& app) override
+    SlowService(const AppHandle& app, std::shared_ptr<std::string> seen)
+        : m_folders(app.folders), m_runtime(app.runtime), m_seen(std::move(seen))
     {
-        m_app = &app;
-        return {};
     }
+    std::string_view name() const override { return "fs"; }
     bool handle_command(std::string_view command, HostCall, Responder responder) override
     {
         if (command != "read_file")
             return false;
-        AppHandle* app = m_app;
+        const AppFolders& folders = m_folders;
         std::shared_ptr<std::string> seen = m_seen;
-        app->runtime.post([app, seen, responder] {
+        m_runtime.post([&folders, seen, responder] {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            *seen = app->folders.app_data.string();
+            *seen = folders.app_data.string();
             responder.resolve(nullptr);
         });
         return true;
     }
 
 private:
-    AppHandle* m_app = nullptr;
+    const AppFolders& m_folders;
+    TaskRuntime& m_runtime;
     std::shared_ptr<std::string> m_seen;
 };
 
@@ -81,8 +81,10 @@ protected:
     {
         auto platform = std::make_unique<testing::FakePlatform>(m_root.path(), m_requests);
         m_platform = platform.get();
-        std::vector<HostServicePtr> services;
-        services.push_back(std::make_unique<SlowService>(m_seen));
+        std::vector<ServiceFactory> services;
+        services.push_back({"fs", [seen = m_seen](const AppHandle& app) {
+                                return Result<HostServicePtr>(std::make_unique<SlowService>(app, seen));
+                            }});
         Result<std::unique_ptr<Application>> created =
             Application::create({std::move(platform), repository_context(), std::move(services), {}});
         ASSERT_TRUE(created.ok()) << created.error();
@@ -168,6 +170,80 @@ TEST_F(ApplicationRun, FinishesQueuedTasksBeforeTheirHandleIsDestroyed)
     EXPECT_EQ(*m_seen, expected.string());
     EXPECT_EQ(m_requests->answered, 1);
     EXPECT_EQ(m_requests->live, 0);
+}
+
+// A service that answers nothing, under any name.
+class NamedService final : public HostService {
+public:
+    explicit NamedService(std::string name) : m_name(std::move(name)) {}
+    std::string_view name() const override { return m_name; }
+    bool handle_command(std::string_view, HostCall, Responder) override { return false; }
+
+private:
+    std::string m_name;
+};
+
+// A factory that writes down each call of it as "setup <tag>" and fails when given a failure.
+ServiceFactory logged_factory(const std::string& name, const std::string& tag, std::shared_ptr<std::vector<std::string>> log,
+                              std::optional<std::string> failure = std::nullopt)
+{
+    return {name, [name, tag, log, failure](const AppHandle&) -> Result<HostServicePtr> {
+                log->push_back("setup " + tag);
+                if (failure)
+                    return Error{*failure};
+                return HostServicePtr(std::make_unique<NamedService>(name));
+            }};
+}
+
+class ApplicationBuild : public ::testing::Test {
+protected:
+    testing::TempFolder m_root;
+    std::shared_ptr<std::vector<std::string>> m_log = std::make_shared<std::vector<std::string>>();
+
+    Result<std::unique_ptr<Application>> create(std::vector<ServiceFactory> services)
+    {
+        auto platform = std::make_unique<testing::FakePlatform>(m_root.path(),
+                                                                std::make_shared<testing::FakePlatform::Requests>());
+        return Application::create({std::move(platform), repository_context(), std::move(services), {}});
+    }
+};
+
+TEST_F(ApplicationBuild, ListsTheHostsServicesBeforeTheBuiltInGroups)
+{
+    Result<std::unique_ptr<Application>> created = create(host_service_factories());
+    ASSERT_TRUE(created.ok()) << created.error();
+    std::vector<std::string> expected{"sql", "fs", "dialog"};
+    for (const std::string& group : builtin_command_groups())
+        expected.push_back(group);
+    EXPECT_EQ(created.value()->services().names(), expected);
+}
+
+TEST_F(ApplicationBuild, ABuiltInGroupReplacesAServiceOfItsNameBeforeItIsSetUp)
+{
+    std::vector<ServiceFactory> services;
+    services.push_back(logged_factory("path", "path", m_log));
+    services.push_back(logged_factory("sql", "first sql", m_log));
+    services.push_back(logged_factory("fs", "fs", m_log));
+    services.push_back(logged_factory("sql", "sql", m_log));
+    Result<std::unique_ptr<Application>> created = create(std::move(services));
+    ASSERT_TRUE(created.ok()) << created.error();
+    EXPECT_EQ(*m_log, (std::vector<std::string>{"setup fs", "setup sql"}));
+    std::vector<std::string> names = created.value()->services().names();
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"fs", "sql", "path"}));
+    EXPECT_EQ(names.size(), 2 + builtin_command_groups().size());
+}
+
+TEST_F(ApplicationBuild, StopsAtTheFirstSetupThatFailsWithItsError)
+{
+    std::vector<ServiceFactory> services;
+    services.push_back(logged_factory("sql", "sql", m_log));
+    services.push_back(logged_factory("fs", "fs", m_log, "no folder for the files"));
+    services.push_back(logged_factory("dialog", "dialog", m_log));
+    Result<std::unique_ptr<Application>> created = create(std::move(services));
+    ASSERT_FALSE(created.ok());
+    EXPECT_EQ(created.error(), "no folder for the files");
+    EXPECT_EQ(*m_log, (std::vector<std::string>{"setup sql", "setup fs"}));
 }
 
 TEST(SchemeReply, FinishesOnceWithTheAnswerOrWithAbandonWhenDropped)

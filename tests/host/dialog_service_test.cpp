@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_context.h"
-#include "config/app_folders.h"
 #include "dialog/dialog_arguments.h"
 #include "dialog/dialog_service.h"
-#include "shell/task_runtime.h"
 #include "test_support.h"
 
 namespace qvx {
@@ -147,17 +145,12 @@ AppContext context_from_repository()
 class DialogServiceTest : public ::testing::Test {
 protected:
     AppContext m_context = context_from_repository();
-    AppFolders m_folders = AppFolders::from_known_folders("/r", "/l", "/h", "QVX");
-    TaskRuntime m_runtime{1};
     RecordingDialogs m_dialogs;
-    AppHandle m_handle{m_context.config, m_context.permissions, m_folders, m_runtime, m_dialogs};
     std::shared_ptr<RuntimeAllowedPaths> m_allowed = std::make_shared<RuntimeAllowedPaths>();
-    DialogService m_service{m_allowed};
+    DialogService m_service{m_allowed, m_dialogs, m_context.config.product_name};
     std::vector<Answer> m_answers;
     // What the picked-path list held when each answer went out.
     std::vector<std::vector<std::filesystem::path>> m_allowed_at_answer;
-
-    void SetUp() override { ASSERT_TRUE(m_service.setup(m_handle).ok()); }
 
     void call(const std::string& command, Json arguments)
     {

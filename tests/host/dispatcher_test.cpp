@@ -17,11 +17,6 @@ public:
     {
     }
     std::string_view name() const override { return m_name; }
-    Result<void> setup(AppHandle&) override
-    {
-        m_log.push_back("setup " + m_name);
-        return {};
-    }
     bool handle_command(std::string_view command, HostCall call, Responder responder) override
     {
         m_log.push_back(m_name + " " + std::string(command));
@@ -136,7 +131,80 @@ TEST_F(Dispatch, DropsACallWithAWrongKeyUnansweredAndQuietly)
     EXPECT_EQ(printed.find("right-key"), std::string::npos);
 }
 
-TEST(ServiceList, ReplacesByNameAndAppendsAtTheEnd)
+// A factory of a RecordingService named `name` that writes down each call of it as
+// "setup <tag>", or fails with `failure` when one is given.
+ServiceFactory recording_factory(const std::string& name, std::vector<std::string>& log, const std::string& tag,
+                                 std::optional<std::string> failure = std::nullopt)
+{
+    return {name, [name, &log, tag, failure](const AppHandle&) -> Result<HostServicePtr> {
+                log.push_back("setup " + tag);
+                if (failure)
+                    return Error{*failure};
+                return HostServicePtr(std::make_unique<RecordingService>(name, log));
+            }};
+}
+
+// An application handle over the repository's settings, for calling factories.
+class ServiceFactories : public ::testing::Test {
+protected:
+    struct NoDialogs final : DialogLayer {
+        void show_file_dialog(FileDialogRequest, std::function<void(std::optional<std::vector<std::string>>)>) override {}
+        void show_message(MessageDialogRequest, std::function<void(std::string)>) override {}
+    };
+
+    AppContext m_context = build_app_context({}, {testing::source_file("config/product.json"),
+                                                  testing::source_file("config/permissions.json"), {}})
+                               .value();
+    AppFolders m_folders;
+    TaskRuntime m_runtime{1};
+    NoDialogs m_dialogs;
+    AppHandle m_handle{m_context.config, m_context.permissions, m_folders, m_runtime, m_dialogs};
+    std::vector<std::string> m_log;
+    ServiceList m_services;
+};
+
+TEST_F(ServiceFactories, ReplacesByNameAndAppendsAtTheEnd)
+{
+    std::vector<ServiceFactory> factories;
+    factories.push_back(recording_factory("sql", m_log, "first sql"));
+    factories.push_back(recording_factory("fs", m_log, "fs"));
+    factories.push_back(recording_factory("dialog", m_log, "dialog"));
+    factories.push_back(recording_factory("sql", m_log, "sql"));
+    ASSERT_TRUE(m_services.create_services(std::move(factories), m_handle).ok());
+    EXPECT_EQ(m_services.names(), (std::vector<std::string>{"fs", "dialog", "sql"}));
+
+    // The dropped factory was never called, so no service of it saw the exit event either.
+    m_services.deliver({AppEventKind::Exit, {}});
+    EXPECT_EQ(m_log, (std::vector<std::string>{"setup fs", "setup dialog", "setup sql", "exit fs",
+                                               "exit dialog", "exit sql"}));
+}
+
+TEST_F(ServiceFactories, StopAtTheFirstFailureAndCallNoneAfterIt)
+{
+    std::vector<ServiceFactory> factories;
+    factories.push_back(recording_factory("sql", m_log, "sql"));
+    factories.push_back(recording_factory("fs", m_log, "fs", "the folder is gone"));
+    factories.push_back(recording_factory("dialog", m_log, "dialog", "not this one"));
+    Result<void> created = m_services.create_services(std::move(factories), m_handle);
+    ASSERT_FALSE(created.ok());
+    EXPECT_EQ(created.error(), "the folder is gone");
+    EXPECT_EQ(m_log, (std::vector<std::string>{"setup sql", "setup fs"}));
+}
+
+TEST_F(ServiceFactories, RefuseAServiceNamedOtherwiseThanItsFactory)
+{
+    // Calls would go to the group the service answers by, which the replacement rule never saw.
+    std::vector<ServiceFactory> factories;
+    factories.push_back({"fs", [this](const AppHandle&) {
+                             return Result<HostServicePtr>(std::make_unique<RecordingService>("sql", m_log));
+                         }});
+    Result<void> created = m_services.create_services(std::move(factories), m_handle);
+    ASSERT_FALSE(created.ok());
+    EXPECT_EQ(created.error(), "the service registered as \"fs\" calls itself \"sql\"");
+    EXPECT_TRUE(m_services.names().empty());
+}
+
+TEST(ServiceList, ReplacesAServiceByNameWithoutCallingItsHooks)
 {
     std::vector<std::string> log;
     ServiceList services;
@@ -145,21 +213,8 @@ TEST(ServiceList, ReplacesByNameAndAppendsAtTheEnd)
     services.register_service(std::make_unique<RecordingService>("dialog", log));
     services.register_service(std::make_unique<RecordingService>("sql", log));
     EXPECT_EQ(services.names(), (std::vector<std::string>{"fs", "dialog", "sql"}));
-
-    AppContext context = build_app_context({}, {testing::source_file("config/product.json"),
-                                                 testing::source_file("config/permissions.json"), {}})
-                             .value();
-    AppFolders folders;
-    TaskRuntime runtime(1);
-    struct NoDialogs final : DialogLayer {
-        void show_file_dialog(FileDialogRequest, std::function<void(std::optional<std::vector<std::string>>)>) override {}
-        void show_message(MessageDialogRequest, std::function<void(std::string)>) override {}
-    } dialogs;
-    AppHandle handle{context.config, context.permissions, folders, runtime, dialogs};
-    ASSERT_TRUE(services.set_up_pending(handle).ok());
     services.deliver({AppEventKind::Exit, {}});
-    EXPECT_EQ(log, (std::vector<std::string>{"setup fs", "setup dialog", "setup sql", "exit fs",
-                                             "exit dialog", "exit sql"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"exit fs", "exit dialog", "exit sql"}));
 }
 
 TEST(CommandEndpoint, ReadsACallAndWritesItsAnswer)
@@ -200,7 +255,6 @@ class TextService final : public HostService {
 public:
     explicit TextService(std::string text) : m_text(std::move(text)) {}
     std::string_view name() const override { return "sql"; }
-    Result<void> setup(AppHandle&) override { return {}; }
     bool handle_command(std::string_view, HostCall, Responder responder) override
     {
         responder.resolve_json_text(m_text);
@@ -237,7 +291,6 @@ TEST(CommandEndpoint, SendsReadyJsonTextUnchanged)
 class EchoService final : public HostService {
 public:
     std::string_view name() const override { return "sql"; }
-    Result<void> setup(AppHandle&) override { return {}; }
     bool handle_command(std::string_view, HostCall call, Responder responder) override
     {
         responder.resolve(call.json_arguments());

@@ -9,26 +9,12 @@
 #include "app/app_context.h"
 #include "config/app_folders.h"
 #include "fs/file_service.h"
-#include "platform/dialog_layer.h"
 #include "service_call.h"
 #include "shell/task_runtime.h"
 #include "test_support.h"
 
 namespace qvx {
 namespace {
-
-// No dialog is shown by the file service; this one fails the test if asked.
-class NoDialogs final : public DialogLayer {
-public:
-    void show_file_dialog(FileDialogRequest, std::function<void(std::optional<std::vector<std::string>>)>) override
-    {
-        ADD_FAILURE() << "the file service showed a dialog";
-    }
-    void show_message(MessageDialogRequest, std::function<void(std::string)>) override
-    {
-        ADD_FAILURE() << "the file service showed a message";
-    }
-};
 
 AppContext repository_context()
 {
@@ -49,17 +35,14 @@ protected:
     AppContext m_context = repository_context();
     AppFolders m_folders = AppFolders::from_known_folders(m_root / "data", m_root / "state", m_root / "home", "QVX");
     TaskRuntime m_runtime{2};
-    NoDialogs m_dialogs;
-    AppHandle m_handle{m_context.config, m_context.permissions, m_folders, m_runtime, m_dialogs};
     std::shared_ptr<RuntimeAllowedPaths> m_allowed = std::make_shared<RuntimeAllowedPaths>();
-    FileService m_service{m_allowed};
+    FileService m_service{m_allowed, m_folders, m_context.permissions.global_scope("fs"), m_runtime};
 
     void SetUp() override
     {
         std::filesystem::create_directories(m_folders.app_data);
         std::filesystem::create_directories(m_folders.app_local_data);
         std::filesystem::create_directories(m_folders.home);
-        ASSERT_TRUE(m_service.setup(m_handle).ok());
     }
 
     HostCall call_of(const std::string& command)

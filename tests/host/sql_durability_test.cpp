@@ -17,8 +17,7 @@ using testing::SqlHarness;
 [[noreturn]] void insert_and_report(const std::filesystem::path& folder, int report)
 {
     TaskRuntime runtime(4);
-    SqlService service(declare_migrations());
-    service.attach(folder, runtime);
+    SqlService service(declare_migrations(), folder, runtime);
     // No test runs in the child to fail: it waits as long as the answer takes.
     auto call = [&](const std::string& command, Json arguments) {
         return testing::send_to_service(service, command, testing::sql_call(command, std::move(arguments))).get();

@@ -36,7 +36,7 @@ TEST(SqlFileModes, TheCreatedDataFolderAndDatabaseFilesAreTheUsersAlone)
 
     EXPECT_EQ(permission_bits(sql.folder()), 0700u);
     std::filesystem::path database = sql.database_file();
-    for (const std::string& suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::path file = database.string() + suffix;
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         EXPECT_EQ(permission_bits(file), 0600u) << file;

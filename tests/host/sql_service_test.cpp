@@ -1,4 +1,5 @@
 #include "app/app_context.h"
+#include "app/host_services.h"
 #include "config/app_folders.h"
 #include "platform/dialog_layer.h"
 #include "sql_test_support.h"
@@ -161,8 +162,13 @@ TEST(SqlService, SetupTakesTheApplicationsDataFolderAndExitClosesEveryPool)
     NoDialogs dialogs;
     AppHandle app{context.config, context.permissions, folders, runtime, dialogs};
 
-    SqlService service(declare_migrations());
-    ASSERT_TRUE(service.setup(app).ok());
+    // The service as the run routine registers it: made by its factory, with the handle.
+    std::vector<ServiceFactory> factories = host_service_factories();
+    ASSERT_EQ(factories.front().name, "sql");
+    Result<HostServicePtr> created = factories.front().create(app);
+    ASSERT_TRUE(created.ok()) << created.error();
+    HostService& service = *created.value();
+    ASSERT_EQ(service.name(), "sql");
 
     auto call = [&](const std::string& command, Json arguments) {
         return testing::send_to_service(service, command, testing::sql_call(command, std::move(arguments)));

@@ -54,9 +54,9 @@ class SqlHarness {
 public:
     explicit SqlHarness(MigrationLists migrations = declare_migrations(), SqlServiceOptions options = {},
                         unsigned workers = 24)
-        : m_runtime(workers), m_service(std::make_unique<SqlService>(std::move(migrations), options))
+        : m_runtime(workers),
+          m_service(std::make_unique<SqlService>(std::move(migrations), folder(), m_runtime, options))
     {
-        m_service->attach(folder(), m_runtime);
     }
 
     ~SqlHarness()
