@@ -68,12 +68,15 @@ test("a batch gets a teacher from the staff register, is listed by start time an
     await openTimetable(app);
     await waitForRows(app, (rows) => rows.length === 1 && rows[0][0] === "No batches scheduled yet.", "empty timetable");
 
-    // Only the member whose role qualifies is offered, after the empty entry.
-    const teacher = await (await form(app)).findElement(By.name("teacher"));
-    assert.equal(await teacher.getTagName(), "select");
-    const teacherOptions = await app.driver.executeScript(
-      "return [...arguments[0].options].map((option) => option.textContent)",
-      teacher,
+    // Only the member whose role qualifies is offered, after the empty entry. The field turns
+    // from a text field into a select when the staff list arrives, which may be after the
+    // timetable's rows: it is read in one script once it is a select.
+    const teacherOptions = await app.driver.wait(
+      async () =>
+        app.driver.executeScript(`const field = document.querySelector(".batch-timetable form [name=teacher]");
+          return field && field.tagName === "SELECT" ? [...field.options].map((option) => option.textContent) : null;`),
+      10000,
+      "the teacher field never became a select",
     );
     assert.deepEqual(teacherOptions, ["-- Assign Faculty --", "Anil Rao"]);
     const startValues = await app.driver.executeScript(
