@@ -10,14 +10,16 @@
 namespace qvx {
 namespace {
 
-SchemeResponse answer_response(const Answer& answer)
+// Takes the answer's bytes rather than copying them: a copy of a large answer costs as much as
+// handing it to the page.
+SchemeResponse answer_response(Answer answer)
 {
     SchemeResponse response;
     response.status = answer.ok ? 200 : 500;
     response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kPageOrigin));
-    if (const Bytes* bytes = std::get_if<Bytes>(&answer.value)) {
+    if (Bytes* bytes = std::get_if<Bytes>(&answer.value)) {
         response.content_type = "application/octet-stream";
-        response.body = *bytes;
+        response.body = std::move(*bytes);
     } else if (const JsonText* json_text = std::get_if<JsonText>(&answer.value)) {
         // Written by the service itself; it goes out as it is.
         response.content_type = "application/json";
@@ -168,7 +170,7 @@ std::optional<ReadCall> read_command_body(UnreadCall unread)
         call.arguments = std::move(arguments).value();
     }
 
-    Responder responder([reply = std::move(unread.reply)](Answer answer) { reply(answer_response(answer)); });
+    Responder responder([reply = std::move(unread.reply)](Answer answer) { reply(answer_response(std::move(answer))); });
     return ReadCall{std::move(call), std::move(unread.invoke_key), std::move(responder)};
 }
 
