@@ -72,6 +72,16 @@ Result<UniqueFd> make_sealed_memfd(const void* data, std::size_t size)
     return fd;
 }
 
+void prefer_huge_pages(void* data, std::size_t size)
+{
+    constexpr std::uintptr_t huge_page = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + huge_page - 1) & ~(huge_page - 1);
+    const std::uintptr_t last = (begin + size) & ~(huge_page - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 Result<void> check_sealed_memfd(int fd, std::uint64_t declared_size)
 {
     int seals = ::fcntl(fd, F_GET_SEALS);
