@@ -223,6 +223,7 @@ async function measure() {
   })();
   const batch = clockTick >= 0.1 ? 10 : 1;
   async function sequential(count) {
+    const start = now();
     const times = [];
     for (let i = 0; i < count; i += batch) {
       const t = now();
@@ -232,8 +233,9 @@ async function measure() {
       }
       times.push((now() - t) / batch);
     }
+    const mean = (now() - start) / count;
     times.sort((a, b) => a - b);
-    return { median: percentile(times, 0.5), p99: percentile(times, 0.99) };
+    return { mean, median: percentile(times, 0.5), p99: percentile(times, 0.99) };
   }
   async function concurrent(count) {
     const t = now();
@@ -519,6 +521,7 @@ struct Row {
 };
 
 constexpr Row kRows[] = {
+    {"sequential small call, mean", "/sequential/mean", "ms"},
     {"sequential small call, median", "/sequential/median", "ms"},
     {"sequential small call, 99th pct", "/sequential/p99", "ms"},
     {"1,000 concurrent small calls", "/concurrent", "ms"},
@@ -557,7 +560,8 @@ int measure_and_print(const char* self, const std::filesystem::path& root)
     }
 
     const nlohmann::json& first = reports.front();
-    std::printf("median of %zu passes after a warm-up; page clock step %.3f ms, small calls timed %d at a time\n\n",
+    std::printf("median of %zu passes after a warm-up; page clock step %.3f ms, so the small calls' median and 99th\n"
+                "percentile are of batches of %d calls (the mean is of all 1,000)\n\n",
                 first["passes"].size(), first["clockTick"].get<double>(), first["batch"].get<int>());
     std::printf("%-34s", "");
     for (const Configuration& configuration : kConfigurations)
@@ -577,17 +581,18 @@ int measure_and_print(const char* self, const std::filesystem::path& root)
     double to_page_ratio = to_page / figure(FullFetch, "/toPage32");
     double to_host = figure(FullExtension, "/toHost32");
     double concurrent_ratio = figure(FullExtension, "/concurrent") / figure(BareFetch, "/concurrent");
-    double fetch_cost = figure(FullFetch, "/sequential/median") / figure(BareFetch, "/sequential/median");
-    double extension_cost = figure(FullExtension, "/sequential/median") / figure(BareExtension, "/sequential/median");
+    // Of the means: the medians and percentiles are of batches timed with the page's coarse clock.
+    double fetch_cost = figure(FullFetch, "/sequential/mean") / figure(BareFetch, "/sequential/mean");
+    double extension_cost = figure(FullExtension, "/sequential/mean") / figure(BareExtension, "/sequential/mean");
     std::printf("targets:\n");
     print_target("host -> page, 32 MiB, full path over the extension", to_page, "MB/s", ">= 500", to_page >= 500);
     print_target("  the same against the full path over fetch", to_page_ratio, "x", ">= 4", to_page_ratio >= 4);
     print_target("page -> host, 32 MiB, full path over the extension", to_host, "MB/s", ">= 1000", to_host >= 1000);
     print_target("1,000 concurrent, full path over the extension / bare fetch", concurrent_ratio, "x", "<= 0.5",
                  concurrent_ratio <= 0.5);
-    print_target("small call median, full fetch / bare fetch", fetch_cost, "x", "1.02 - 1.12",
+    print_target("small call mean, full fetch / bare fetch", fetch_cost, "x", "1.02 - 1.12",
                  fetch_cost >= 1.02 && fetch_cost <= 1.12);
-    std::printf("  %-58s %9.2f x\n", "small call median, full extension / bare extension (no target)", extension_cost);
+    std::printf("  %-58s %9.2f x\n", "small call mean, full extension / bare extension (no target)", extension_cost);
     return 0;
 }
 
