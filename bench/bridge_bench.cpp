@@ -1,13 +1,18 @@
-// Measures host calls in the real web view: the full path (bridge script, command endpoint,
-// invoke key, origin and permission checks, dispatch to a service) side by side with a bare
-// echo that the platform layer answers alone, over the same kind of custom-scheme request.
-// Also measures launch to the page's load event, and the host's resident memory under a flood
-// of calls with a wrong invoke key (which content of another origin can send).
+// Measures host calls in the real web view, over both ways a call can travel (the web-process
+// extension's user messages, and fetch to the command endpoint) and with both kinds of answerer:
+// the full path (bridge script, invoke key, origin and permission checks, dispatch to a service)
+// and a bare echo, where the same platform layer, bridge script and transport hand each call to
+// a handler that answers at once. The page, its script and the calls are the same in all four;
+// only the transport and what answers differ. Then the host's resident memory under a flood of
+// calls with a wrong invoke key (which content of another origin can send).
 //
-//   bridge_bench            runs everything and prints the figures
+//   bridge_bench            the four configurations side by side, then the flood
 //   bridge_bench flood      only the wrong-key flood
+//   bridge_bench launch     only launch to the page's load event, on the real page
 //
-// Without DISPLAY it starts a private Xvfb server. Every run uses fresh, empty folders.
+// Each configuration runs as a child process of its own with fresh, empty folders, and reports
+// its figures as one JSON line on its standard output. Without DISPLAY a private Xvfb server is
+// started.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -28,15 +33,37 @@
 
 #include "app/application.h"
 #include "app/host_services.h"
+#include "base/text_encoding.h"
 #include "bridge/endpoints.h"
 #include "platform/gtk/gtk_platform.h"
-
-#include <webkit2/webkit2.h>
 
 namespace {
 
 using namespace qvx;
 using Clock = std::chrono::steady_clock;
+
+// One way of running the bench host.
+struct Configuration {
+    const char* mode;    // the child's mode argument
+    const char* title;   // its column in the table
+    bool full;           // the real application answers, rather than the bare echo
+    bool extension;      // calls travel through the web-process extension, rather than fetch
+};
+
+constexpr Configuration kConfigurations[] = {
+    {"full-extension", "full/ext", true, true},
+    {"full-fetch", "full/fetch", true, false},
+    {"bare-extension", "bare/ext", false, true},
+    {"bare-fetch", "bare/fetch", false, false},
+};
+
+const Configuration* configuration_named(const std::string& mode)
+{
+    for (const Configuration& configuration : kConfigurations)
+        if (mode == configuration.mode)
+            return &configuration;
+    return nullptr;
+}
 
 // The resident memory of this process, in KiB.
 long resident_kib()
@@ -51,11 +78,49 @@ long resident_kib()
     return pages_resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// An answer shaped like the SQL service's to a select: a JSON array of row objects, about
+// `bytes` long. Made once per process; every call is answered with a copy, as a select
+// writes its text anew.
+const std::string& select_shaped_rows()
+{
+    static const std::string text = [] {
+        constexpr std::size_t bytes = 20'000'000;
+        std::string rows = "[";
+        for (int id = 1; rows.size() < bytes; ++id) {
+            if (id > 1)
+                rows += ',';
+            rows += "{\"id\":" + std::to_string(id) + ",\"fullName\":\"Student " + std::to_string(100000 + id) +
+                    "\",\"phone\":\"98" + std::to_string(10000000 + id * 7 % 9999999) +
+                    "\",\"course\":\"Diploma in Computer Applications\",\"batch\":\"B-" + std::to_string(id % 40) +
+                    "\",\"fee\":" + std::to_string(12000 + id % 5000) + ",\"paid\":" + std::to_string(id % 12000) +
+                    ",\"joinedOn\":\"2026-0" + std::to_string(1 + id % 9) + "-1" + std::to_string(id % 10) +
+                    "\",\"photo\":null,\"notes\":\"walk-in enquiry, prefers the evening batch\"}";
+        }
+        rows += "]";
+        return rows;
+    }();
+    return text;
+}
+
+// How the call reached the host. A fetch carries the headers the web engine adds to every
+// request it sends; a call through the extension carries only the page's own.
+std::string transport_of(const std::map<std::string, std::string>& headers)
+{
+    for (const char* engine_header : {"accept", "user-agent", "referer"})
+        if (headers.contains(engine_header))
+            return "fetch";
+    return "extension";
+}
+
+void report_and_exit(const std::string& line)
+{
+    std::cout << line << std::endl;
+    std::_Exit(0);
+}
+
 // The service the measuring page calls through the full dispatch path.
 class BenchService final : public HostService {
 public:
-    explicit BenchService(GtkPlatform*& layer) : m_layer(layer) {}
-
     std::string_view name() const override { return "bench"; }
     bool handle_command(std::string_view command, HostCall call, Responder responder) override
     {
@@ -66,134 +131,154 @@ public:
         } else if (command == "sink") {
             const Bytes* bytes = std::get_if<Bytes>(&call.arguments);
             responder.resolve(bytes ? bytes->size() : 0);
-        } else if (command == "script_bytes") {
-            // The answer handed over as one script call with a base64 text, for comparison.
-            std::size_t size = call.json_arguments().value("size", 0u);
-            GtkPlatform* layer = m_layer;
-            layer->run_on_main([layer, size, responder] {
-                Bytes bytes(size, 0x5A);
-                gchar* text = g_base64_encode(bytes.data(), bytes.size());
-                GVariantBuilder builder;
-                g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
-                g_variant_builder_add(&builder, "{sv}", "data", g_variant_new_take_string(text));
-                webkit_web_view_call_async_javascript_function(
-                    layer->web_view("main"), "window.__benchDeliver(data); return 1;", -1,
-                    g_variant_builder_end(&builder), nullptr, nullptr, nullptr, nullptr, nullptr);
-                responder.resolve(nullptr);
-            });
+        } else if (command == "rows") {
+            responder.resolve_json_text(select_shaped_rows());
+        } else if (command == "transport") {
+            responder.resolve(transport_of(call.headers));
         } else if (command == "rss") {
             responder.resolve(resident_kib());
-        } else if (command == "loaded" || command == "report") {
-            std::cout << (command == "loaded" ? std::string("loaded") : call.json_arguments().dump()) << std::endl;
-            std::_Exit(0);
+        } else if (command == "loaded") {
+            report_and_exit("loaded");
+        } else if (command == "report") {
+            report_and_exit(call.json_arguments().dump());
         } else {
             return false;
         }
         return true;
     }
-
-private:
-    GtkPlatform*& m_layer;
 };
 
-// The bare echo: answered by the platform layer's scheme handler, with no bridge in between.
-void answer_bare(SchemeRequest request, SchemeReply reply)
+SchemeResponse bare_response(const char* content_type, Bytes body)
 {
     SchemeResponse response;
+    response.content_type = content_type;
     response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kPageOrigin));
-    std::size_t query = request.uri.find("size=");
-    if (query != std::string::npos) {
-        response.content_type = "application/octet-stream";
-        response.body.assign(std::stoul(request.uri.substr(query + 5)), 0x5A);
-    } else if (request.headers["content-type"] == "application/octet-stream") {
-        response.content_type = "application/json";
-        std::string text = std::to_string(request.body.size());
-        response.body.assign(text.begin(), text.end());
-    } else {
-        response.content_type = "application/json";
-        response.body = std::move(request.body);
-    }
-    reply(std::move(response));
+    response.body = std::move(body);
+    return response;
 }
+
+Bytes bytes_of(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+// The bare echo of the command endpoint: answers the bench's commands at once, on the thread
+// the request arrives on, with no key, origin or permission check and no dispatch.
+void answer_bare(SchemeRequest request, SchemeReply reply)
+{
+    std::string key = percent_decode(std::string_view(request.uri).substr(kCommandEndpoint.size()));
+    std::string command = key.substr(key.rfind('|') + 1);
+    Bytes body = std::move(request.body);
+    if (request.read_body) {
+        Result<Bytes> read = request.read_body();
+        body = read ? std::move(read).value() : Bytes();
+    }
+    auto json_body = [&body] { return nlohmann::json::parse(body.begin(), body.end(), nullptr, false); };
+
+    if (command == "echo")
+        reply(bare_response("application/json", std::move(body)));
+    else if (command == "bytes")
+        reply(bare_response("application/octet-stream", Bytes(json_body().value("size", 0u), 0x5A)));
+    else if (command == "sink")
+        reply(bare_response("application/json", bytes_of(std::to_string(body.size()))));
+    else if (command == "rows")
+        reply(bare_response("application/json", bytes_of(select_shaped_rows())));
+    else if (command == "transport")
+        reply(bare_response("application/json", bytes_of(nlohmann::json(transport_of(request.headers)).dump())));
+    else if (command == "report")
+        report_and_exit(std::string(body.begin(), body.end()));
+    else
+        reply(bare_response("application/json", bytes_of("\"no such command\"")));
+}
+
+// The page every configuration loads: nothing of its own, so that only the calls run in it.
+constexpr const char* kBenchPage = "<!doctype html><meta charset=\"utf-8\"><title>bridge bench</title>";
+constexpr const char* kBenchPageKey = "/bench.html";
+constexpr const char* kBenchPageUrl = "bench.html";
 
 constexpr const char* kLaunchScript = R"JS(
 addEventListener("load", () => hostBridge.invoke("plugin:bench|loaded"));
 )JS";
 
+// Runs one warm-up pass and three measured ones; the runner takes each figure's median.
 constexpr const char* kCallsScript = R"JS(
 addEventListener("load", () =>
   measure().then(
     (result) => hostBridge.invoke("plugin:bench|report", result),
-    (error) => hostBridge.invoke("plugin:bench|report", { error: String(error) })));
+    (error) => hostBridge.invoke("plugin:bench|report", { error: String(error && error.stack || error) })));
 async function measure() {
-  const bare = async (path, body) => {
-    const bytes = body instanceof ArrayBuffer || ArrayBuffer.isView(body);
-    const response = await fetch("qvx-echo://localhost/" + path, {
-      method: "POST",
-      headers: { "Content-Type": bytes ? "application/octet-stream" : "application/json" },
-      body: bytes ? body : JSON.stringify(body),
-    });
-    const type = response.headers.get("Content-Type") || "";
-    return type.startsWith("application/octet-stream") ? response.arrayBuffer() : JSON.parse(await response.text());
-  };
-  const full = (command, args) => hostBridge.invoke(command, args);
+  const call = (command, args) => hostBridge.invoke("plugin:bench|" + command, args);
   const now = () => performance.now();
   const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
-  // The page's clock ticks in whole milliseconds, so calls are timed ten at a time and each
-  // batch gives the time of one call.
-  async function sequential(call, count) {
-    const times = [];
-    for (let i = 0; i < count; i += 10) {
+  const expect = (what, ok) => { if (!ok) throw new Error("wrong answer to " + what); };
+  // The smallest step of the page's clock: calls shorter than it are timed in batches.
+  const clockTick = (() => {
+    let tick = Infinity;
+    let last = now();
+    for (let steps = 0, i = 0; steps < 50 && i < 5e7; i++) {
       const t = now();
-      for (let k = 0; k < 10; k++) await call(i + k);
-      times.push((now() - t) / 10);
+      if (t > last) { tick = Math.min(tick, t - last); last = t; steps++; }
     }
+    return tick;
+  })();
+  const batch = clockTick >= 0.1 ? 10 : 1;
+  async function sequential(count) {
+    const start = now();
+    const times = [];
+    for (let i = 0; i < count; i += batch) {
+      const t = now();
+      for (let k = 0; k < batch; k++) {
+        const answer = await call("echo", { id: i + k, text: "ping" });
+        expect("echo", answer.id === i + k);
+      }
+      times.push((now() - t) / batch);
+    }
+    const mean = (now() - start) / count;
     times.sort((a, b) => a - b);
-    return { median: percentile(times, 0.5), p99: percentile(times, 0.99) };
+    return { mean, median: percentile(times, 0.5), p99: percentile(times, 0.99) };
   }
-  async function concurrent(call, count) {
+  async function concurrent(count) {
     const t = now();
-    await Promise.all(Array.from({ length: count }, (_, i) => call(i)));
-    return now() - t;
+    const answers = await Promise.all(Array.from({ length: count }, (_, i) => call("echo", { id: i, text: "ping" })));
+    const elapsed = now() - t;
+    expect("concurrent echo", answers.every((answer, i) => answer.id === i));
+    return elapsed;
   }
-  async function throughput(call, size, rounds) {
-    await call(size);
+  async function throughput(send, size, rounds) {
     const t = now();
-    for (let i = 0; i < rounds; i++) await call(size);
+    for (let i = 0; i < rounds; i++) await send();
     return (size * rounds) / ((now() - t) / 1000) / 1e6;
   }
-  const small = (i) => ({ id: i, text: "ping" });
-  const result = {};
-  for (const pass of [0, 1]) {   // the first pass warms up
-    result.sequential = {
-      full: await sequential((i) => full("plugin:bench|echo", small(i)), 1000),
-      bare: await sequential((i) => bare("json", small(i)), 1000),
-    };
-    result.concurrent = {
-      full: await concurrent((i) => full("plugin:bench|echo", small(i)), 1000),
-      bare: await concurrent((i) => bare("json", small(i)), 1000),
-    };
-    for (const size of [1 << 20, 32 << 20]) {
-      const rounds = size > (1 << 20) ? 3 : 20;
-      const buffer = new Uint8Array(size).fill(7);
-      result["toPage" + size] = {
-        full: await throughput((n) => full("plugin:bench|bytes", { size: n }), size, rounds),
-        bare: await throughput((n) => bare("bytes?size=" + n, {}), size, rounds),
-      };
-      result["script" + size] = await throughput(async (n) => {
-        const arrived = new Promise((done, fail) => { setTimeout(() => fail(new Error("script channel: nothing arrived")), 10000); window.__benchDeliver = (text) => done(typeof Uint8Array.fromBase64 === "function" ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0))); });
-        await full("plugin:bench|script_bytes", { size: n });
-        const bytes = await arrived;
-        if (bytes.length !== n) throw new Error("short");
-      }, size, rounds);
-      result["parallel" + size] = await throughput((n) => Promise.all([0, 1, 2, 3, 4, 5, 6, 7].map(() => bare("bytes?size=" + n / 8, {}))), size, rounds);
-      result["toHost" + size] = {
-        full: await throughput(() => full("plugin:bench|sink", buffer), size, rounds),
-        bare: await throughput(() => bare("sink", buffer), size, rounds),
-      };
-    }
+  const toPage = (size) => async () => {
+    const bytes = await call("bytes", { size });
+    expect("bytes", bytes instanceof ArrayBuffer && bytes.byteLength === size);
+  };
+  const toHost = (buffer) => async () => expect("sink", (await call("sink", buffer)) === buffer.byteLength);
+  async function rows() {
+    const t = now();
+    const answer = await call("rows");
+    const elapsed = now() - t;
+    expect("rows", Array.isArray(answer) && answer.length > 1000 && answer[0].id === 1);
+    return { ms: elapsed, rows: answer.length };
   }
-  return result;
+  async function pass() {
+    const figures = {};
+    figures.sequential = await sequential(1000);
+    figures.concurrent = await concurrent(1000);
+    for (const mib of [1, 32]) {
+      const size = mib << 20;
+      const rounds = mib === 1 ? 20 : 3;
+      figures["toPage" + mib] = await throughput(toPage(size), size, rounds);
+      figures["toHost" + mib] = await throughput(toHost(new Uint8Array(size).fill(7)), size, rounds);
+    }
+    figures.rows = await rows();
+    return figures;
+  }
+  const transport = await call("transport");
+  const passes = [];
+  for (let i = 0; i < 4; i++) passes.push(await pass());
+  passes.shift();
+  return { transport, clockTick, batch, passes };
 }
 )JS";
 
@@ -236,40 +321,102 @@ ContextSources bench_sources()
     ContextSources sources = embedded_context_sources();
     static std::string permissions;
     nlohmann::json table = nlohmann::json::parse(sources.permissions_json);
-    table["commands"]["bench"] = {"echo", "bytes", "sink", "script_bytes", "rss", "loaded", "report"};
+    table["commands"]["bench"] = {"echo", "bytes", "sink", "rows", "transport", "rss", "loaded", "report"};
     permissions = table.dump();
     sources.permissions_json = permissions;
     return sources;
 }
 
-int run_bench_host(const std::string& mode)
+// The product's context with the bench's permissions; with `bench_page`, the page the windows
+// open is the bench's empty one rather than the product's.
+Result<AppContext> bench_context(bool bench_page)
 {
-    auto platform = std::make_unique<GtkPlatform>();
-    GtkPlatform* layer = platform.get();
-    std::vector<ServiceFactory> services = host_service_factories();
-    static GtkPlatform* s_layer = layer;
-    services.push_back({"bench", [](const AppHandle&) {
-                            return Result<HostServicePtr>(std::make_unique<BenchService>(s_layer));
-                        }});
-    std::string script = mode == "launch" ? kLaunchScript : mode == "flood" ? kFloodScript : kCallsScript;
+    PageAssetTable assets = embedded_page_assets();
+    assets.add_uncompressed(kBenchPageKey, kBenchPage);
+    Result<AppContext> context = build_app_context(std::move(assets), bench_sources());
+    if (context && bench_page)
+        for (WindowConfig& window : context.value().config.windows)
+            window.url = kBenchPageUrl;
+    return context;
+}
 
-    Result<AppContext> context = build_app_context(embedded_page_assets(), bench_sources());
+// The real application, with the product's services and the bench's own after them.
+Result<std::unique_ptr<Application>> make_bench_application(std::unique_ptr<GtkPlatform> platform,
+                                                            AppContext context, std::string page_script)
+{
+    std::vector<ServiceFactory> services = host_service_factories();
+    services.push_back({"bench", [](const AppHandle&) { return Result<HostServicePtr>(std::make_unique<BenchService>()); }});
+    return Application::create({std::move(platform), std::move(context), std::move(services), std::move(page_script)});
+}
+
+int run_full_host(GtkPlatformOptions options, bool bench_page, std::string page_script)
+{
+    Result<AppContext> context = bench_context(bench_page);
     if (!context) {
         std::cerr << context.error() << "\n";
         return 1;
     }
-    Result<std::unique_ptr<Application>> created = Application::create(
-        {std::move(platform), std::move(context).value(), std::move(services), std::move(script)});
+    Result<std::unique_ptr<Application>> created = make_bench_application(
+        std::make_unique<GtkPlatform>(std::move(options)), std::move(context).value(), std::move(page_script));
     if (!created) {
         std::cerr << created.error() << "\n";
         return 1;
     }
-    std::unique_ptr<Application> application = std::move(created).value();
-    layer->register_scheme("qvx-echo", answer_bare);
-    return application->run([](const std::string& error) {
+    return created.value()->run([](const std::string& error) {
         std::cerr << error << "\n";
         std::_Exit(1);
     });
+}
+
+// The same platform layer, page, bridge script and transport as the full path, with the command
+// endpoint answered by the bare echo instead of the application's dispatcher.
+int run_bare_host(GtkPlatformOptions options, std::string page_script)
+{
+    Result<AppContext> context = bench_context(true);
+    if (!context) {
+        std::cerr << context.error() << "\n";
+        return 1;
+    }
+    GtkPlatform platform(std::move(options));
+    if (Result<void> opened = platform.initialize(platform.known_folders().local_data / "qvx-bridge-bench"); !opened) {
+        std::cerr << opened.error() << "\n";
+        return 1;
+    }
+    const AppContext& app = context.value();
+    const std::string policy = page_content_security_policy({});
+    platform.register_scheme(std::string(kPageScheme), [&app, &policy](SchemeRequest request, SchemeReply reply) {
+        reply(serve_page_request(request.uri, app.assets, policy));
+    });
+    platform.register_scheme(std::string(kCommandScheme), answer_bare);
+    const std::string key = generate_invoke_key();
+    auto open_window = [&] {
+        const WindowConfig& window = app.config.windows.front();
+        WebViewSetup setup{window, app.icon, std::string(kPageOrigin) + "/" + window.url,
+                           bridge_script(key) + page_script, std::string(kPageOrigin),
+                           std::string(kCommandEndpoint), key};
+        if (Result<void> created = platform.create_window(setup); !created) {
+            std::cerr << created.error() << "\n";
+            std::_Exit(1);
+        }
+    };
+    return platform.run(open_window, [](const std::string&, bool) {});
+}
+
+int run_bench_host(const std::string& mode)
+{
+    GtkPlatformOptions options;
+    if (mode == "launch")
+        return run_full_host(std::move(options), false, kLaunchScript);
+    if (mode == "flood")
+        return run_full_host(std::move(options), true, kFloodScript);
+    const Configuration* configuration = configuration_named(mode);
+    if (!configuration) {
+        std::cerr << "no bench host mode " << mode << "\n";
+        return 2;
+    }
+    options.bridge_extension = configuration->extension;
+    return configuration->full ? run_full_host(std::move(options), true, kCallsScript)
+                               : run_bare_host(std::move(options), kCallsScript);
 }
 
 // The first line a child writes to the pipe, without its end of line.
@@ -282,16 +429,32 @@ std::string read_line(int fd)
     return line;
 }
 
-// Runs this program as a bench host and returns its first line of output and the time
-// from the start of the process to that line.
-std::pair<std::string, double> run_child(const char* self, const char* mode)
+// Points HOME and the XDG folders at fresh, empty folders under `root`.
+void use_fresh_folders(const std::filesystem::path& root)
 {
+    const char* folders[][2] = {{"HOME", "home"}, {"XDG_DATA_HOME", "data"}, {"XDG_STATE_HOME", "state"},
+                                {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"},
+                                {"XDG_RUNTIME_DIR", "runtime"}};
+    for (auto& [name, sub] : folders) {
+        std::filesystem::create_directories(root / sub);
+        setenv(name, (root / sub).c_str(), 1);
+    }
+    std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+}
+
+// Runs this program as a bench host in fresh folders under `root` and returns its first line
+// of output and the time from the start of the process to that line.
+std::pair<std::string, double> run_child(const char* self, const char* mode, const std::filesystem::path& root)
+{
+    static int runs = 0;
+    std::filesystem::path folders = root / (std::string(mode) + "-" + std::to_string(++runs));
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0)
         std::exit(1);
     auto start = Clock::now();
     pid_t child = fork();
     if (child == 0) {
+        use_fresh_folders(folders);
         dup2(pipe_ends[1], STDOUT_FILENO);
         close(pipe_ends[0]);
         execl(self, self, "--host", mode, nullptr);
@@ -308,15 +471,6 @@ std::pair<std::string, double> run_child(const char* self, const char* mode)
 
 void prepare_environment()
 {
-    std::string root = (std::filesystem::temp_directory_path() / ("qvx-bench-" + std::to_string(getpid()))).string();
-    const char* folders[][2] = {{"HOME", "/home"}, {"XDG_DATA_HOME", "/data"}, {"XDG_STATE_HOME", "/state"},
-                                {"XDG_CONFIG_HOME", "/config"}, {"XDG_CACHE_HOME", "/cache"},
-                                {"XDG_RUNTIME_DIR", "/runtime"}};
-    for (auto& [name, sub] : folders) {
-        std::filesystem::create_directories(root + sub);
-        setenv(name, (root + sub).c_str(), 1);
-    }
-    std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
@@ -348,30 +502,105 @@ pid_t start_display_if_needed()
     return server;
 }
 
-void print_row(const char* what, double full, double bare, const char* unit, bool lower_is_better)
+// The median over the measured passes of the figure at `path` ("/toPage32", "/sequential/p99").
+double median_of_passes(const nlohmann::json& report, const std::string& path)
 {
-    double ratio = bare > 0 ? full / bare : 0;
-    std::printf("%-36s %12.3f %12.3f %8.2fx  %s\n", what, full, bare, lower_is_better ? ratio : 1 / ratio, unit);
+    std::vector<double> values;
+    for (const nlohmann::json& pass : report["passes"])
+        values.push_back(pass.at(nlohmann::json::json_pointer(path)).get<double>());
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-int measure_and_print(const char* self);
-int measure_flood(const char* self);
+struct Row {
+    const char* what;
+    const char* path;
+    const char* unit;
+};
 
-int run_runner(const char* self, bool flood_only)
+constexpr Row kRows[] = {
+    {"sequential small call, mean", "/sequential/mean", "ms"},
+    {"sequential small call, median", "/sequential/median", "ms"},
+    {"sequential small call, 99th pct", "/sequential/p99", "ms"},
+    {"1,000 concurrent small calls", "/concurrent", "ms"},
+    {"host -> page, 1 MiB", "/toPage1", "MB/s"},
+    {"host -> page, 32 MiB", "/toPage32", "MB/s"},
+    {"page -> host, 1 MiB", "/toHost1", "MB/s"},
+    {"page -> host, 32 MiB", "/toHost32", "MB/s"},
+    {"select-shaped answer, parsed", "/rows/ms", "ms"},
+};
+
+enum Column { FullExtension, FullFetch, BareExtension, BareFetch };
+
+void print_target(const char* what, double figure, const char* unit, const char* target, bool met)
 {
-    prepare_environment();
-    pid_t display = start_display_if_needed();
-    int status = flood_only ? measure_flood(self) : measure_and_print(self);
-    if (display)
-        kill(display, SIGTERM);
-    return status;
+    std::printf("  %-58s %9.2f %-5s %-18s %s\n", what, figure, unit, target, met ? "met" : "NOT MET");
 }
 
-int measure_and_print(const char* self)
+int measure_and_print(const char* self, const std::filesystem::path& root)
+{
+    std::vector<nlohmann::json> reports;
+    for (const Configuration& configuration : kConfigurations) {
+        auto [line, seconds] = run_child(self, configuration.mode, root);
+        nlohmann::json report = nlohmann::json::parse(line, nullptr, false);
+        if (report.is_discarded() || report.contains("error")) {
+            std::cerr << configuration.mode << ": the bench host reported no figures: " << line << "\n";
+            return 1;
+        }
+        std::string expected = configuration.extension ? "extension" : "fetch";
+        if (report["transport"] != expected) {
+            std::cerr << configuration.mode << ": the calls went through " << report["transport"] << ", not "
+                      << expected << "\n";
+            return 1;
+        }
+        std::fprintf(stderr, "%s: %.1f s\n", configuration.mode, seconds);
+        reports.push_back(std::move(report));
+    }
+
+    const nlohmann::json& first = reports.front();
+    std::printf("median of %zu passes after a warm-up; page clock step %.3f ms, so the small calls' median and 99th\n"
+                "percentile are of batches of %d calls (the mean is of all 1,000)\n\n",
+                first["passes"].size(), first["clockTick"].get<double>(), first["batch"].get<int>());
+    std::printf("%-34s", "");
+    for (const Configuration& configuration : kConfigurations)
+        std::printf(" %11s", configuration.title);
+    std::printf("\n");
+    for (const Row& row : kRows) {
+        std::printf("%-34s", row.what);
+        for (const nlohmann::json& report : reports)
+            std::printf(" %11.3f", median_of_passes(report, row.path));
+        std::printf("  %s\n", row.unit);
+    }
+    std::printf("(the select-shaped answer: %.1f MB of JSON, %d rows)\n\n", select_shaped_rows().size() / 1e6,
+                first["passes"][0]["rows"]["rows"].get<int>());
+
+    auto figure = [&reports](Column column, const char* path) { return median_of_passes(reports[column], path); };
+    double to_page = figure(FullExtension, "/toPage32");
+    double to_page_ratio = to_page / figure(FullFetch, "/toPage32");
+    double to_host = figure(FullExtension, "/toHost32");
+    double concurrent_ratio = figure(FullExtension, "/concurrent") / figure(BareFetch, "/concurrent");
+    // Of the means: the medians and percentiles are of batches timed with the page's coarse clock.
+    double fetch_cost = figure(FullFetch, "/sequential/mean") / figure(BareFetch, "/sequential/mean");
+    double extension_cost = figure(FullExtension, "/sequential/mean") / figure(BareExtension, "/sequential/mean");
+    std::printf("targets:\n");
+    print_target("host -> page, 32 MiB, full path over the extension", to_page, "MB/s", ">= 500", to_page >= 500);
+    print_target("  the same against the full path over fetch", to_page_ratio, "x", ">= 4", to_page_ratio >= 4);
+    print_target("page -> host, 32 MiB, full path over the extension", to_host, "MB/s", ">= 1000", to_host >= 1000);
+    print_target("1,000 concurrent, full path over the extension / bare fetch", concurrent_ratio, "x", "<= 0.5",
+                 concurrent_ratio <= 0.5);
+    print_target("small call mean, full fetch / bare fetch", fetch_cost, "x", "1.02 - 1.12",
+                 fetch_cost >= 1.02 && fetch_cost <= 1.12);
+    std::printf("  %-58s %9.2f x\n", "small call mean, full extension / bare extension (no target)", extension_cost);
+    return 0;
+}
+
+int measure_launch(const char* self, const std::filesystem::path& root)
 {
     std::vector<double> launches;
     for (int i = 0; i < 7; ++i) {
-        auto [line, seconds] = run_child(self, "launch");
+        auto [line, seconds] = run_child(self, "launch", root);
         if (line != "loaded") {
             std::cerr << "the bench host did not load its page\n";
             return 1;
@@ -379,40 +608,14 @@ int measure_and_print(const char* self)
         launches.push_back(seconds);
     }
     std::sort(launches.begin(), launches.end());
-
-    auto [report, seconds] = run_child(self, "calls");
-    nlohmann::json result = nlohmann::json::parse(report, nullptr, false);
-    if (result.is_discarded() || result.contains("error")) {
-        std::cerr << "the bench host reported no figures: " << report << "\n";
-        return 1;
-    }
-
-    std::printf("%-36s %12s %12s %9s\n", "", "full path", "bare echo", "cost");
-    print_row("sequential small call, median", result["sequential"]["full"]["median"], result["sequential"]["bare"]["median"], "ms", true);
-    print_row("sequential small call, 99th pct", result["sequential"]["full"]["p99"], result["sequential"]["bare"]["p99"], "ms", true);
-    print_row("1,000 concurrent small calls", result["concurrent"]["full"], result["concurrent"]["bare"], "ms", true);
-    std::vector<std::pair<std::string, double>> alternatives;
-    for (int size : {1 << 20, 32 << 20}) {
-        std::string mib = std::to_string(size >> 20) + " MiB";
-        auto to_page = result["toPage" + std::to_string(size)];
-        auto to_host = result["toHost" + std::to_string(size)];
-        print_row(("host -> page, " + mib).c_str(), to_page["full"], to_page["bare"], "MB/s", false);
-        print_row(("page -> host, " + mib).c_str(), to_host["full"], to_host["bare"], "MB/s", false);
-        alternatives.push_back({"host -> page, " + mib + ", 8 bare requests at once", result["parallel" + std::to_string(size)]});
-        alternatives.push_back({"host -> page, " + mib + ", as a script call", result["script" + std::to_string(size)]});
-    }
-    std::printf("\nother ways of carrying bytes to the page, tried:\n");
-    for (const auto& [what, figure] : alternatives)
-        std::printf("%-48s %8.1f MB/s\n", what.c_str(), figure);
-    std::printf("\nlaunch -> page load event (test environment, %zu runs): median %.3f s, best %.3f s, worst %.3f s\n",
+    std::printf("launch -> page load event (test environment, %zu runs): median %.3f s, best %.3f s, worst %.3f s\n",
                 launches.size(), launches[launches.size() / 2], launches.front(), launches.back());
-    std::printf("targets: full path at most 1.3x the bare echo; host -> page at least 150 MB/s; launch at most 0.7 s\n");
-    return measure_flood(self);
+    return 0;
 }
 
-int measure_flood(const char* self)
+int measure_flood(const char* self, const std::filesystem::path& root)
 {
-    auto [flood_report, flood_seconds] = run_child(self, "flood");
+    auto [flood_report, flood_seconds] = run_child(self, "flood", root);
     nlohmann::json flood = nlohmann::json::parse(flood_report, nullptr, false);
     if (flood.is_discarded() || flood.contains("error")) {
         std::cerr << "the flood host reported no figures: " << flood_report << "\n";
@@ -426,11 +629,30 @@ int measure_flood(const char* self)
     return 0;
 }
 
+int run_runner(const char* self, const std::string& what)
+{
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("qvx-bench-" + std::to_string(getpid()));
+    prepare_environment();
+    pid_t display = start_display_if_needed();
+    int status = 0;
+    if (what == "flood")
+        status = measure_flood(self, root);
+    else if (what == "launch")
+        status = measure_launch(self, root);
+    else if ((status = measure_and_print(self, root)) == 0)
+        status = measure_flood(self, root);
+    if (display)
+        kill(display, SIGTERM);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return status;
+}
+
 }
 
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--host") == 0)
         return run_bench_host(argv[2]);
-    return run_runner(argv[0], argc >= 2 && std::strcmp(argv[1], "flood") == 0);
+    return run_runner(argv[0], argc >= 2 ? argv[1] : "");
 }

@@ -21,6 +21,9 @@ ServiceFactory builtin_group_factory(const std::string& group)
     return {group, [group](const AppHandle&) { return Result<HostServicePtr>(std::make_unique<BuiltinGroup>(group)); }};
 }
 
+// The largest call body parsed on the main thread, where it arrives, rather than by a worker.
+constexpr std::size_t kBodyParsedInPlace = 32 * 1024;
+
 }
 
 const std::vector<std::string>& builtin_command_groups()
@@ -86,6 +89,14 @@ void Application::serve_schemes()
         std::optional<UnreadCall> unread = read_command_headers(std::move(request), std::move(reply));
         if (!unread || !m_dispatcher->admits(unread->invoke_key))
             return;
+        // A small body that is already in memory (the extension's inline bodies) is parsed here:
+        // that costs microseconds, less than the two thread hops below, which were most of a
+        // small call's time in the host.
+        if (!unread->read_body && unread->body.size() <= kBodyParsedInPlace) {
+            if (std::optional<ReadCall> read = read_command_body(std::move(*unread)))
+                m_dispatcher->dispatch_host_call(std::move(read->call), read->invoke_key, std::move(read->responder));
+            return;
+        }
         // Reading and parsing a body of many megabytes takes seconds, which on the main thread
         // would freeze the window: a worker does it. The dispatch comes back to the main thread,
         // where the services take their commands.

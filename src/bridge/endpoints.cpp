@@ -10,7 +10,8 @@
 namespace qvx {
 namespace {
 
-// Takes the answer: a file's bytes move into the response rather than being copied.
+// Takes the answer's bytes rather than copying them: a copy of a large answer costs as much as
+// handing it to the page.
 SchemeResponse answer_response(Answer answer)
 {
     SchemeResponse response;

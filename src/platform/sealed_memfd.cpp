@@ -72,6 +72,16 @@ Result<UniqueFd> make_sealed_memfd(const void* data, std::size_t size)
     return fd;
 }
 
+void prefer_huge_pages(void* data, std::size_t size)
+{
+    constexpr std::uintptr_t huge_page = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + huge_page - 1) & ~(huge_page - 1);
+    const std::uintptr_t last = (begin + size) & ~(huge_page - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 Result<void> check_sealed_memfd(int fd, std::uint64_t declared_size)
 {
     int seals = ::fcntl(fd, F_GET_SEALS);
@@ -120,7 +130,9 @@ Result<MappedMemfd> MappedMemfd::map(int fd, std::uint64_t declared_size)
     MappedMemfd mapped;
     if (declared_size == 0)
         return mapped;
-    void* data = ::mmap(nullptr, std::size_t(declared_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    // Every reader goes through the whole file: its page table is filled in one call rather than
+    // one fault a page.
+    void* data = ::mmap(nullptr, std::size_t(declared_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (data == MAP_FAILED)
         return system_error("the body's memory file could not be mapped");
     mapped.m_data = data;
@@ -134,7 +146,12 @@ Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size)
     if (!mapped)
         return mapped.failure();
     const MappedMemfd& memory = mapped.value();
-    return Bytes(memory.data(), memory.data() + memory.size());
+    // Reserved first, so that huge pages can back the copy before it touches the memory.
+    Bytes bytes;
+    bytes.reserve(memory.size());
+    prefer_huge_pages(bytes.data(), memory.size());
+    bytes.assign(memory.data(), memory.data() + memory.size());
+    return bytes;
 }
 
 }

@@ -63,6 +63,12 @@ private:
     std::size_t m_size = 0;
 };
 
+// Asks the kernel to back the not yet touched memory of [data, data + size) with huge pages:
+// filling a fresh buffer of megabytes otherwise faults it in 4 KiB at a time, which costs more
+// than the copy (8,192 faults for 32 MiB). Only a hint on the whole 2 MiB steps inside the range:
+// the memory's contents and owner stay as they are, and nothing changes where it is refused.
+void prefer_huge_pages(void* data, std::size_t size);
+
 // The bytes of a sealed memory file, checked as check_sealed_memfd does.
 Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size);
 

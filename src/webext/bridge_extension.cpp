@@ -133,12 +133,14 @@ void settle_with_text(JSCValue* settle_function, bool ok, guint kind, const std:
 }
 
 // Copies the answer's bytes once, straight into an ArrayBuffer the page's script owns: a
-// buffer made over the mapped file itself would not be the script's to keep.
+// buffer made over the mapped file itself would not be the script's to keep. A new buffer's
+// memory is not touched yet, so huge pages can still back it before the read fills it.
 Result<JSCValue*> bytes_value(JSCContext* context, const WireBody& body)
 {
     JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, gsize(body.size));
     gsize length = 0;
     auto* target = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(array, &length));
+    prefer_huge_pages(target, std::size_t(body.size));
     if (!body.in_memfd()) {
         if (!body.inline_bytes.empty())
             std::memcpy(target, body.inline_bytes.data(), body.inline_bytes.size());
