@@ -1,0 +1,233 @@
+// Measures the program's launch against the bare launcher (bench/bare_launcher.cpp: the same
+// window and web view on a one-line page): the time from exec to the window drawn as it stays,
+// read from the X display, and the memory of every process each one starts, at idle after
+// drawing. Launches alternate, each with fresh HOME and XDG folders and the quiet environment
+// of the tests, under a private Xvfb server; one uncounted warm-up each. Prints figures;
+// asserts nothing.
+//
+//   node bench/launch_bench.mjs [launches] [--page] [--trace] [--frames=FOLDER]     (default: 7)
+//
+// --page adds the bare launcher serving the program's built page (build/test/page,
+// uncompressed): the host's share of the difference is what is left between it and the program.
+// Needs the product executable and bare_launcher (QVX_BUILD_DIR, default build/test).
+//
+// The drawn time: Xvfb keeps its screen in a file (-fbdir), read every few milliseconds without
+// a request to the server; the window is drawn as it stays at the last change of those pixels
+// after which they stay the same for a settling time, and are not one colour.
+
+import { spawn } from "node:child_process";
+import { closeSync, existsSync, mkdtempSync, openSync, readdirSync, readFileSync, readSync, writeFileSync } from "node:fs";
+import { loadavg, tmpdir } from "node:os";
+import { join } from "node:path";
+import { buildDir, removeRunFolder, testEnvironment } from "../tests/e2e/harness.mjs";
+
+const args = process.argv.slice(2);
+const launches = Number(args.find((arg) => /^\d+$/.test(arg)) ?? 7);
+const withPage = args.includes("--page");
+// --trace prints when the screen changed during each launch.
+const trace = args.includes("--trace");
+// --frames=FOLDER keeps each changed screen as an XWD file there (ImageMagick's convert reads them).
+const framesFolder = args.find((arg) => arg.startsWith("--frames="))?.slice("--frames=".length);
+const settleMs = 1500;
+const pollMs = 3;
+const giveUpMs = 30000;
+
+const programs = [
+  { name: "program", path: join(buildDir, "tarvo-computer-app"), args: [] },
+  { name: "bare launcher", path: join(buildDir, "bare_launcher"), args: [] },
+  ...(withPage ? [{ name: "bare + page", path: join(buildDir, "bare_launcher"), args: [join(buildDir, "page")] }] : []),
+];
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+async function startDisplay(folder) {
+  const server = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-fbdir", folder],
+    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+  );
+  const number = await new Promise((done, fail) => {
+    let text = "";
+    server.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) done(text.trim());
+    });
+    server.on("exit", (code) => fail(new Error(`Xvfb ended with ${code}`)));
+  });
+  server.stdio[3].destroy();
+  return { server, display: `:${number}`, screenFile: join(folder, "Xvfb_screen0") };
+}
+
+// The screen file: an XWD header, then the pixels. Only the pixels are looked at for blankness.
+class Screen {
+  constructor(file) {
+    this.fd = openSync(file, "r");
+    const header = Buffer.alloc(4);
+    readSync(this.fd, header, 0, 4, 0);
+    this.headerSize = header.readUInt32BE(0);
+    this.size = readFileSync(file).length;
+    this.frames = [Buffer.alloc(this.size), Buffer.alloc(this.size)];
+    this.current = 0;
+  }
+  // Reads the screen; true when it differs from the read before.
+  read() {
+    this.current ^= 1;
+    readSync(this.fd, this.frames[this.current], 0, this.size, 0);
+    return !this.frames[this.current].equals(this.frames[this.current ^ 1]);
+  }
+  isBlank() {
+    const pixels = this.frames[this.current].subarray(this.headerSize + (this.size - this.headerSize) % 4);
+    const first = pixels.readUInt32LE(0) & 0xffffff;
+    for (let at = 0; at + 4 <= pixels.length; at += 4 * 97) if ((pixels.readUInt32LE(at) & 0xffffff) !== first) return false;
+    return true;
+  }
+  close() {
+    closeSync(this.fd);
+  }
+}
+
+function processTable() {
+  const parents = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const afterName = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parents.set(Number(entry), { parent: Number(afterName[1]), name: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")) });
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return parents;
+}
+
+function processTree(root) {
+  const table = processTable();
+  const tree = [root];
+  for (let i = 0; i < tree.length; i++)
+    for (const [pid, { parent }] of table) if (parent === tree[i]) tree.push(pid);
+  return tree.map((pid) => ({ pid, name: table.get(pid)?.name ?? "?" }));
+}
+
+// PSS and RSS in kB of one process, from its rollup of mappings.
+function memoryOf(pid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(text)?.[1] ?? 0);
+    return { pss: field("Pss"), rss: field("Rss") };
+  } catch {
+    return { pss: 0, rss: 0 };
+  }
+}
+
+async function launchOnce(program, display, screen) {
+  const root = mkdtempSync(join(tmpdir(), "qvx-launch-"));
+  const env = testEnvironment(root, { DISPLAY: display });
+  screen.read();
+  const started = performance.now();
+  const child = spawn(program.path, program.args, { env, stdio: ["ignore", "ignore", "pipe"] });
+  let errors = "";
+  child.stderr.on("data", (chunk) => (errors += chunk));
+  let lastChange = null;
+  const changes = [];
+  const frames = [];
+  for (;;) {
+    await sleep(pollMs);
+    const now = performance.now();
+    if (screen.read()) {
+      lastChange = now;
+      changes.push(Math.round(now - started));
+      if (framesFolder) frames.push(Buffer.from(screen.frames[screen.current]));
+    }
+    else if (lastChange !== null && now - lastChange >= settleMs && !screen.isBlank()) break;
+    if (child.exitCode !== null) throw new Error(`${program.name} ended early (${child.exitCode}): ${errors}`);
+    if (now - started > giveUpMs) throw new Error(`${program.name}: the window never settled`);
+  }
+  const processes = processTree(child.pid).map((entry) => ({ ...entry, ...memoryOf(entry.pid) }));
+  const pids = processes.map((entry) => entry.pid);
+  child.kill("SIGTERM");
+  await new Promise((done) => (child.exitCode !== null ? done() : child.once("exit", done)));
+  // The helper processes end with their host; any that linger are ended by their own ids.
+  await sleep(100);
+  for (const pid of pids.slice(1)) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // already gone
+    }
+  }
+  removeRunFolder(root);
+  frames.forEach((frame, i) => writeFileSync(join(framesFolder, `${program.name.replace(/\W+/g, "-")}-${changes[i]}.xwd`), frame));
+  if (trace) process.stderr.write(`${program.name}: screen changes at ${changes.join(", ")} ms\n`);
+  return {
+    drawnMs: lastChange - started,
+    pss: processes.reduce((sum, entry) => sum + entry.pss, 0),
+    rss: processes.reduce((sum, entry) => sum + entry.rss, 0),
+    processes,
+  };
+}
+
+function summary(runs, pick) {
+  const values = runs.map(pick);
+  return { median: median(values), min: Math.min(...values), max: Math.max(...values) };
+}
+
+async function main() {
+  for (const program of programs) if (!existsSync(program.path)) throw new Error(`build it first: ${program.path}`);
+  const folder = mkdtempSync(join(tmpdir(), "qvx-launch-screen-"));
+  const { server, display, screenFile } = await startDisplay(folder);
+  const screen = new Screen(screenFile);
+  const results = new Map(programs.map((program) => [program.name, []]));
+  try {
+    const loadBefore = loadavg();
+    for (const program of programs) await launchOnce(program, display, screen);
+    for (let round = 0; round < launches; round++)
+      for (const program of programs) {
+        const run = await launchOnce(program, display, screen);
+        results.get(program.name).push(run);
+        process.stderr.write(`${program.name.padEnd(14)} ${(run.drawnMs / 1000).toFixed(3)} s  ${(run.pss / 1024).toFixed(0)} MB PSS\n`);
+      }
+    const loadAfter = loadavg();
+    report(results, loadBefore, loadAfter);
+  } finally {
+    screen.close();
+    server.kill();
+    removeRunFolder(folder);
+  }
+}
+
+function report(results, loadBefore, loadAfter) {
+  const reference = results.get("bare launcher");
+  const rows = [
+    ["launch to drawn window (s)", (run) => run.drawnMs / 1000, 3, 1.2],
+    ["memory of all processes, PSS (MB)", (run) => run.pss / 1024, 1, 1.1],
+    ["memory of all processes, RSS (MB)", (run) => run.rss / 1024, 1, null],
+  ];
+  console.log(`launch bench: ${launches} alternating launches each after one warm-up, medians [min-max]`);
+  console.log(`load average before ${loadBefore.map((v) => v.toFixed(2)).join(" ")}, after ${loadAfter.map((v) => v.toFixed(2)).join(" ")}`);
+  for (const [label, pick, digits, target] of rows) {
+    const base = summary(reference, pick);
+    console.log(`\n${label}`);
+    for (const [name, runs] of results) {
+      const figures = summary(runs, pick);
+      const ratio = figures.median / base.median;
+      const goal = name === "program" && target ? `  (target <= ${target}x)` : "";
+      console.log(
+        `  ${name.padEnd(14)} ${figures.median.toFixed(digits).padStart(8)}  [${figures.min.toFixed(digits)}-${figures.max.toFixed(digits)}]  ${ratio.toFixed(2)}x${goal}`,
+      );
+    }
+  }
+  console.log("\nprocesses of the last launch (PSS MB):");
+  for (const [name, runs] of results) {
+    const last = runs.at(-1).processes.map((entry) => `${entry.name} ${(entry.pss / 1024).toFixed(1)}`).join(", ");
+    console.log(`  ${name.padEnd(14)} ${last}`);
+  }
+}
+
+await main();
