@@ -115,14 +115,17 @@ function processTree(root) {
   return tree.map((pid) => ({ pid, name: table.get(pid)?.name ?? "?" }));
 }
 
-// PSS and RSS in kB of one process, from its rollup of mappings.
+// The memory in kB of one process, from its rollup of mappings: resident, private (its own
+// pages alone) and proportional. The proportional share depends on every other process mapping
+// the same libraries, other programs' web views included, so on a shared machine it moves with
+// them; resident and private memory do not.
 function memoryOf(pid) {
   try {
     const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
     const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(text)?.[1] ?? 0);
-    return { pss: field("Pss"), rss: field("Rss") };
+    return { rss: field("Rss"), uss: field("Private_Clean") + field("Private_Dirty"), pss: field("Pss") };
   } catch {
-    return { pss: 0, rss: 0 };
+    return { rss: 0, uss: 0, pss: 0 };
   }
 }
 
@@ -167,8 +170,9 @@ async function launchOnce(program, display, screen) {
   if (trace) process.stderr.write(`${program.name}: screen changes at ${changes.join(", ")} ms\n`);
   return {
     drawnMs: lastChange - started,
-    pss: processes.reduce((sum, entry) => sum + entry.pss, 0),
     rss: processes.reduce((sum, entry) => sum + entry.rss, 0),
+    uss: processes.reduce((sum, entry) => sum + entry.uss, 0),
+    pss: processes.reduce((sum, entry) => sum + entry.pss, 0),
     processes,
   };
 }
@@ -191,7 +195,7 @@ async function main() {
       for (const program of programs) {
         const run = await launchOnce(program, display, screen);
         results.get(program.name).push(run);
-        process.stderr.write(`${program.name.padEnd(14)} ${(run.drawnMs / 1000).toFixed(3)} s  ${(run.pss / 1024).toFixed(0)} MB PSS\n`);
+        process.stderr.write(`${program.name.padEnd(14)} ${(run.drawnMs / 1000).toFixed(3)} s  ${(run.rss / 1024).toFixed(0)} MB RSS\n`);
       }
     const loadAfter = loadavg();
     report(results, loadBefore, loadAfter);
@@ -206,8 +210,9 @@ function report(results, loadBefore, loadAfter) {
   const reference = results.get("bare launcher");
   const rows = [
     ["launch to drawn window (s)", (run) => run.drawnMs / 1000, 3, 1.2],
-    ["memory of all processes, PSS (MB)", (run) => run.pss / 1024, 1, 1.1],
-    ["memory of all processes, RSS (MB)", (run) => run.rss / 1024, 1, null],
+    ["memory of all processes, resident (RSS, MB)", (run) => run.rss / 1024, 1, 1.1],
+    ["memory of all processes, private (USS, MB)", (run) => run.uss / 1024, 1, null],
+    ["memory of all processes, proportional (PSS, MB; moves with other programs)", (run) => run.pss / 1024, 1, null],
   ];
   console.log(`launch bench: ${launches} alternating launches each after one warm-up, medians [min-max]`);
   console.log(`load average before ${loadBefore.map((v) => v.toFixed(2)).join(" ")}, after ${loadAfter.map((v) => v.toFixed(2)).join(" ")}`);
@@ -223,9 +228,9 @@ function report(results, loadBefore, loadAfter) {
       );
     }
   }
-  console.log("\nprocesses of the last launch (PSS MB):");
+  console.log("\nprocesses of the last launch (RSS / USS MB):");
   for (const [name, runs] of results) {
-    const last = runs.at(-1).processes.map((entry) => `${entry.name} ${(entry.pss / 1024).toFixed(1)}`).join(", ");
+    const last = runs.at(-1).processes.map((entry) => `${entry.name} ${(entry.rss / 1024).toFixed(0)}/${(entry.uss / 1024).toFixed(0)}`).join(", ");
     console.log(`  ${name.padEnd(14)} ${last}`);
   }
 }
