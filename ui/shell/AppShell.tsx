@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { Suspense, useCallback, useEffect, useState } from "react";
 import { askConfirmation } from "../host";
 import type { SessionUser } from "../shared/accounts";
 import { useLatestGate } from "../shared/latestRequest";
@@ -82,7 +82,11 @@ export function AppShell() {
         <AppHeader title={title} showSyncBadge={session.role === "Admin"} syncRunning={syncRunning} onLogout={logout} />
         <div className="dashboard-view" data-view-key={currentKey}>
           <DashboardDataContext.Provider value={dashboardData}>
-            {View && <View key={currentKey} currentUser={session} showView={showView} requireRestart={requireRestart} />}
+            {View && (
+              <Suspense fallback={null}>
+                <View key={currentKey} currentUser={session} showView={showView} requireRestart={requireRestart} />
+              </Suspense>
+            )}
           </DashboardDataContext.Provider>
         </div>
       </main>
