@@ -5,7 +5,7 @@
 // of the tests, under a private Xvfb server; one uncounted warm-up each. Prints figures;
 // asserts nothing.
 //
-//   node bench/launch_bench.mjs [launches] [--page] [--trace] [--frames=FOLDER]     (default: 7)
+//   node bench/launch_bench.mjs [launches] [--page] [--breakdown] [--trace] [--frames=FOLDER]     (default: 7)
 //
 // --page adds the bare launcher serving the program's built page (build/test/page,
 // uncompressed): the host's share of the difference is what is left between it and the program.
@@ -19,13 +19,17 @@ import { spawn } from "node:child_process";
 import { closeSync, existsSync, mkdtempSync, openSync, readdirSync, readFileSync, readSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
-import { buildDir, removeRunFolder, testEnvironment } from "../tests/e2e/harness.mjs";
+import { By, until } from "selenium-webdriver";
+import { buildDir, launchApp, removeRunFolder, testEnvironment } from "../tests/e2e/harness.mjs";
 
 const args = process.argv.slice(2);
 const launches = Number(args.find((arg) => /^\d+$/.test(arg)) ?? 7);
 const withPage = args.includes("--page");
 // --trace prints when the screen changed during each launch.
 const trace = args.includes("--trace");
+// --breakdown adds where the program's launch goes, from the web platform's own timings of the
+// page (navigation and paint) in the test executable under WebDriver, which allows it.
+const breakdown = args.includes("--breakdown");
 // --frames=FOLDER keeps each changed screen as an XWD file there (ImageMagick's convert reads them).
 const framesFolder = args.find((arg) => arg.startsWith("--frames="))?.slice("--frames=".length);
 const settleMs = 1500;
@@ -199,6 +203,7 @@ async function main() {
       }
     const loadAfter = loadavg();
     report(results, loadBefore, loadAfter);
+    if (breakdown) await reportBreakdown();
   } finally {
     screen.close();
     server.kill();
@@ -233,6 +238,66 @@ function report(results, loadBefore, loadAfter) {
     const last = runs.at(-1).processes.map((entry) => `${entry.name} ${(entry.rss / 1024).toFixed(0)}/${(entry.uss / 1024).toFixed(0)}`).join(", ");
     console.log(`  ${name.padEnd(14)} ${last}`);
   }
+}
+
+// When the process of the test executable for the run in `root` started, in ms since the epoch
+// (to the kernel's clock tick).
+function processStartEpochMs(root) {
+  for (const [pid, { name }] of processTable()) {
+    if (!name.startsWith("tarvo-computer")) continue;
+    try {
+      if (!readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`QVX_TEST_ROOT=${root}`)) continue;
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const ticks = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[19]);
+      const uptimeS = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);
+      return Date.now() - (uptimeS - ticks / 100) * 1000;
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return null;
+}
+
+// The web platform reports no resource timings and no first paint for a custom scheme's page:
+// the navigation's own stages and the first contentful paint are what there is.
+const pageTimings = `
+  const navigation = performance.getEntriesByType("navigation")[0];
+  const contentful = performance.getEntriesByType("paint").find((entry) => entry.name === "first-contentful-paint");
+  return {
+    timeOrigin: performance.timeOrigin,
+    stages: [
+      ["index.html answered", navigation.responseEnd],
+      ["DOMContentLoaded (style sheet and script in, script run)", navigation.domContentLoadedEventEnd],
+      ["first contentful paint (sign-in drawn)", contentful ? contentful.startTime : null],
+    ],
+  };`;
+
+async function breakdownOnce() {
+  const app = await launchApp();
+  try {
+    await app.driver.wait(until.elementLocated(By.id("login-username")), 15000);
+    await sleep(300);
+    const started = processStartEpochMs(app.paths.root);
+    const { timeOrigin, stages } = await app.driver.executeScript(pageTimings);
+    return [["navigation started, after the process started", started === null ? null : timeOrigin - started], ...stages];
+  } finally {
+    await app.quit();
+  }
+}
+
+async function reportBreakdown() {
+  const runs = [];
+  for (let round = 0; round <= Math.min(launches, 5); round++) {
+    const run = await breakdownOnce();
+    if (round > 0) runs.push(run);
+  }
+  console.log(`\nwhere the program's launch goes (test executable under WebDriver, ${runs.length} launches after a warm-up;`);
+  console.log("ms after the navigation started, which WebDriver's session start delays; medians [min-max]):");
+  runs[0].forEach(([label], index) => {
+    const values = runs.map((run) => run[index][1]).filter((value) => value !== null);
+    const figure = values.length ? `${median(values).toFixed(0).padStart(6)}  [${Math.min(...values).toFixed(0)}-${Math.max(...values).toFixed(0)}]` : "     -  (not reported)";
+    console.log(`  ${label.padEnd(58)} ${figure}`);
+  });
 }
 
 await main();
