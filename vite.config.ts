@@ -148,8 +148,10 @@ export default defineConfig(({ command }) => ({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     // The shell's script and style sheet, and one of each for every view (ui/app/views.tsx) and
-    // for the document library, fetched when first needed.
-    rollupOptions: { output: { manualChunks: undefined } },
+    // for the document library, fetched when first needed. Everything the shell's script imports
+    // is kept in that one script: the sign-in page then waits for two answers of the host, not for
+    // a dozen small shared pieces each asked for and evaluated on its own.
+    rolldownOptions: { output: { codeSplitting: { groups: [{ name: "shell", tags: ["$initial"] }] } } },
   },
   server: { port: 1420, strictPort: true },
   test: {
