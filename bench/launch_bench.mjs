@@ -227,9 +227,13 @@ function report(results, loadBefore, loadAfter) {
     for (const [name, runs] of results) {
       const figures = summary(runs, pick);
       const ratio = figures.median / base.median;
+      // Each launch against the bare launcher's launch next to it: on a machine whose load moves,
+      // the pairs' median ratio moves less than the ratio of the medians.
+      const paired = median(runs.map((run, round) => pick(run) / pick(reference[round])));
       const goal = name === "program" && target ? `  (target <= ${target}x)` : "";
+      const pairs = name === "bare launcher" ? "" : `, pairs' median ${paired.toFixed(2)}x`;
       console.log(
-        `  ${name.padEnd(14)} ${figures.median.toFixed(digits).padStart(8)}  [${figures.min.toFixed(digits)}-${figures.max.toFixed(digits)}]  ${ratio.toFixed(2)}x${goal}`,
+        `  ${name.padEnd(14)} ${figures.median.toFixed(digits).padStart(8)}  [${figures.min.toFixed(digits)}-${figures.max.toFixed(digits)}]  ${ratio.toFixed(2)}x${pairs}${goal}`,
       );
     }
   }
