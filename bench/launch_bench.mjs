@@ -5,10 +5,13 @@
 // of the tests, under a private Xvfb server; one uncounted warm-up each. Prints figures;
 // asserts nothing.
 //
-//   node bench/launch_bench.mjs [launches] [--page] [--breakdown] [--trace] [--frames=FOLDER]     (default: 7)
+//   node bench/launch_bench.mjs [launches] [--page] [--compare=EXECUTABLE]... [--breakdown] [--trace] [--frames=FOLDER]
 //
+// launches: 7 by default.
 // --page adds the bare launcher serving the program's built page (build/test/page,
 // uncompressed): the host's share of the difference is what is left between it and the program.
+// --compare=EXECUTABLE adds the program of another build (an earlier commit's, say), launched the
+// same way, so that a change is measured against what it changed in one run.
 // Needs the product executable and bare_launcher (QVX_BUILD_DIR, default build/test).
 //
 // The drawn time: Xvfb keeps its screen in a file (-fbdir), read every few milliseconds without
@@ -40,6 +43,9 @@ const programs = [
   { name: "program", path: join(buildDir, "tarvo-computer-app"), args: [] },
   { name: "bare launcher", path: join(buildDir, "bare_launcher"), args: [] },
   ...(withPage ? [{ name: "bare + page", path: join(buildDir, "bare_launcher"), args: [join(buildDir, "page")] }] : []),
+  ...args
+    .filter((arg) => arg.startsWith("--compare="))
+    .map((arg, index) => ({ name: `compared ${index + 1}`, path: arg.slice("--compare=".length), args: [] })),
 ];
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -237,6 +243,8 @@ function report(results, loadBefore, loadAfter) {
       );
     }
   }
+  for (const program of programs.filter((entry) => entry.name.startsWith("compared")))
+    console.log(`${program.name}: ${program.path}`);
   console.log("\nprocesses of the last launch (RSS / USS MB):");
   for (const [name, runs] of results) {
     const last = runs.at(-1).processes.map((entry) => `${entry.name} ${(entry.rss / 1024).toFixed(0)}/${(entry.uss / 1024).toFixed(0)}`).join(", ");
