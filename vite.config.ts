@@ -107,10 +107,30 @@ function thirdPartyLicences(): Plugin {
   };
 }
 
+// The sign-in page's icons are drawn in the icon font's solid face, which the web view would ask
+// for only once the script has drawn the first icon, and then draw the page a second time. Asked
+// for by the document itself, it arrives beside the script and the icons come with the first
+// picture of the page.
+function preloadIconFont(): Plugin {
+  return {
+    name: "qvx-preload-icon-font",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      handler(_html, context) {
+        const font = Object.keys(context.bundle ?? {}).find((name) => /\/fa-solid-900-[^/]*\.woff2$/.test(name));
+        if (!font) throw new Error("the icon font's solid face is not in the page: nothing to preload");
+        const attrs = { rel: "preload", href: `/${font}`, as: "font", type: "font/woff2", crossorigin: "" };
+        return [{ tag: "link", attrs, injectTo: "head" }];
+      },
+    },
+  };
+}
+
 // The page is embedded into the host executable; the host's build passes the output folder.
 export default defineConfig(({ command }) => ({
   root: "ui",
-  plugins: [react(), connectSources(), thirdPartyLicences()],
+  plugins: [react(), connectSources(), thirdPartyLicences(), preloadIconFont()],
   // html2pdf.js from its own modules rather than its prebuilt file, which carries copies of
   // jsPDF and the rest inside it: so each package's code and licence enter the page once, from
   // that package.
@@ -127,8 +147,11 @@ export default defineConfig(({ command }) => ({
     outDir: process.env.QVX_PAGE_OUT_DIR ?? "../build/page",
     emptyOutDir: true,
     assetsInlineLimit: 0,
-    // One script and one style sheet for the whole interface.
-    rollupOptions: { output: { manualChunks: undefined } },
+    // The shell's script and style sheet, and one of each for every view (ui/app/views.tsx) and
+    // for the document library, fetched when first needed. Everything the shell's script imports
+    // is kept in that one script: the sign-in page then waits for two answers of the host, not for
+    // a dozen small shared pieces each asked for and evaluated on its own.
+    rolldownOptions: { output: { codeSplitting: { groups: [{ name: "shell", tags: ["$initial"] }] } } },
   },
   server: { port: 1420, strictPort: true },
   test: {

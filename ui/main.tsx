@@ -5,6 +5,16 @@ import "@fortawesome/fontawesome-free/css/fontawesome.css";
 import "./styles.css";
 import { AppShell } from "./shell/AppShell";
 
+// The sign-in page's icons are drawn in the icon font's solid face, which the document asks for
+// beside this script. Drawn before the face is ready, the page would be drawn again a moment
+// later with its icons: the first render waits for it (a little while at most), so the window
+// is drawn once.
+const iconFaceWaitMs = 500;
+await Promise.race([
+  document.fonts.load('900 1em "Font Awesome 6 Free"').catch(() => undefined),
+  new Promise((done) => setTimeout(done, iconFaceWaitMs)),
+]);
+
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <AppShell />

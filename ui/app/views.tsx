@@ -1,55 +1,53 @@
 import type { ComponentType } from "react";
-import { BackupPanel } from "../shell/backup/BackupPanel";
-import { DashboardPage } from "../shell/dashboard/DashboardPage";
-import { CourseCatalog } from "../academics/courses/CourseCatalog";
-import { InquiryBoard } from "../admin/inquiries/InquiryBoard";
-import { StaffRegister } from "../admin/staff/StaffRegister";
-import { TaskDesk } from "../admin/tasks/TaskDesk";
-import { AttendanceRegister } from "../academics/attendance/AttendanceRegister";
-import { ExamBoard } from "../academics/exams/ExamBoard";
-import { BatchTimetable } from "../academics/batches/BatchTimetable";
-import { SyllabusTracker } from "../academics/syllabus/SyllabusTracker";
-import { PlacementTracker } from "../academics/placements/PlacementTracker";
-import { DuesBoard } from "../fees/dues/DuesBoard";
-import { ExpenseLedger } from "../fees/expenses/ExpenseLedger";
-import { FeeDesk } from "../fees/desk/FeeDesk";
-import { ProfitLossReport } from "../fees/reports/ProfitLossReport";
-import { AdmissionForm } from "../students/admission/AdmissionForm";
-import { StudentDirectory } from "../students/directory/StudentDirectory";
-import { InventoryLedger } from "../admin/inventory/InventoryLedger";
-import { LabMonitor } from "../admin/labs/LabMonitor";
-import { UserAccounts } from "../admin/accounts/UserAccounts";
 import type { ViewKey } from "../shell/navigation";
 import type { ViewProps } from "../shell/shellTypes";
+
+type ViewComponent = ComponentType<ViewProps>;
 
 // The views this build has, by view key. A key missing here has no menu entry and mounts
 // nothing. Each view receives ViewProps ({ currentUser, showView, requireRestart }) and uses what
 // it needs.
-// To add a view: import it above and add one line below, e.g.
-//   "Student Directory": StudentDirectory,
-export const viewComponents: Partial<Record<ViewKey, ComponentType<ViewProps>>> = {
-  Dashboard: DashboardPage,
-  "Course Management": CourseCatalog,
-  Attendance: AttendanceRegister,
-  "Exam & Marks": ExamBoard,
-  "Batch Scheduling": BatchTimetable,
-  "Syllabus Tracker": SyllabusTracker,
-  Placements: PlacementTracker,
-  "Student Admission": AdmissionForm,
-  "Student Directory": StudentDirectory,
-  "Fees Management": FeeDesk,
-  "Fee Defaulters": DuesBoard,
-  "Staff Management": StaffRegister,
-  "Task Desk": TaskDesk,
-  Inquiries: InquiryBoard,
-  Expenses: ExpenseLedger,
-  "Financial Reports": ProfitLossReport,
-  "Backup Settings": BackupPanel,
-  "System Users": UserAccounts,
-  Inventory: InventoryLedger,
-  "Lab Monitor": LabMonitor,
+// Each view is a script of its own, fetched the first time it is opened: the sign-in page, the
+// window's first page, waits only for the shell's script, not for every view's.
+// To add a view: add one line below, e.g.
+//   "Student Directory": async () => (await import("../students/directory/StudentDirectory")).StudentDirectory,
+const viewLoaders: Partial<Record<ViewKey, () => Promise<ViewComponent>>> = {
+  Dashboard: async () => (await import("../shell/dashboard/DashboardPage")).DashboardPage,
+  "Course Management": async () => (await import("../academics/courses/CourseCatalog")).CourseCatalog,
+  Attendance: async () => (await import("../academics/attendance/AttendanceRegister")).AttendanceRegister,
+  "Exam & Marks": async () => (await import("../academics/exams/ExamBoard")).ExamBoard,
+  "Batch Scheduling": async () => (await import("../academics/batches/BatchTimetable")).BatchTimetable,
+  "Syllabus Tracker": async () => (await import("../academics/syllabus/SyllabusTracker")).SyllabusTracker,
+  Placements: async () => (await import("../academics/placements/PlacementTracker")).PlacementTracker,
+  "Student Admission": async () => (await import("../students/admission/AdmissionForm")).AdmissionForm,
+  "Student Directory": async () => (await import("../students/directory/StudentDirectory")).StudentDirectory,
+  "Fees Management": async () => (await import("../fees/desk/FeeDesk")).FeeDesk,
+  "Fee Defaulters": async () => (await import("../fees/dues/DuesBoard")).DuesBoard,
+  "Staff Management": async () => (await import("../admin/staff/StaffRegister")).StaffRegister,
+  "Task Desk": async () => (await import("../admin/tasks/TaskDesk")).TaskDesk,
+  Inquiries: async () => (await import("../admin/inquiries/InquiryBoard")).InquiryBoard,
+  Expenses: async () => (await import("../fees/expenses/ExpenseLedger")).ExpenseLedger,
+  "Financial Reports": async () => (await import("../fees/reports/ProfitLossReport")).ProfitLossReport,
+  "Backup Settings": async () => (await import("../shell/backup/BackupPanel")).BackupPanel,
+  "System Users": async () => (await import("../admin/accounts/UserAccounts")).UserAccounts,
+  Inventory: async () => (await import("../admin/inventory/InventoryLedger")).InventoryLedger,
+  "Lab Monitor": async () => (await import("../admin/labs/LabMonitor")).LabMonitor,
 };
 
+const loadedViews = new Map<ViewKey, ViewComponent>();
+
 export function hasView(viewKey: ViewKey): boolean {
-  return viewComponents[viewKey] !== undefined;
+  return viewLoaders[viewKey] !== undefined;
+}
+
+// Fetches the view's script, once. The shell switches to a view only after this has answered,
+// so the page area never stands empty, and a view never shows under another view's key.
+export async function loadView(viewKey: ViewKey): Promise<void> {
+  const load = viewLoaders[viewKey];
+  if (load && !loadedViews.has(viewKey)) loadedViews.set(viewKey, await load());
+}
+
+// The view's component once loadView has fetched it; undefined before, and for a key without one.
+export function loadedView(viewKey: ViewKey): ViewComponent | undefined {
+  return loadedViews.get(viewKey);
 }

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
+import { flushSync } from "react-dom";
 import { askConfirmation } from "../host";
 import type { SessionUser } from "../shared/accounts";
 import { useLatestGate } from "../shared/latestRequest";
@@ -13,7 +14,8 @@ import { RestartRequiredScreen } from "./RestartRequiredScreen";
 import { LoginScreen } from "./signIn/LoginScreen";
 import { startStudentSync, studentSyncGate } from "./studentSyncSeam";
 import type { RequireRestart, ShowView } from "./shellTypes";
-import { hasView, viewComponents } from "../app/views";
+import { createViewSwitcher } from "./viewSwitcher";
+import { hasView, loadedView, loadView } from "../app/views";
 
 // The page's root: the sign-in screen while nobody is signed in, otherwise the sidebar, the
 // header and the one view of the current key. Everything here lives as long as the page; the
@@ -27,18 +29,36 @@ export function AppShell() {
   const [restartRequired, setRestartRequired] = useState(false);
   const dashboardLoads = useLatestGate();
 
-  const showView = useCallback<ShowView>((viewKey, toggleKey) => {
-    if (toggleKey) setSections((flags) => ({ ...flags, [toggleKey]: true }));
-    setCurrentKey(viewKey);
-  }, []);
+  // Each view is drawn at once when chosen, even when its script arrives later, so that a quick
+  // later choice still finds it mounted and left (the dashboard reloads on every arrival).
+  const [views] = useState(() =>
+    createViewSwitcher<ViewKey>({
+      isLoaded: (viewKey) => loadedView(viewKey) !== undefined || !hasView(viewKey),
+      load: loadView,
+      show: (viewKey) => flushSync(() => setCurrentKey(viewKey)),
+      onFailure: (viewKey, error) => console.error(`The view ${viewKey} could not be loaded:`, error),
+    }),
+  );
+  const openView = views.choose;
+
+  const showView = useCallback<ShowView>(
+    (viewKey, toggleKey) => {
+      if (toggleKey) setSections((flags) => ({ ...flags, [toggleKey]: true }));
+      openView(viewKey);
+    },
+    [openView],
+  );
 
   const toggleSection = useCallback((toggleKey: SectionKey) => {
     setSections((flags) => ({ ...flags, [toggleKey]: !flags[toggleKey] }));
   }, []);
 
-  const signIn = useCallback((user: SessionUser) => {
+  // The shell appears with its landing view in place, never with an empty page area.
+  const signIn = useCallback(async (user: SessionUser) => {
+    const landing = landingViewFor(user.role, hasView);
+    await loadView(landing);
     setSession(user);
-    setCurrentKey(landingViewFor(user.role, hasView));
+    setCurrentKey(landing);
   }, []);
 
   // After a restore the pools and the page's data belong to the replaced database: nothing may
@@ -72,12 +92,12 @@ export function AppShell() {
   if (!session) return <LoginScreen onLogin={signIn} />;
 
   const mayOpen = roleMayOpen(session.role, currentKey);
-  const View = mayOpen ? viewComponents[currentKey] : undefined;
+  const View = mayOpen ? loadedView(currentKey) : undefined;
   // A key the role may not open has neither a view nor a title (a role the menu offers nothing).
   const title = mayOpen ? currentKey : null;
   return (
     <div className="app-container">
-      <Sidebar user={session} currentKey={currentKey} sections={sections} onChoose={setCurrentKey} onToggleSection={toggleSection} />
+      <Sidebar user={session} currentKey={currentKey} sections={sections} onChoose={openView} onToggleSection={toggleSection} />
       <main className="main-content">
         <AppHeader title={title} showSyncBadge={session.role === "Admin"} syncRunning={syncRunning} onLogout={logout} />
         <div className="dashboard-view" data-view-key={currentKey}>

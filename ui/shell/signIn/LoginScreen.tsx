@@ -20,7 +20,8 @@ function messageFor(outcome: SignInOutcome): string {
   return outcome.kind === "invalid" ? INVALID_CREDENTIALS : "";
 }
 
-type LoginScreenProps = { onLogin(user: SessionUser): void };
+// onLogin answers once the shell is ready to replace the screen, which stays busy until then.
+type LoginScreenProps = { onLogin(user: SessionUser): Promise<void> };
 
 export function LoginScreen({ onLogin }: LoginScreenProps) {
   const [username, setUsername] = useState("");
@@ -36,7 +37,7 @@ export function LoginScreen({ onLogin }: LoginScreenProps) {
     try {
       const outcome = await attemptSignIn(username, password);
       if (outcome.kind === "signed-in") {
-        onLogin(outcome.user);
+        await onLogin(outcome.user);
         return;
       }
       setMessage(messageFor(outcome));

@@ -1,4 +1,4 @@
-import html2pdf from "html2pdf.js";
+import type Html2Pdf from "html2pdf.js";
 import { containerWidthForOnePage, idCardPage } from "./cardFit";
 
 // The two documents turned into PDF files by html2pdf.js: it draws the area into an image with
@@ -26,9 +26,15 @@ export const idCardPdfSettings = {
   jsPDF: { unit: "in", format: [idCardPage.width, idCardPage.height] as [number, number], orientation: "portrait" as const },
 };
 
+// The library and what it carries (jsPDF, html2canvas and their helpers) are most of the page's
+// script: fetched on the first document made, so that the window's first page waits for none of it.
+async function html2pdf(): Promise<typeof Html2Pdf> {
+  return (await import("html2pdf.js")).default;
+}
+
 // Renders the certificate area; the answer is the PDF as a Base64 data URI.
 export async function renderCertificatePdf(area: HTMLElement): Promise<string> {
-  return (await html2pdf().set(certificatePdfSettings).from(area).outputPdf("datauristring")) as string;
+  return (await (await html2pdf())().set(certificatePdfSettings).from(area).outputPdf("datauristring")) as string;
 }
 
 // Renders the identity card and hands the PDF to the web view as a download under `fileName`;
@@ -36,8 +42,9 @@ export async function renderCertificatePdf(area: HTMLElement): Promise<string> {
 export async function downloadIdCardPdf(area: HTMLElement, fileName: string): Promise<void> {
   const width = containerWidthForOnePage(area.offsetWidth, area.offsetHeight);
   // The worker's steps answer workers, whatever its type declarations say.
-  const drawn = html2pdf().set(idCardPdfSettings).from(area).toContainer().get("container", (container: HTMLElement) => {
+  const library = await html2pdf();
+  const drawn = library().set(idCardPdfSettings).from(area).toContainer().get("container", (container: HTMLElement) => {
     container.style.width = `${width}px`;
-  }) as unknown as InstanceType<typeof html2pdf.Worker>;
+  }) as unknown as InstanceType<typeof Html2Pdf.Worker>;
   await drawn.save(fileName);
 }
