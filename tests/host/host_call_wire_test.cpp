@@ -184,6 +184,11 @@ TEST(HostCallWire, RefusesMessagesOfAnotherShape)
     GVariant* both = call_naming(0, 10, Bytes(10, 1));
     GVariant* inline_short = call_naming(-1, 11, Bytes(10, 1));
     GVariant* other_form = g_variant_ref_sink(g_variant_new("(ss)", "plugin%3Asql%7Cselect", "qvx://localhost"));
+    // Bytes of the call's type in a serialised form GLib never writes: reading a member out of
+    // them trips an assertion inside GLib that ends the process.
+    static const std::uint8_t non_normal_bytes[] = {0x00, 0x00, 0x00, 0x02, 0x40};
+    GVariant* non_normal = g_variant_ref_sink(g_variant_new_from_data(
+        G_VARIANT_TYPE("(sssba(ss)ayht)"), non_normal_bytes, sizeof non_normal_bytes, FALSE, nullptr, nullptr));
     struct Case {
         const char* name;
         GVariant* parameters;
@@ -196,6 +201,7 @@ TEST(HostCallWire, RefusesMessagesOfAnotherShape)
         {"inline and in a file", both, one, "both inline and in a memory file"},
         {"inline bytes of another size", inline_short, nullptr, "holds 10 bytes, not the 11"},
         {"another form", other_form, nullptr, "not of the host call's form"},
+        {"a serialised form never written", non_normal, nullptr, "not of the host call's form"},
         {"no parameters", nullptr, nullptr, "not of the host call's form"},
     };
     for (const Case& test : cases) {
@@ -203,7 +209,7 @@ TEST(HostCallWire, RefusesMessagesOfAnotherShape)
         ASSERT_FALSE(read) << test.name;
         EXPECT_NE(read.error().find(test.error), std::string::npos) << test.name << ": " << read.error();
     }
-    for (GVariant* parameters : {no_list, past_the_list, both, inline_short, other_form})
+    for (GVariant* parameters : {no_list, past_the_list, both, inline_short, other_form, non_normal})
         g_variant_unref(parameters);
     g_object_unref(one);
 }

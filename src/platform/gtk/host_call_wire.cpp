@@ -55,9 +55,13 @@ Result<WireBody> read_body(GVariant* bytes, gint32 fd_index, guint64 size, GUnix
     return body;
 }
 
+// Of the form, and in the one normal serialised form GVariant writes. The web process's bytes
+// are untrusted: GLib's readers can trip their own checks on a value in another serialised
+// form and end the process, and our side never writes one.
 bool has_form(GVariant* parameters, const char* format)
 {
-    return parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(format));
+    return parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(format)) &&
+           g_variant_is_normal_form(parameters);
 }
 
 }
