@@ -6,11 +6,10 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
-import { launchApp } from "./harness.mjs";
+import { launchApp, programProcesses } from "./harness.mjs";
 
 const db = "sqlite:quelna_production.db";
 const apps = {};
@@ -100,16 +99,7 @@ function nestedArray(levels) {
 
 // The program's web process: the child the bwrap sandbox runs, of this launch's program.
 function webProcessOf(app) {
-  const processes = execFileSync("ps", ["-eo", "pid=,ppid=,args="], { encoding: "utf8" })
-    .split("\n")
-    .map((line) => /^\s*(\d+)\s+(\d+)\s+(.*)$/.exec(line))
-    .filter(Boolean)
-    .map(([, pid, ppid, args]) => ({ pid, ppid, args }));
-  const program = processes.find(
-    ({ pid, args }) =>
-      args.includes("tarvo-computer-app-test") &&
-      readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`QVX_TEST_ROOT=${app.paths.root}`),
-  );
+  const { program, processes } = programProcesses(app);
   assert.ok(program, "the program's process was not found");
   const sandbox = processes.find(({ ppid, args }) => ppid === program.pid && /WebKitWebProcess/.test(args));
   assert.ok(sandbox, "the web process was not found");

@@ -113,6 +113,25 @@ export function pathsOf(root) {
   };
 }
 
+// Every process of the machine, and this launch's program among them: the one whose
+// environment names the run's folder. For tests of the program's web and network processes.
+export function programProcesses(app) {
+  const processes = execFileSync("ps", ["-eo", "pid=,ppid=,args="], { encoding: "utf8" })
+    .split("\n")
+    .map((line) => /^\s*(\d+)\s+(\d+)\s+(.*)$/.exec(line))
+    .filter(Boolean)
+    .map(([, pid, ppid, args]) => ({ pid, ppid, args }));
+  const program = processes.find(({ pid, args }) => {
+    if (!args.includes("tarvo-computer-app-test")) return false;
+    try {
+      return readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`QVX_TEST_ROOT=${app.paths.root}`);
+    } catch {
+      return false;  // ended in the meantime
+    }
+  });
+  return { program, processes };
+}
+
 // The web view's helper processes may still write their last files into the run's folders for
 // a while after the program ends, longer on a loaded machine: retry, and if the folder still
 // will not go, leave it in the temporary folder with a warning. What the test checked stands.

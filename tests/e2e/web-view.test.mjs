@@ -4,12 +4,11 @@
 
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
-import { launchApp } from "./harness.mjs";
+import { launchApp, programProcesses } from "./harness.mjs";
 
 let app;
 let server;
@@ -230,17 +229,7 @@ test("emoji are drawn in colour", async () => {
 });
 
 test("the web process runs inside WebKit's sandbox", async () => {
-  const processes = execFileSync("ps", ["-eo", "pid=,ppid=,args="], { encoding: "utf8" })
-    .split("\n")
-    .map((line) => /^\s*(\d+)\s+(\d+)\s+(.*)$/.exec(line))
-    .filter(Boolean)
-    .map(([, pid, ppid, args]) => ({ pid, ppid, args }));
-  // This launch's program: the one whose environment names this run's folder.
-  const program = processes.find(
-    ({ pid, args }) =>
-      args.includes("tarvo-computer-app-test") &&
-      readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`QVX_TEST_ROOT=${app.paths.root}`),
-  );
+  const { program, processes } = programProcesses(app);
   assert.ok(program, "the program's process was not found");
   const sandboxed = processes.filter(
     ({ ppid, args }) => ppid === program.pid && /^\S*bwrap .*WebKitWebProcess/.test(args),
