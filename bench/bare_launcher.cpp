@@ -17,6 +17,8 @@
 #include <iterator>
 #include <string>
 
+#include "bridge/content_type.h"
+
 namespace {
 
 constexpr char kScheme[] = "bare";
@@ -24,22 +26,12 @@ constexpr char kOneLinePage[] = "<!doctype html><title>bare</title><p>The bare l
 
 std::filesystem::path served_folder;
 
-std::string content_type_of(const std::filesystem::path& file)
+// Typed as the host types the page's files, by signature and then by extension, so that the
+// web engine treats both programs' pages alike.
+std::string content_type_of(const std::filesystem::path& file, const std::string& body)
 {
-    const std::string extension = file.extension().string();
-    if (extension == ".html")
-        return "text/html";
-    if (extension == ".js")
-        return "text/javascript";
-    if (extension == ".css")
-        return "text/css";
-    if (extension == ".png")
-        return "image/png";
-    if (extension == ".svg")
-        return "image/svg+xml";
-    if (extension == ".woff2")
-        return "font/woff2";
-    return "application/octet-stream";
+    std::string by_signature = qvx::content_type_by_signature(qvx::Bytes(body.begin(), body.end()));
+    return by_signature != "text/plain" ? by_signature : qvx::content_type_by_extension(file.string());
 }
 
 void answer(WebKitURISchemeRequest* request, std::string body, const std::string& content_type)
@@ -77,7 +69,9 @@ void serve(WebKitURISchemeRequest* request, gpointer)
         g_error_free(error);
         return;
     }
-    answer(request, std::string(std::istreambuf_iterator<char>(in), {}), content_type_of(file));
+    std::string body(std::istreambuf_iterator<char>(in), {});
+    std::string content_type = content_type_of(file, body);
+    answer(request, std::move(body), content_type);
 }
 
 // The same kind of context as the program's: website data under the local data folder, the
