@@ -340,7 +340,9 @@ std::string bridge_script(const std::string& invoke_key)
 
   const invoke = hostCall ? invokeThroughExtension : invokeThroughFetch;
   defineProperty(window, "hostBridge", {
-    value: freeze({ invoke: (command, args = {}, options = {}) => invoke(command, args, options) }),
+    // No options object of the bridge's own: reading `headers` off an empty object would reach a
+    // getter a page script put on Object.prototype.
+    value: freeze({ invoke: (command, args = {}, options = undefined) => invoke(command, args, options) }),
     enumerable: false,
     configurable: false,
     writable: false,

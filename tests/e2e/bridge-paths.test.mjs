@@ -116,6 +116,65 @@ test("the extension is loaded into the sandboxed web process, and not when fetch
   assert.doesNotMatch(maps(apps.fetch), /qvx-bridge-extension/);
 });
 
+test("a page script that wraps fetch, Headers, JSON, Map and Object never sees the invoke key, and calls still work, over both paths", async () => {
+  for (const [path, app] of Object.entries(apps)) {
+    const outcome = await app.driver.executeAsyncScript(`
+      const done = arguments[0];
+      const seen = [];
+      const show = JSON.stringify;
+      const record = (what, value) => {
+        try { seen.push(what + " " + (typeof value === "string" ? value : show(value))); } catch { seen.push(what); }
+      };
+      const replaced = [];
+      const wrap = (owner, name, make) => {
+        const original = owner[name];
+        owner[name] = make(original);
+        replaced.push(() => { owner[name] = original; });
+      };
+      wrap(window, "fetch", (original) => function (input, init) {
+        record("fetch", String(input));
+        if (init && init.headers) for (const [name, value] of new Headers(init.headers)) record("header", name + "=" + value);
+        return original.apply(this, arguments);
+      });
+      wrap(Headers.prototype, "set", (original) => function (name, value) { record("set", name + "=" + value); return original.call(this, name, value); });
+      wrap(Headers.prototype, "forEach", (original) => function (callback) { record("forEach"); return original.call(this, callback); });
+      wrap(JSON, "stringify", (original) => function (value) { record("stringify", value); return original.apply(this, arguments); });
+      wrap(Map.prototype, "get", (original) => function (key) { record("map get", key); return original.call(this, key); });
+      wrap(Object, "keys", (original) => function (value) { record("keys", value); return original(value); });
+      wrap(Array, "isArray", (original) => function (value) { record("isArray", value); return original(value); });
+      for (const name of ["headers", "signal", "referrer", "credentials", "mode"]) {
+        Object.defineProperty(Object.prototype, name, {
+          configurable: true,
+          get() { record("getter " + name, this instanceof Headers ? Array.from(this) : this); return undefined; },
+        });
+      }
+      const restore = () => {
+        for (const undo of replaced) undo();
+        for (const name of ["headers", "signal", "referrer", "credentials", "mode"]) delete Object.prototype[name];
+      };
+      const db = "sqlite:quelna_production.db";
+      (async () => {
+        try {
+          const loaded = await window.hostBridge.invoke("plugin:sql|load", { db });
+          const rows = await window.hostBridge.invoke("plugin:sql|select",
+            { db, query: "SELECT $1 AS m", values: [new Map([["a", 1]])] }, { headers: { note: "x" } });
+          restore();
+          done({ ok: true, loaded, rows, seen });
+        } catch (error) {
+          restore();
+          done({ ok: false, error: String(error), seen });
+        }
+      })();`);
+    assert.deepEqual(
+      { ok: outcome.ok, loaded: outcome.loaded, rows: outcome.rows },
+      { ok: true, loaded: "sqlite:quelna_production.db", rows: [{ m: '{"a":1}' }] },
+      path,
+    );
+    assert.ok(!outcome.seen.some((line) => /qvx-invoke-key|[0-9a-f]{64}/i.test(line)), `${path}: ${outcome.seen.join("\n")}`);
+    assert.deepEqual(outcome.seen, [], `${path}: the bridge called a page script's replacement`);
+  }
+});
+
 test("no frame but the page's own top document can reach the host function", async () => {
   const { driver } = apps.extension;
   assert.equal(await driver.executeScript("return typeof window.__qvxHostCall"), "undefined");

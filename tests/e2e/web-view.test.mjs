@@ -1,5 +1,5 @@
 // The web view's own guards and settings in the real program: where the window may go, what
-// the page's content security policy lets run, what a page script can reach of the bridge and
+// the page's content security policy lets run, what a page script can read of
 // the clipboard, the language date fields follow, new-window links from frames, and emoji.
 
 import { test, before, after } from "node:test";
@@ -92,44 +92,6 @@ test("the page's policy blocks scripts from elsewhere and inline scripts", async
   assert.ok(outcome.violations.filter((directive) => directive.startsWith("script-src")).length >= 2, outcome.violations.join());
   assert.ok(!served.includes("/remote.js"), "the remote script was never requested");
   assert.equal(outcome.bridge, "object");
-});
-
-test("a page script that wraps fetch, Headers and JSON never sees the invoke key, and calls still work", async () => {
-  const outcome = await app.driver.executeAsyncScript(`
-    const done = arguments[0];
-    const seen = [];
-    const record = (what, value) => {
-      try { seen.push(what + " " + (typeof value === "string" ? value : JSON.stringify(value))); } catch { seen.push(what); }
-    };
-    const originalFetch = window.fetch;
-    window.fetch = function (input, init) {
-      record("fetch", String(input));
-      if (init && init.headers) for (const [name, value] of new Headers(init.headers)) record("header", name + "=" + value);
-      return originalFetch.apply(this, arguments);
-    };
-    const originalSet = Headers.prototype.set;
-    Headers.prototype.set = function (name, value) { record("set", name + "=" + value); return originalSet.call(this, name, value); };
-    const originalStringify = JSON.stringify;
-    JSON.stringify = function (value) { record("stringify", value); return originalStringify.apply(this, arguments); };
-    for (const name of ["headers", "signal", "referrer", "credentials", "mode"]) {
-      Object.defineProperty(Object.prototype, name, {
-        configurable: true,
-        get() { record("getter " + name, this instanceof Headers ? Array.from(this) : this); return undefined; },
-      });
-    }
-    const restore = () => {
-      window.fetch = originalFetch;
-      Headers.prototype.set = originalSet;
-      JSON.stringify = originalStringify;
-      for (const name of ["headers", "signal", "referrer", "credentials", "mode"]) delete Object.prototype[name];
-    };
-    window.hostBridge.invoke("plugin:sql|load", { db: "sqlite:quelna_production.db" }).then(
-      (value) => { restore(); done({ ok: true, value, seen }); },
-      (error) => { restore(); done({ ok: false, error: String(error), seen }); },
-    );`);
-  assert.deepEqual({ ok: outcome.ok, value: outcome.value }, { ok: true, value: "sqlite:quelna_production.db" });
-  assert.ok(!outcome.seen.some((line) => /qvx-invoke-key|[0-9a-f]{64}/i.test(line)), outcome.seen.join("\n"));
-  assert.ok(!outcome.seen.some((line) => line.startsWith("fetch")), "the bridge called the page's fetch");
 });
 
 test("no script reads the clipboard, while writing after a click still works", async () => {
