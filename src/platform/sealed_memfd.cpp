@@ -5,32 +5,109 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace qvx {
 namespace {
 
 constexpr int kRequiredSeals = F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK;
 
-Error system_error(const std::string& what)
+Error errno_error(const std::string& what)
 {
     return Error{what + ": " + std::strerror(errno)};
 }
 
-Result<void> write_all(int fd, const void* data, std::size_t size)
+constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+
+// Bodies from this size up are copied by several threads at once, each over whole huge pages
+// of the buffer in memory: most of a copy into or out of fresh memory is spent faulting its
+// pages in, and those faults run side by side on other cores.
+constexpr std::size_t kPartedCopy = std::size_t(8) << 20;
+constexpr std::size_t kMostParts = 4;
+
+// How one part of a copy ended: kCopied, kFileEnded, or the errno of the failed call (errno
+// itself is each thread's own).
+constexpr int kCopied = 0;
+constexpr int kFileEnded = -1;
+
+// Copies [offset, offset + length) of the file and of the buffer.
+using CopyPart = std::function<int(std::size_t offset, std::size_t length)>;
+
+// Runs `copy` over [0, size) of `buffer`, in parts from kPartedCopy up, and answers how the
+// first part that failed ended, or kCopied.
+int copy_in_parts(const void* buffer, std::size_t size, const CopyPart& copy)
 {
-    const auto* next = static_cast<const std::uint8_t*>(data);
-    while (size > 0) {
-        ssize_t written = ::write(fd, next, size);
+    std::size_t parts = std::min(kMostParts, size / kPartedCopy);
+    if (parts <= 1)
+        return copy(0, size);
+    // Part boundaries fall on huge-page boundaries of the buffer.
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t part = 1; part < parts; ++part) {
+        std::uintptr_t bound = (begin + size * part / parts) & ~(kHugePage - 1);
+        bounds.push_back(std::size_t(bound - begin));
+    }
+    bounds.push_back(size);
+    std::vector<int> outcomes(parts, kCopied);
+    auto copy_part = [&](std::size_t part) { outcomes[part] = copy(bounds[part], bounds[part + 1] - bounds[part]); };
+    std::vector<std::thread> threads;
+    for (std::size_t part = 1; part < parts; ++part) {
+        try {
+            threads.emplace_back(copy_part, part);
+        } catch (const std::system_error&) {
+            copy_part(part);  // no thread to spare: this one copies the part itself
+        }
+    }
+    copy_part(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int outcome : outcomes)
+        if (outcome != kCopied)
+            return outcome;
+    return kCopied;
+}
+
+Error copy_error(const std::string& what, int outcome)
+{
+    return Error{what + ": " + (outcome == kFileEnded ? "it holds fewer bytes" : std::strerror(outcome))};
+}
+
+int write_part(int fd, const std::uint8_t* data, std::size_t offset, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t written = ::pwrite(fd, data + offset, length, off_t(offset));
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            return system_error("the memory file could not be written");
-        next += written;
-        size -= std::size_t(written);
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC;
+        offset += std::size_t(written);
+        length -= std::size_t(written);
     }
-    return {};
+    return kCopied;
+}
+
+int read_part(int fd, std::uint8_t* target, std::size_t offset, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t read = ::pread(fd, target + offset, length, off_t(offset));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return errno;
+        if (read == 0)
+            return kFileEnded;
+        offset += std::size_t(read);
+        length -= std::size_t(read);
+    }
+    return kCopied;
 }
 
 }
@@ -62,22 +139,35 @@ Result<UniqueFd> make_sealed_memfd(const void* data, std::size_t size)
 {
     UniqueFd fd(::memfd_create("qvx-host-call", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (!fd.valid())
-        return system_error("no memory file could be made");
+        return errno_error("no memory file could be made");
     if (::ftruncate(fd.get(), off_t(size)) != 0)
-        return system_error("the memory file could not be sized");
-    if (Result<void> written = write_all(fd.get(), data, size); !written)
-        return written.failure();
+        return errno_error("the memory file could not be sized");
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    int written = copy_in_parts(data, size, [&fd, bytes](std::size_t offset, std::size_t length) {
+        return write_part(fd.get(), bytes, offset, length);
+    });
+    if (written != kCopied)
+        return copy_error("the memory file could not be written", written);
     if (::fcntl(fd.get(), F_ADD_SEALS, kRequiredSeals | F_SEAL_SEAL) != 0)
-        return system_error("the memory file could not be sealed");
+        return errno_error("the memory file could not be sealed");
     return fd;
+}
+
+Result<void> read_memfd_into(int fd, std::uint8_t* target, std::size_t size)
+{
+    int read = copy_in_parts(target, size, [fd, target](std::size_t offset, std::size_t length) {
+        return read_part(fd, target, offset, length);
+    });
+    if (read != kCopied)
+        return copy_error("the memory file could not be read", read);
+    return {};
 }
 
 void prefer_huge_pages(void* data, std::size_t size)
 {
-    constexpr std::uintptr_t huge_page = std::uintptr_t(2) << 20;
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + huge_page - 1) & ~(huge_page - 1);
-    const std::uintptr_t last = (begin + size) & ~(huge_page - 1);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
     if (last > first)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
@@ -134,7 +224,7 @@ Result<MappedMemfd> MappedMemfd::map(int fd, std::uint64_t declared_size)
     // one fault a page.
     void* data = ::mmap(nullptr, std::size_t(declared_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (data == MAP_FAILED)
-        return system_error("the body's memory file could not be mapped");
+        return errno_error("the body's memory file could not be mapped");
     mapped.m_data = data;
     mapped.m_size = std::size_t(declared_size);
     return mapped;
@@ -142,15 +232,15 @@ Result<MappedMemfd> MappedMemfd::map(int fd, std::uint64_t declared_size)
 
 Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size)
 {
-    Result<MappedMemfd> mapped = MappedMemfd::map(fd, declared_size);
-    if (!mapped)
-        return mapped.failure();
-    const MappedMemfd& memory = mapped.value();
-    // Reserved first, so that huge pages can back the copy before it touches the memory.
+    if (Result<void> checked = check_sealed_memfd(fd, declared_size); !checked)
+        return checked.failure();
+    // Reserved first, so that huge pages can back the buffer before anything touches it.
     Bytes bytes;
-    bytes.reserve(memory.size());
-    prefer_huge_pages(bytes.data(), memory.size());
-    bytes.assign(memory.data(), memory.data() + memory.size());
+    bytes.reserve(std::size_t(declared_size));
+    prefer_huge_pages(bytes.data(), std::size_t(declared_size));
+    bytes.resize(std::size_t(declared_size));
+    if (Result<void> read = read_memfd_into(fd, bytes.data(), bytes.size()); !read)
+        return read.failure();
     return bytes;
 }
 

@@ -35,7 +35,7 @@ private:
 // change or shrink them under it.
 
 // A new memory file holding `size` bytes from `data`, sealed against writing, growing and
-// shrinking.
+// shrinking. A body of megabytes is written by several threads at once.
 Result<UniqueFd> make_sealed_memfd(const void* data, std::size_t size);
 
 // Checks that `fd` is a memory file sealed against writing, growing and shrinking and that it
@@ -62,6 +62,10 @@ private:
     void* m_data = nullptr;
     std::size_t m_size = 0;
 };
+
+// Copies the first `size` bytes of the memory file `fd` into `target`, which holds at least
+// that many; a body of megabytes is read by several threads at once.
+Result<void> read_memfd_into(int fd, std::uint8_t* target, std::size_t size);
 
 // Asks the kernel to back the not yet touched memory of [data, data + size) with huge pages:
 // filling a fresh buffer of megabytes otherwise faults it in 4 KiB at a time, which costs more

@@ -10,9 +10,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <gio/gunixfdlist.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -144,18 +142,9 @@ Result<JSCValue*> bytes_value(JSCContext* context, const WireBody& body)
     if (!body.in_memfd()) {
         if (!body.inline_bytes.empty())
             std::memcpy(target, body.inline_bytes.data(), body.inline_bytes.size());
-    } else {
-        std::uint64_t done = 0;
-        while (done < body.size) {
-            ssize_t read = ::pread(body.memfd.get(), target + done, std::size_t(body.size - done), off_t(done));
-            if (read < 0 && errno == EINTR)
-                continue;
-            if (read <= 0) {
-                g_object_unref(array);
-                return Error{"the host's answer could not be read"};
-            }
-            done += std::uint64_t(read);
-        }
+    } else if (Result<void> read = read_memfd_into(body.memfd.get(), target, std::size_t(body.size)); !read) {
+        g_object_unref(array);
+        return Error{"the host's answer could not be read: " + read.error()};
     }
     JSCValue* buffer = jsc_value_typed_array_get_buffer(array);
     g_object_unref(array);

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "platform/gtk/host_call_wire.h"
@@ -103,8 +104,9 @@ UniqueFd memfd_with(int seals, std::size_t size)
     UniqueFd fd(memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     Bytes bytes = pattern(size);
     EXPECT_EQ(write(fd.get(), bytes.data(), bytes.size()), ssize_t(size));
-    if (seals)
+    if (seals) {
         EXPECT_EQ(fcntl(fd.get(), F_ADD_SEALS, seals), 0);
+    }
     return fd;
 }
 
@@ -224,6 +226,52 @@ TEST(SealedMemfd, IsSealedSoTheSenderCannotChangeItAfterTheCheck)
     EXPECT_NE(ftruncate(fd.value().get(), 10), 0);
     EXPECT_EQ(mmap(nullptr, 4096, PROT_WRITE, MAP_SHARED, fd.value().get(), 0), MAP_FAILED);
     EXPECT_EQ(read_sealed_memfd(fd.value().get(), body.size()).value(), body);
+}
+
+// Different at every position: a part copied to the wrong place or twice shows, which a
+// pattern that repeats every 256 bytes would hide.
+Bytes unrepeating(std::size_t size)
+{
+    Bytes bytes(size);
+    std::uint32_t state = 2463534242u;
+    for (std::uint8_t& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = std::uint8_t(state);
+    }
+    return bytes;
+}
+
+TEST(SealedMemfd, CopiesBodiesOfMegabytesInPartsEachToItsOwnPlace)
+{
+    // Just below the size copied in parts, two parts, and four with an uneven end; the buffers
+    // start off any page boundary, as the parts are cut at the buffer's own huge pages.
+    for (std::size_t size : {(std::size_t(8) << 20) - 1, std::size_t(8) << 20, (std::size_t(33) << 20) + 5}) {
+        Bytes sent = unrepeating(size + 1);
+        Result<UniqueFd> fd = make_sealed_memfd(sent.data() + 1, size);
+        ASSERT_TRUE(fd) << fd.error();
+
+        Result<Bytes> read = read_sealed_memfd(fd.value().get(), size);
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_TRUE(std::equal(read.value().begin(), read.value().end(), sent.begin() + 1, sent.end())) << size;
+
+        Bytes target(size + 3);
+        ASSERT_TRUE(read_memfd_into(fd.value().get(), target.data() + 3, size)) << size;
+        EXPECT_TRUE(std::equal(target.begin() + 3, target.end(), sent.begin() + 1, sent.end())) << size;
+    }
+}
+
+TEST(SealedMemfd, ReadingMoreThanTheFileHoldsIsAnError)
+{
+    const std::size_t size = std::size_t(9) << 20;
+    Bytes sent = unrepeating(size);
+    Result<UniqueFd> fd = make_sealed_memfd(sent.data(), size);
+    ASSERT_TRUE(fd) << fd.error();
+    Bytes target(size + 4096);
+    Result<void> read = read_memfd_into(fd.value().get(), target.data(), target.size());
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().find("could not be read: it holds fewer bytes"), std::string::npos) << read.error();
 }
 
 }
