@@ -200,7 +200,7 @@ constexpr const char* kLaunchScript = R"JS(
 addEventListener("load", () => hostBridge.invoke("plugin:bench|loaded"));
 )JS";
 
-// Runs one warm-up pass and three measured ones; the runner takes each figure's median.
+// Runs one warm-up pass and two measured ones; the runner takes each figure's median over its runs.
 constexpr const char* kCallsScript = R"JS(
 addEventListener("load", () =>
   measure().then(
@@ -276,7 +276,7 @@ async function measure() {
   }
   const transport = await call("transport");
   const passes = [];
-  for (let i = 0; i < 4; i++) passes.push(await pass());
+  for (let i = 0; i < 3; i++) passes.push(await pass());
   passes.shift();
   return { transport, clockTick, batch, passes };
 }
@@ -539,30 +539,44 @@ void print_target(const char* what, double figure, const char* unit, const char*
     std::printf("  %-58s %9.2f %-5s %-18s %s\n", what, figure, unit, target, met ? "met" : "NOT MET");
 }
 
+// Each configuration runs this many times, the four taking turns, and each figure is the
+// median over every measured pass of all its runs: a small call's time moves with the
+// machine's load by more than the differences measured, and taking turns spreads the load
+// over all four alike.
+constexpr int kRounds = 3;
+
 int measure_and_print(const char* self, const std::filesystem::path& root)
 {
-    std::vector<nlohmann::json> reports;
-    for (const Configuration& configuration : kConfigurations) {
-        auto [line, seconds] = run_child(self, configuration.mode, root);
-        nlohmann::json report = nlohmann::json::parse(line, nullptr, false);
-        if (report.is_discarded() || report.contains("error")) {
-            std::cerr << configuration.mode << ": the bench host reported no figures: " << line << "\n";
-            return 1;
+    std::vector<nlohmann::json> reports(std::size(kConfigurations));
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t index = 0; index < std::size(kConfigurations); ++index) {
+            const Configuration& configuration = kConfigurations[index];
+            auto [line, seconds] = run_child(self, configuration.mode, root);
+            nlohmann::json report = nlohmann::json::parse(line, nullptr, false);
+            if (report.is_discarded() || report.contains("error")) {
+                std::cerr << configuration.mode << ": the bench host reported no figures: " << line << "\n";
+                return 1;
+            }
+            std::string expected = configuration.extension ? "extension" : "fetch";
+            if (report["transport"] != expected) {
+                std::cerr << configuration.mode << ": the calls went through " << report["transport"] << ", not "
+                          << expected << "\n";
+                return 1;
+            }
+            std::fprintf(stderr, "%s, run %d: %.1f s\n", configuration.mode, round + 1, seconds);
+            if (round == 0) {
+                reports[index] = std::move(report);
+            } else {
+                for (nlohmann::json& pass : report["passes"])
+                    reports[index]["passes"].push_back(std::move(pass));
+            }
         }
-        std::string expected = configuration.extension ? "extension" : "fetch";
-        if (report["transport"] != expected) {
-            std::cerr << configuration.mode << ": the calls went through " << report["transport"] << ", not "
-                      << expected << "\n";
-            return 1;
-        }
-        std::fprintf(stderr, "%s: %.1f s\n", configuration.mode, seconds);
-        reports.push_back(std::move(report));
     }
 
     const nlohmann::json& first = reports.front();
-    std::printf("median of %zu passes after a warm-up; page clock step %.3f ms, so the small calls' median and 99th\n"
-                "percentile are of batches of %d calls (the mean is of all 1,000)\n\n",
-                first["passes"].size(), first["clockTick"].get<double>(), first["batch"].get<int>());
+    std::printf("median of %zu passes (%d runs taking turns, each with a warm-up pass); page clock step %.3f ms, so the\n"
+                "small calls' median and 99th percentile are of batches of %d calls (the mean is of all 1,000)\n\n",
+                first["passes"].size(), kRounds, first["clockTick"].get<double>(), first["batch"].get<int>());
     std::printf("%-34s", "");
     for (const Configuration& configuration : kConfigurations)
         std::printf(" %11s", configuration.title);

@@ -89,10 +89,10 @@ void Application::serve_schemes()
         std::optional<UnreadCall> unread = read_command_headers(std::move(request), std::move(reply));
         if (!unread || !m_dispatcher->admits(unread->invoke_key))
             return;
-        // A small body that is already in memory (the extension's inline bodies) is parsed here:
-        // that costs microseconds, less than the two thread hops below, which were most of a
-        // small call's time in the host.
-        if (!unread->read_body && unread->body.size() <= kBodyParsedInPlace) {
+        // A small body that waits in memory (the extension's inline bodies, a fetch's body in
+        // the web engine's request) is read and parsed here: that costs microseconds, less than
+        // the two thread hops below, which were most of a small call's time in the host.
+        if (take_short_body(*unread, kBodyParsedInPlace)) {
             if (std::optional<ReadCall> read = read_command_body(std::move(*unread)))
                 m_dispatcher->dispatch_host_call(std::move(read->call), read->invoke_key, std::move(read->responder));
             return;

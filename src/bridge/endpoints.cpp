@@ -143,8 +143,24 @@ std::optional<UnreadCall> read_command_headers(SchemeRequest request, SchemeRepl
     unread.call.headers = std::move(request.headers);
     unread.body = std::move(request.body);
     unread.read_body = std::move(request.read_body);
+    unread.read_short_body = std::move(request.read_short_body);
     unread.reply = std::move(reply);
     return unread;
+}
+
+bool take_short_body(UnreadCall& unread, std::size_t limit)
+{
+    if (!unread.read_body)
+        return unread.body.size() <= limit;
+    if (!unread.read_short_body)
+        return false;
+    std::optional<Bytes> body = unread.read_short_body(limit);
+    if (!body)
+        return false;
+    unread.body = std::move(*body);
+    unread.read_body = nullptr;
+    unread.read_short_body = nullptr;
+    return true;
 }
 
 std::optional<ReadCall> read_command_body(UnreadCall unread)

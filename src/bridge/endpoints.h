@@ -43,6 +43,7 @@ std::vector<std::string> page_connect_sources(const PageAssetTable& assets);
 struct UnreadCall {
     Bytes body;
     std::function<Result<Bytes>()> read_body;  // as in `SchemeRequest`
+    std::function<std::optional<Bytes>(std::size_t limit)> read_short_body;  // as in `SchemeRequest`
     HostCall call;  // the command key, the origin and the page's own headers
     std::string invoke_key;
     bool raw_bytes = false;  // the body is raw bytes rather than JSON
@@ -65,6 +66,10 @@ std::optional<UnreadCall> read_command_headers(SchemeRequest request, SchemeRepl
 // runs off the main thread. A body that cannot be read is answered at once, and nothing is
 // returned.
 std::optional<ReadCall> read_command_body(UnreadCall unread);
+
+// Takes the call's body into `unread.body` here and now, where it is in memory already or can
+// be read at once, when it holds at most `limit` bytes: answers whether it did.
+bool take_short_body(UnreadCall& unread, std::size_t limit);
 
 // Reads a call and hands it to the dispatcher in one go; calls `reply` once with the answer
 // (never, for a call with a wrong invoke key, whose body is then not read at all).

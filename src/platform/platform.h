@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,11 @@ struct SchemeRequest {
     // need not hold up the window. A body that cannot be read whole is an error, never a
     // shorter body.
     std::function<Result<Bytes>()> read_body;
+    // May come with `read_body` where the body waits in memory (a fetch's, in the web engine's
+    // request): reads it at once, on the calling thread, when it ends within `limit` bytes, and
+    // answers it. For a longer body, or one that fails to read, it answers nothing, and
+    // `read_body` then reads the whole body or reports why it cannot.
+    std::function<std::optional<Bytes>(std::size_t limit)> read_short_body;
 };
 
 struct SchemeResponse {

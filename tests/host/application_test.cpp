@@ -25,8 +25,8 @@ AppContext repository_context()
 // folders, as a file task does.
 class SlowService final : public HostService {
 public:
-    SlowService(const AppHandle& app, std::shared_ptr<std::string> seen)
-        : m_folders(app.folders), m_runtime(app.runtime), m_seen(std::move(seen))
+    SlowService(const AppHandle& app, std::shared_ptr<std::string> seen, std::shared_ptr<int> handled)
+        : m_folders(app.folders), m_runtime(app.runtime), m_seen(std::move(seen)), m_handled(std::move(handled))
     {
     }
     std::string_view name() const override { return "fs"; }
@@ -34,6 +34,7 @@ public:
     {
         if (command != "read_file")
             return false;
+        ++*m_handled;
         const AppFolders& folders = m_folders;
         std::shared_ptr<std::string> seen = m_seen;
         m_runtime.post([&folders, seen, responder] {
@@ -48,6 +49,7 @@ private:
     const AppFolders& m_folders;
     TaskRuntime& m_runtime;
     std::shared_ptr<std::string> m_seen;
+    std::shared_ptr<int> m_handled;
 };
 
 SchemeRequest host_call(const std::string& command, const std::string& invoke_key)
@@ -75,6 +77,7 @@ protected:
     std::shared_ptr<testing::FakePlatform::Requests> m_requests = std::make_shared<testing::FakePlatform::Requests>();
     testing::FakePlatform* m_platform = nullptr;
     std::shared_ptr<std::string> m_seen = std::make_shared<std::string>();
+    std::shared_ptr<int> m_handled = std::make_shared<int>(0);  // calls the service has taken
     std::unique_ptr<Application> m_application;
 
     void SetUp() override
@@ -82,8 +85,8 @@ protected:
         auto platform = std::make_unique<testing::FakePlatform>(m_root.path(), m_requests);
         m_platform = platform.get();
         std::vector<ServiceFactory> services;
-        services.push_back({"fs", [seen = m_seen](const AppHandle& app) {
-                                return Result<HostServicePtr>(std::make_unique<SlowService>(app, seen));
+        services.push_back({"fs", [seen = m_seen, handled = m_handled](const AppHandle& app) {
+                                return Result<HostServicePtr>(std::make_unique<SlowService>(app, seen, handled));
                             }});
         Result<std::unique_ptr<Application>> created =
             Application::create({std::move(platform), repository_context(), std::move(services), {}});
@@ -126,12 +129,18 @@ TEST_F(ApplicationRun, ReadsNoBodyOfACallItRefusesByItsHeaders)
         ++reads;
         return Bytes{'{', '}'};
     };
+    auto unread_short_body = [&reads](std::size_t) {
+        ++reads;
+        return std::optional<Bytes>(Bytes{'{', '}'});
+    };
     SchemeRequest wrong_key = host_call("plugin%3Afs%7Cread_file", "not-the-key");
     wrong_key.read_body = unread_body;
+    wrong_key.read_short_body = unread_short_body;
     m_platform->send(std::string(kCommandScheme), std::move(wrong_key));
     SchemeRequest wrong_type = host_call("plugin%3Afs%7Cread_file", "not-the-key");
     wrong_type.headers["content-type"] = "text/plain";
     wrong_type.read_body = unread_body;
+    wrong_type.read_short_body = unread_short_body;
     m_platform->send(std::string(kCommandScheme), std::move(wrong_type));
     ::testing::internal::GetCapturedStderr();
     m_application.reset();
@@ -139,6 +148,43 @@ TEST_F(ApplicationRun, ReadsNoBodyOfACallItRefusesByItsHeaders)
     EXPECT_EQ(m_requests->abandoned, 1);
     EXPECT_EQ(m_requests->answered, 1);
     EXPECT_EQ(m_requests->live, 0);
+}
+
+TEST_F(ApplicationRun, TakesAShortBodyAtOnceAndLeavesALongOneToAWorker)
+{
+    m_application->run([](const std::string&) {});
+    const std::string key = invoke_key_in(m_platform->windows.at(0).bridge_script);
+    struct Case {
+        const char* name;
+        bool short_body;  // what the platform's quick read finds
+        int handled_at_once;
+        int whole_reads;
+    };
+    const Case cases[] = {
+        {"short: parsed where it arrived, never read again", true, 1, 0},
+        {"long: read whole and parsed by a worker", false, 0, 1},
+    };
+    for (const Case& test : cases) {
+        *m_handled = 0;
+        auto whole_reads = std::make_shared<int>(0);
+        SchemeRequest request = host_call("plugin%3Afs%7Cread_file", key);
+        request.body.clear();
+        request.read_short_body = [short_body = test.short_body](std::size_t limit) {
+            EXPECT_GE(limit, 2u);
+            return short_body ? std::optional<Bytes>(Bytes{'{', '}'}) : std::nullopt;
+        };
+        request.read_body = [whole_reads] {
+            ++*whole_reads;
+            return Result<Bytes>(Bytes{'{', '}'});
+        };
+        m_platform->send(std::string(kCommandScheme), std::move(request));
+        EXPECT_EQ(*m_handled, test.handled_at_once) << test.name;
+        // The worker's reads have finished once the tasks have.
+        while (m_requests->live > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(*m_handled, 1) << test.name;
+        EXPECT_EQ(*whole_reads, test.whole_reads) << test.name;
+    }
 }
 
 TEST_F(ApplicationRun, AnswersAnUnreadableBodyFromTheWorkerAndHoldsNothingAfterwards)
