@@ -1,9 +1,11 @@
 import { pbkdf2Sync, randomBytes } from "node:crypto";
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
+import { iconFontSubset } from "./tools/iconFont";
 
 // The page's two settings that are not kept in the sources: the first-run administrator's
 // password and the student-sync address. The password never enters the page, the build's
@@ -130,7 +132,17 @@ function preloadIconFont(): Plugin {
 // The page is embedded into the host executable; the host's build passes the output folder.
 export default defineConfig(({ command }) => ({
   root: "ui",
-  plugins: [react(), connectSources(), thirdPartyLicences(), preloadIconFont()],
+  plugins: [
+    react(),
+    iconFontSubset({
+      sources: fileURLToPath(new URL("./ui", import.meta.url)),
+      fontPackage: fileURLToPath(new URL("./node_modules/@fortawesome/fontawesome-free", import.meta.url)),
+      facesFolder: fileURLToPath(new URL("./node_modules/.cache/qvx-icon-faces", import.meta.url)),
+    }),
+    connectSources(),
+    thirdPartyLicences(),
+    preloadIconFont(),
+  ],
   // html2pdf.js from its own modules rather than its prebuilt file, which carries copies of
   // jsPDF and the rest inside it: so each package's code and licence enter the page once, from
   // that package.
@@ -156,7 +168,7 @@ export default defineConfig(({ command }) => ({
   server: { port: 1420, strictPort: true },
   test: {
     root: ".",
-    include: ["ui/**/*.test.ts", "ui/**/*.test.tsx"],
+    include: ["ui/**/*.test.ts", "ui/**/*.test.tsx", "tools/**/*.test.ts"],
     environment: "node",
   },
 }));

@@ -149,6 +149,40 @@ export async function menuOf(role) {
   return allNavEntries.filter((entry) => entry.roles.includes(role)).map((entry) => [entry.viewKey, entry.label.trim()]);
 }
 
+// The icons on screen that draw nothing of their own, by class: an icon whose class has no rule
+// in the page's sheet, or whose character its face lacks. Such a character is drawn as the face
+// draws one that no font has, the same picture whatever it is: `absent` is one, and an icon the
+// face does have (`present`) must draw otherwise, or the measure proves nothing.
+export async function iconsWithoutGlyphs(app, { absent = "\u{10fffd}", present = "\uf007" } = {}) {
+  return app.driver.executeAsyncScript(
+    `const [absent, present, done] = arguments;
+     (async () => {
+       const canvas = document.createElement("canvas");
+       canvas.width = canvas.height = 48;
+       const context = canvas.getContext("2d", { willReadFrequently: true });
+       const picture = async (font, text) => {
+         await document.fonts.load(font, text);
+         context.clearRect(0, 0, 48, 48);
+         context.font = font;
+         context.fillText(text, 4, 40);
+         return context.getImageData(0, 0, 48, 48).data.join();
+       };
+       const drawsNothing = async (weight, family, text) =>
+         (await picture(weight + " 36px " + family, text)) === (await picture(weight + " 36px " + family, absent));
+       const missing = [];
+       if (await drawsNothing("900", '"Font Awesome 6 Free"', present)) missing.push("the measure sees no icon at all");
+       for (const icon of document.querySelectorAll("i[class*='fa-']")) {
+         const style = getComputedStyle(icon, "::before");
+         const text = style.content === "none" ? "" : style.content.replace(/^"|"$/g, "");
+         if (text === "" || (await drawsNothing(style.fontWeight, style.fontFamily, text))) missing.push(icon.className);
+       }
+       return missing;
+     })().then(done, (error) => done(["the check failed: " + error]));`,
+    absent,
+    present,
+  );
+}
+
 // The banner's text, read in one script: a banner that times out between finding it and reading
 // it would otherwise fail the read as a stale element.
 export async function bannerText(app, rootCss) {

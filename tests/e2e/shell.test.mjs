@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { pbkdf2Sync, randomBytes } from "node:crypto";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { menuOf, replaceText, trySignIn } from "./session.mjs";
+import { iconsWithoutGlyphs, menuOf, replaceText, trySignIn } from "./session.mjs";
 
 // The first-run password this build was given (the test build's own setting).
 const INITIAL_ADMIN_PASSWORD = "test-admin-pass";
@@ -82,6 +82,7 @@ describe("first-run administrator and sign-in", () => {
   });
 
   test("the sign-in card shows its texts", async () => {
+    assert.deepEqual(await iconsWithoutGlyphs(app), []);
     const card = await app.driver.executeScript(`
       const logo = document.querySelector('.login-logo');
       return {
@@ -294,6 +295,7 @@ describe("roles: menu and landing view", () => {
         badge: landed.badge,
         sectionTitles: landed.sectionTitles,
         menu: await fullMenu(app.driver),
+        iconsWithoutGlyphs: await iconsWithoutGlyphs(app),
       };
       await logout(app);
     }
@@ -325,6 +327,7 @@ describe("roles: menu and landing view", () => {
           ...values,
           sectionTitles,
           menu: menus[role].filter(([key]) => built.has(key)),
+          iconsWithoutGlyphs: [],
         },
       ]),
     );

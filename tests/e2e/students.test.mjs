@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { openView, replaceText, setValue, signIn, sleep, waitForBanner, waitForBannerToClear, xpathText } from "./session.mjs";
+import { iconsWithoutGlyphs, openView, replaceText, setValue, signIn, sleep, waitForBanner, waitForBannerToClear, xpathText } from "./session.mjs";
 
 // The program inherits this zone: east of UTC a stored date shows as the same day.
 process.env.TZ = "Asia/Kolkata";
@@ -320,6 +320,8 @@ test("the directory lists, filters, searches and shows a profile", async () => {
       ["STU-002", "ravi kant", "Python Basics", "9123456789", "Dues: ₹6,000 Due: 15 Apr 2024 Chat"],
       ["STU-001", "Asha Verma", "Tally Prime", "9876500001", "Fully Paid"],
     ]);
+    // The rows' icons, the chat button's brand icon among them, and the sidebar's.
+    assert.deepEqual(await iconsWithoutGlyphs(app), []);
     // The photo is read once its avatar is on screen.
     const avatars = () =>
       driver.executeScript(
