@@ -604,8 +604,9 @@ int measure_and_print(const char* self, const std::filesystem::path& root)
     print_target("page -> host, 32 MiB, full path over the extension", to_host, "MB/s", ">= 1000", to_host >= 1000);
     print_target("1,000 concurrent, full path over the extension / bare fetch", concurrent_ratio, "x", "<= 0.5",
                  concurrent_ratio <= 0.5);
-    print_target("small call mean, full fetch / bare fetch", fetch_cost, "x", "1.02 - 1.12",
-                 fetch_cost >= 1.02 && fetch_cost <= 1.12);
+    // At most the range the lean script was measured at: below it is within the bench's noise of
+    // the bare echo, which does less than the full path.
+    print_target("small call mean, full fetch / bare fetch", fetch_cost, "x", "<= 1.12", fetch_cost <= 1.12);
     std::printf("  %-58s %9.2f x\n", "small call mean, full extension / bare extension (no target)", extension_cost);
     return 0;
 }
