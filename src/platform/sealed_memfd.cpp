@@ -78,36 +78,35 @@ Error copy_error(const std::string& what, int outcome)
     return Error{what + ": " + (outcome == kFileEnded ? "it holds fewer bytes" : std::strerror(outcome))};
 }
 
-int write_part(int fd, const std::uint8_t* data, std::size_t offset, std::size_t length)
+// Repeats `move` (a pread or pwrite of [offset, offset + length)) until the part is done; a
+// call that moves nothing ends the part with `nothing_moved`.
+template <typename Move>
+int move_part(Move move, std::size_t offset, std::size_t length, int nothing_moved)
 {
     while (length > 0) {
-        ssize_t written = ::pwrite(fd, data + offset, length, off_t(offset));
-        if (written < 0 && errno == EINTR)
+        ssize_t moved = move(offset, length);
+        if (moved < 0 && errno == EINTR)
             continue;
-        if (written < 0)
+        if (moved < 0)
             return errno;
-        if (written == 0)
-            return ENOSPC;
-        offset += std::size_t(written);
-        length -= std::size_t(written);
+        if (moved == 0)
+            return nothing_moved;
+        offset += std::size_t(moved);
+        length -= std::size_t(moved);
     }
     return kCopied;
 }
 
+int write_part(int fd, const std::uint8_t* data, std::size_t offset, std::size_t length)
+{
+    auto write = [fd, data](std::size_t at, std::size_t size) { return ::pwrite(fd, data + at, size, off_t(at)); };
+    return move_part(write, offset, length, ENOSPC);
+}
+
 int read_part(int fd, std::uint8_t* target, std::size_t offset, std::size_t length)
 {
-    while (length > 0) {
-        ssize_t read = ::pread(fd, target + offset, length, off_t(offset));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return errno;
-        if (read == 0)
-            return kFileEnded;
-        offset += std::size_t(read);
-        length -= std::size_t(read);
-    }
-    return kCopied;
+    auto read = [fd, target](std::size_t at, std::size_t size) { return ::pread(fd, target + at, size, off_t(at)); };
+    return move_part(read, offset, length, kFileEnded);
 }
 
 }
