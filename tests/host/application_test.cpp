@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -25,7 +26,7 @@ AppContext repository_context()
 // folders, as a file task does.
 class SlowService final : public HostService {
 public:
-    SlowService(const AppHandle& app, std::shared_ptr<std::string> seen, std::shared_ptr<int> handled)
+    SlowService(const AppHandle& app, std::shared_ptr<std::string> seen, std::shared_ptr<std::atomic<int>> handled)
         : m_folders(app.folders), m_runtime(app.runtime), m_seen(std::move(seen)), m_handled(std::move(handled))
     {
     }
@@ -49,7 +50,7 @@ private:
     const AppFolders& m_folders;
     TaskRuntime& m_runtime;
     std::shared_ptr<std::string> m_seen;
-    std::shared_ptr<int> m_handled;
+    std::shared_ptr<std::atomic<int>> m_handled;
 };
 
 SchemeRequest host_call(const std::string& command, const std::string& invoke_key)
@@ -77,7 +78,7 @@ protected:
     std::shared_ptr<testing::FakePlatform::Requests> m_requests = std::make_shared<testing::FakePlatform::Requests>();
     testing::FakePlatform* m_platform = nullptr;
     std::shared_ptr<std::string> m_seen = std::make_shared<std::string>();
-    std::shared_ptr<int> m_handled = std::make_shared<int>(0);  // calls the service has taken
+    std::shared_ptr<std::atomic<int>> m_handled = std::make_shared<std::atomic<int>>(0);  // calls the service took
     std::unique_ptr<Application> m_application;
 
     void SetUp() override
@@ -154,37 +155,44 @@ TEST_F(ApplicationRun, TakesAShortBodyAtOnceAndLeavesALongOneToAWorker)
 {
     m_application->run([](const std::string&) {});
     const std::string key = invoke_key_in(m_platform->windows.at(0).bridge_script);
-    struct Case {
-        const char* name;
-        bool short_body;  // what the platform's quick read finds
-        int handled_at_once;
-        int whole_reads;
+    // What the platform's readers saw: how often the whole body was read, and on which thread.
+    struct Reads {
+        std::atomic<int> whole{0};
+        std::thread::id reader;
     };
-    const Case cases[] = {
-        {"short: parsed where it arrived, never read again", true, 1, 0},
-        {"long: read whole and parsed by a worker", false, 0, 1},
-    };
-    for (const Case& test : cases) {
-        *m_handled = 0;
-        auto whole_reads = std::make_shared<int>(0);
+    auto call_with = [&](bool short_body, std::shared_ptr<Reads> reads) {
         SchemeRequest request = host_call("plugin%3Afs%7Cread_file", key);
         request.body.clear();
-        request.read_short_body = [short_body = test.short_body](std::size_t limit) {
+        request.read_short_body = [short_body](std::size_t limit) {
             EXPECT_GE(limit, 2u);
             return short_body ? std::optional<Bytes>(Bytes{'{', '}'}) : std::nullopt;
         };
-        request.read_body = [whole_reads] {
-            ++*whole_reads;
+        request.read_body = [reads] {
+            reads->reader = std::this_thread::get_id();
+            ++reads->whole;
             return Result<Bytes>(Bytes{'{', '}'});
         };
         m_platform->send(std::string(kCommandScheme), std::move(request));
-        EXPECT_EQ(*m_handled, test.handled_at_once) << test.name;
-        // The worker's reads have finished once the tasks have.
+    };
+    auto all_answered = [&] {
         while (m_requests->live > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(*m_handled, 1) << test.name;
-        EXPECT_EQ(*whole_reads, test.whole_reads) << test.name;
-    }
+    };
+
+    // Short: parsed where it arrived, before the platform's call returns, and never read again.
+    auto short_reads = std::make_shared<Reads>();
+    call_with(true, short_reads);
+    EXPECT_EQ(*m_handled, 1);
+    all_answered();
+    EXPECT_EQ(short_reads->whole, 0);
+
+    // Long: read whole once, by a worker, and then handled.
+    auto long_reads = std::make_shared<Reads>();
+    call_with(false, long_reads);
+    all_answered();
+    EXPECT_EQ(*m_handled, 2);
+    EXPECT_EQ(long_reads->whole, 1);
+    EXPECT_NE(long_reads->reader, std::this_thread::get_id());
 }
 
 TEST_F(ApplicationRun, AnswersAnUnreadableBodyFromTheWorkerAndHoldsNothingAfterwards)
