@@ -23,7 +23,7 @@ import { closeSync, existsSync, mkdtempSync, openSync, readdirSync, readFileSync
 import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
-import { buildDir, launchApp, removeRunFolder, testEnvironment } from "../tests/e2e/harness.mjs";
+import { buildDir, launchApp, removeRunFolder, startXvfb, testEnvironment } from "../tests/e2e/harness.mjs";
 
 const args = process.argv.slice(2);
 const launches = Number(args.find((arg) => /^\d+$/.test(arg)) ?? 7);
@@ -57,21 +57,8 @@ function median(values) {
 }
 
 async function startDisplay(folder) {
-  const server = spawn(
-    "Xvfb",
-    ["-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-fbdir", folder],
-    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
-  );
-  const number = await new Promise((done, fail) => {
-    let text = "";
-    server.stdio[3].on("data", (chunk) => {
-      text += chunk;
-      if (text.includes("\n")) done(text.trim());
-    });
-    server.on("exit", (code) => fail(new Error(`Xvfb ended with ${code}`)));
-  });
-  server.stdio[3].destroy();
-  return { server, display: `:${number}`, screenFile: join(folder, "Xvfb_screen0") };
+  const { server, display } = await startXvfb("1024x768x24", ["-fbdir", folder]);
+  return { server, display, screenFile: join(folder, "Xvfb_screen0") };
 }
 
 // The screen file: an XWD header, then the pixels. Only the pixels are looked at for blankness.

@@ -62,14 +62,15 @@ const brandSheet = "css/brands.css";
 // Keeps the page's icons in the sheet the page imports (with the brand icons it names) and in
 // the faces its style sheet loads, which the build then takes from `facesFolder`.
 export function iconFontSubset({ sources, fontPackage, facesFolder }: IconFontOptions): Plugin {
-  const brandCss = readFileSync(join(fontPackage, brandSheet), "utf8");
-  const brandIconRules = [...brandCss.matchAll(iconRule)].map((rule) => rule[0]).join("\n");
   const kept = new Set<string>();
+  let brandIconRules = "";
   return {
     name: "qvx-icon-font-subset",
     apply: "build",
     enforce: "pre",
     async config() {
+      const brandCss = readFileSync(join(fontPackage, brandSheet), "utf8");
+      brandIconRules = [...brandCss.matchAll(iconRule)].map((rule) => rule[0]).join("\n");
       const icons = new Map([...iconCodePoints(readFileSync(join(fontPackage, pageSheet), "utf8")), ...iconCodePoints(brandCss)]);
       for (const file of sourceFiles(sources)) {
         const source = readFileSync(file, "utf8");

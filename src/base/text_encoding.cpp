@@ -118,4 +118,12 @@ std::string percent_decode(std::string_view text)
     return to_valid_utf8(percent_decode_bytes(text));
 }
 
+std::string ascii_lower_case(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
 }

@@ -23,4 +23,8 @@ bool is_valid_utf8(std::string_view text);
 // The text with each byte that starts no valid UTF-8 sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
 
+// The text with A to Z in lower case and every other byte as it is: for names compared without
+// regard to case, such as header names.
+std::string ascii_lower_case(std::string text);
+
 }

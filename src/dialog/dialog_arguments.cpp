@@ -1,5 +1,7 @@
 #include "dialog/dialog_arguments.h"
 
+#include "base/text_encoding.h"
+
 #include "shell/command_arguments.h"
 
 namespace qvx {
@@ -34,16 +36,9 @@ Result<std::vector<FileFilter>> parse_filters(const CommandArguments& options)
     return filters;
 }
 
-std::string lower_case(std::string text)
-{
-    for (char& c : text)
-        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    return text;
-}
-
 MessageDialogRequest::Level parse_level(const std::string& kind)
 {
-    std::string lower = lower_case(kind);
+    std::string lower = ascii_lower_case(kind);
     if (lower == "warning")
         return MessageDialogRequest::Level::Warning;
     if (lower == "error")

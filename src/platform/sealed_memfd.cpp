@@ -233,11 +233,7 @@ Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size)
 {
     if (Result<void> checked = check_sealed_memfd(fd, declared_size); !checked)
         return checked.failure();
-    // Reserved first, so that huge pages can back the buffer before anything touches it.
-    Bytes bytes;
-    bytes.reserve(std::size_t(declared_size));
-    prefer_huge_pages(bytes.data(), std::size_t(declared_size));
-    bytes.resize(std::size_t(declared_size));
+    Bytes bytes(static_cast<std::size_t>(declared_size));
     if (Result<void> read = read_memfd_into(fd, bytes.data(), bytes.size()); !read)
         return read.failure();
     return bytes;

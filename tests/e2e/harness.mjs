@@ -30,10 +30,10 @@ function sleep(ms) {
   return new Promise((done) => setTimeout(done, ms));
 }
 
-// One Xvfb server per test process, stopped when the process ends.
-export async function ensureDisplay() {
-  if (display) return display;
-  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
+// Starts an Xvfb server of one screen of `size`, with `extraArguments`; answers the server and
+// its display name once it is ready.
+export async function startXvfb(size, extraArguments = []) {
+  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", ...extraArguments], {
     stdio: ["ignore", "ignore", "ignore", "pipe"],
   });
   const number = await new Promise((done, fail) => {
@@ -44,11 +44,18 @@ export async function ensureDisplay() {
     });
     server.on("exit", (code) => fail(new Error(`Xvfb ended with ${code}`)));
   });
-  process.on("exit", () => server.kill());
-  // The server must not keep the test process alive once its tests are done.
   server.stdio[3].destroy();
-  server.unref();
-  display = `:${number}`;
+  return { server, display: `:${number}` };
+}
+
+// One Xvfb server per test process, stopped when the process ends.
+export async function ensureDisplay() {
+  if (display) return display;
+  const started = await startXvfb("1280x1024x24");
+  process.on("exit", () => started.server.kill());
+  // The server must not keep the test process alive once its tests are done.
+  started.server.unref();
+  display = started.display;
   return display;
 }
 

@@ -4,9 +4,9 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <cctype>
 #include <memory>
 
+#include "base/text_encoding.h"
 #include "platform/extension_folder.h"
 #include "platform/gtk/host_call_wire.h"
 #include "platform/host_call_transport.h"
@@ -14,13 +14,6 @@
 
 namespace qvx {
 namespace {
-
-std::string lower_case(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The request a fetch to the command endpoint makes for the same call. The origin, the key and
 // the body's kind come from the extension alone: a header of the page's own by any of these
@@ -31,7 +24,7 @@ SchemeRequest request_of(HostCallRequestWire call, const std::string& command_en
     request.method = "POST";
     request.uri = command_endpoint + call.command_address;
     for (auto& [name, value] : call.headers)
-        request.headers[lower_case(name)] = std::move(value);
+        request.headers[ascii_lower_case(name)] = std::move(value);
     request.headers["origin"] = std::move(call.origin);
     request.headers[std::string(kInvokeKeyHeader)] = std::move(call.invoke_key);
     request.headers["content-type"] = call.raw_bytes ? "application/octet-stream" : "application/json";

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/text_encoding.h"
 #include "platform/download_rule.h"
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_host_calls.h"
@@ -260,10 +261,7 @@ void GtkPlatform::handle_scheme_request(WebKitURISchemeRequest* request, void* d
         soup_message_headers_foreach(
             headers,
             [](const char* name, const char* value, gpointer out) {
-                std::string key(name);
-                for (char& c : key)
-                    c = char(std::tolower(static_cast<unsigned char>(c)));
-                (*static_cast<std::map<std::string, std::string>*>(out))[key] = value;
+                (*static_cast<std::map<std::string, std::string>*>(out))[ascii_lower_case(name)] = value;
             },
             &parsed.headers);
     }
