@@ -16,7 +16,8 @@ std::vector<ServiceFactory> host_service_factories()
     // A factory is called once at most: the service it makes owns the list from then on.
     factories.push_back({"sql", [migrations = declare_migrations()](const AppHandle& app) mutable {
                              return Result<HostServicePtr>(std::make_unique<SqlService>(
-                                 std::move(migrations), app.folders.app_data, app.runtime));
+                                 std::move(migrations), app.folders.app_data, app.runtime, SqlServiceOptions{},
+                                 backup_shape()));
                          }});
     // One list of picked paths for the run: the dialogs add to it, the file service reads it.
     auto picked_paths = std::make_shared<RuntimeAllowedPaths>();

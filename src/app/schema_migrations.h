@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "sql/backup_check.h"
 #include "sql/schema_migration.h"
 
 namespace qvx {
@@ -15,5 +16,10 @@ MigrationLists declare_migrations();
 
 // Version 1's SQL text. Fixed for good: every database that applied it keeps its checksum.
 std::string_view initial_schema_sql();
+
+// What a backup of the institute's database holds: version 1's schema and record, and the
+// tables the page's views create for themselves. The one list of those tables: a view that
+// creates another table must add it here, or its backups are refused.
+DatabaseShape backup_shape();
 
 }

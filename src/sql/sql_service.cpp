@@ -17,13 +17,15 @@
 namespace qvx {
 
 struct SqlService::State {
-    State(MigrationLists migrations, std::filesystem::path data_folder, SqlServiceOptions options)
-        : options(options), folder(std::move(data_folder)), pending(std::move(migrations))
+    State(MigrationLists migrations, std::filesystem::path data_folder, SqlServiceOptions options,
+          DatabaseShape backups)
+        : options(options), folder(std::move(data_folder)), backups(std::move(backups)), pending(std::move(migrations))
     {
     }
 
     const SqlServiceOptions options;
     const std::filesystem::path folder;
+    const DatabaseShape backups;
 
     // Pending migration lists. Every load takes this lock after connecting and keeps it while
     // its text's migration runs, so that no load gets ahead of a migration under way.
@@ -47,6 +49,7 @@ struct SqlService::State {
     void execute(const std::string& db, const std::string& query, const Json& values, const Responder& responder);
     void select(const std::string& db, const std::string& query, const Json& values, const Responder& responder);
     void close(const std::optional<std::string>& db, const Responder& responder);
+    void check_backup(const Bytes& bytes, const Responder& responder) const;
     Result<void> close_pools(const std::optional<std::string>& db);
     void reap_until_stopped();
     void stop_reaper();
@@ -259,6 +262,20 @@ Result<void> SqlService::State::close_pools(const std::optional<std::string>& db
     return {};
 }
 
+// The copy goes to the system's temporary folder, never beside the live database, and touches
+// no pool: a refused file leaves everything as it was.
+void SqlService::State::check_backup(const Bytes& bytes, const Responder& responder) const
+{
+    std::error_code failed;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(failed);
+    if (failed) {
+        responder.reject(std::string(kBackupNotChecked) + "\nno temporary folder: " + failed.message());
+        return;
+    }
+    Result<void> checked = check_backup_bytes(bytes, backups, temporary);
+    checked ? responder.resolve(true) : responder.reject(checked.error());
+}
+
 void SqlService::State::reap_until_stopped()
 {
     std::unique_lock guard(reaper_lock);
@@ -285,8 +302,8 @@ void SqlService::State::stop_reaper()
 }
 
 SqlService::SqlService(MigrationLists migrations, std::filesystem::path data_folder, TaskRuntime& runtime,
-                       SqlServiceOptions options)
-    : m_state(std::make_shared<State>(std::move(migrations), std::move(data_folder), options))
+                       SqlServiceOptions options, DatabaseShape backups)
+    : m_state(std::make_shared<State>(std::move(migrations), std::move(data_folder), options, std::move(backups)))
     , m_runtime(runtime)
 {
     configure_sqlite_once();
@@ -316,6 +333,19 @@ Result<Json> values_argument(Json& arguments, std::string_view command)
 
 bool SqlService::handle_command(std::string_view command, HostCall call, Responder responder)
 {
+    if (command == "check_backup") {
+        // The file's bytes and nothing else: the page read them from the file the user picked.
+        Bytes* body = std::get_if<Bytes>(&call.arguments);
+        if (!body) {
+            responder.reject("check_backup takes the file's raw bytes as its body, and no arguments");
+            return true;
+        }
+        // Its size is bounded by the check, before anything is written.
+        auto bytes = std::make_shared<const Bytes>(std::move(*body));
+        std::shared_ptr<State> state = m_state;
+        m_runtime.post([state, bytes, responder] { state->check_backup(*bytes, responder); });
+        return true;
+    }
     if (command != "load" && command != "execute" && command != "select" && command != "close")
         return false;
 

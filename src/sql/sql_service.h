@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/host_service.h"
+#include "sql/backup_check.h"
 #include "sql/connection_pool.h"
 #include "sql/schema_migration.h"
 
@@ -21,13 +22,15 @@ struct SqlServiceOptions {
 // The host's one way into its databases: "plugin:sql|load", "execute", "select" and "close".
 // Each connection text has one pool, replaced at every load. A load that connects applies its
 // text's pending migrations; the list stays pending until a load has applied it, unless the
-// database's own bookkeeping refuses it.
+// database's own bookkeeping refuses it. "plugin:sql|check_backup" tells whether a file that is
+// to replace the database (its raw bytes, the call's body) is a whole database of `backups`.
 class SqlService final : public HostService {
 public:
     // Databases live in `data_folder` (the application's data folder) and commands run on
     // `runtime`, which must outlive the service's commands. No database is opened here.
+    // `backups` is the shape a file must have to pass check_backup.
     SqlService(MigrationLists migrations, std::filesystem::path data_folder, TaskRuntime& runtime,
-               SqlServiceOptions options = {});
+               SqlServiceOptions options = {}, DatabaseShape backups = {});
     ~SqlService() override;
     SqlService(const SqlService&) = delete;
     SqlService& operator=(const SqlService&) = delete;

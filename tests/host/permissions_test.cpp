@@ -17,7 +17,7 @@ CommandPermissionTable load_table()
 
 TEST(PermissionTable, HoldsEveryGrantedKey)
 {
-    EXPECT_EQ(load_table().granted_key_count(), 116u);
+    EXPECT_EQ(load_table().granted_key_count(), 117u);
 }
 
 TEST(PermissionTable, ChecksKeysLabelsAndOrigins)
@@ -33,6 +33,8 @@ TEST(PermissionTable, ChecksKeysLabelsAndOrigins)
         {"plugin:sql|select", "main", CallerOrigin::page(), 2},
         {"plugin:sql|load", "main", CallerOrigin::page(), 2},
         {"plugin:sql|execute", "main", CallerOrigin::page(), 1},
+        {"plugin:sql|check_backup", "main", CallerOrigin::page(), 1},
+        {"plugin:sql|check_backup", "main", CallerOrigin::remote("https://example.org/"), 0},
         {"plugin:fs|read_file", "main", CallerOrigin::page(), 2},
         {"plugin:fs|write_file", "main", CallerOrigin::page(), 1},
         {"plugin:dialog|message", "main", CallerOrigin::page(), 1},

@@ -49,13 +49,13 @@ inline HostCall sql_call(const std::string& command, Json arguments)
 }
 
 // A SQL service over a data folder of its own ("QVX" inside a temporary folder, not yet
-// created), answering through futures.
+// created), answering through futures. It checks backups against the program's own shape.
 class SqlHarness {
 public:
     explicit SqlHarness(MigrationLists migrations = declare_migrations(), SqlServiceOptions options = {},
                         unsigned workers = 24)
         : m_runtime(workers),
-          m_service(std::make_unique<SqlService>(std::move(migrations), folder(), m_runtime, options))
+          m_service(std::make_unique<SqlService>(std::move(migrations), folder(), m_runtime, options, backup_shape()))
     {
     }
 

@@ -1,0 +1,308 @@
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "sql/backup_check.h"
+#include "sql_test_support.h"
+
+namespace qvx {
+namespace {
+
+using testing::RawDatabase;
+using testing::SqlHarness;
+using testing::TempFolder;
+
+Bytes file_bytes(const std::filesystem::path& file)
+{
+    std::string text = testing::read_text(file);
+    return Bytes(text.begin(), text.end());
+}
+
+void write_bytes(const std::filesystem::path& file, const Bytes& bytes)
+{
+    testing::write_text(file, std::string(bytes.begin(), bytes.end()));
+}
+
+// A few of the page's own tables, as its views create them.
+const std::string kSomePageTables = R"sql(
+CREATE TABLE IF NOT EXISTS erp_users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL, password TEXT NOT NULL, staff_name TEXT NOT NULL, role TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS attendance (id INTEGER PRIMARY KEY AUTOINCREMENT, student_id INTEGER NOT NULL, course TEXT NOT NULL, date TEXT NOT NULL, status TEXT NOT NULL, UNIQUE(student_id, course, date));
+INSERT INTO erp_users (username, password, staff_name, role) VALUES ('admin', 'x', 'Administrator', 'Admin');
+)sql";
+
+// What an older run leaves besides: every other table of the page, one of them in an older
+// shape, a course catalogue moved aside (with its UNIQUE index, renamed along), a base table
+// with a column more, and the statistics of an ANALYZE.
+const std::string kEveryOtherPageTable = R"sql(
+CREATE TABLE IF NOT EXISTS staff (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, role TEXT, contact_number TEXT, salary REAL, joining_date TEXT);
+CREATE TABLE IF NOT EXISTS erp_tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL, priority TEXT, assigned_to TEXT, status TEXT, notes TEXT, created_by TEXT);
+CREATE TABLE IF NOT EXISTS erp_syllabus_tracker (id INTEGER PRIMARY KEY AUTOINCREMENT, batch_id INTEGER NOT NULL, topic_name TEXT NOT NULL, is_completed INTEGER NOT NULL DEFAULT 0, UNIQUE(batch_id, topic_name));
+CREATE TABLE IF NOT EXISTS erp_exams (id INTEGER PRIMARY KEY AUTOINCREMENT, exam_name TEXT NOT NULL, course_title TEXT NOT NULL, max_marks INTEGER NOT NULL, exam_date TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS erp_exam_marks (id INTEGER PRIMARY KEY AUTOINCREMENT, exam_id INTEGER NOT NULL, student_id INTEGER NOT NULL, marks_obtained REAL NOT NULL, grade TEXT NOT NULL, status TEXT NOT NULL, UNIQUE(exam_id, student_id));
+CREATE TABLE IF NOT EXISTS erp_placements (id INTEGER PRIMARY KEY AUTOINCREMENT, student_id INTEGER, company TEXT);
+CREATE TABLE IF NOT EXISTS erp_inquiries (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);
+CREATE TABLE IF NOT EXISTS erp_inventory (id INTEGER PRIMARY KEY AUTOINCREMENT, item TEXT);
+CREATE TABLE IF NOT EXISTS erp_labs (id INTEGER PRIMARY KEY, name TEXT);
+ALTER TABLE courses RENAME TO old_courses_archive_1765962000000;
+CREATE TABLE courses (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT UNIQUE NOT NULL, category TEXT NOT NULL, duration TEXT NOT NULL, fees REAL NOT NULL);
+ALTER TABLE students ADD COLUMN aadhaar TEXT;
+ANALYZE;
+)sql";
+
+// A backup as the program exports it: the database the SQL service created and migrated, filled
+// through the service, its log folded into the main file. Names in Hindi, Tamil and Bengali, at
+// 60 letters, and photos make it many pages long.
+Bytes program_backup(const std::string& more_sql = "")
+{
+    SqlHarness sql;
+    sql.load();
+    sql.execute(kSomePageTables);
+    const char* names[] = {"अनन्या", "தமிழ்செல்வி", "অরিন্দম"};
+    for (int i = 0; i < 150; ++i) {
+        std::string name = names[i % 3];
+        while (name.size() < 150)
+            name += " " + std::string(names[(i + 1) % 3]);
+        sql.execute("INSERT INTO students (full_name, contact_number, course, admission_date, total_fee, photo) "
+                    "VALUES (substr($1, 1, 60), '9876543210', 'Tally', '2026-01-10', 12000, $2)",
+                    Json::array({name, "data:image/jpeg;base64," + std::string(3000, 'A' + i % 26)}));
+        sql.execute("INSERT INTO fees (student_id, amount, payment_mode, payment_date) VALUES ($1, 500, 'UPI', "
+                    "'2026-02-01T10:00:00Z')",
+                    Json::array({i + 1}));
+    }
+    if (!more_sql.empty())
+        sql.execute(more_sql);
+    sql.select("PRAGMA wal_checkpoint(TRUNCATE)");
+    return file_bytes(sql.database_file());
+}
+
+const Bytes& good_backup()
+{
+    static const Bytes bytes = program_backup();
+    return bytes;
+}
+
+// The good backup changed by `sql`, run by a plain connection on a copy of it.
+Bytes changed_backup(const std::string& sql)
+{
+    TempFolder folder;
+    std::filesystem::path copy = folder / "changed.db";
+    write_bytes(copy, good_backup());
+    {
+        RawDatabase raw(copy);
+        EXPECT_EQ(raw.exec(sql), SQLITE_OK) << sqlite3_errmsg(raw.handle()) << " in: " << sql;
+    }
+    return file_bytes(copy);
+}
+
+std::uint32_t page_size_of(const Bytes& bytes)
+{
+    std::uint32_t stored = (std::uint32_t(bytes[16]) << 8) | bytes[17];
+    return stored == 1 ? 65536 : stored;
+}
+
+// The page number where `table` has its root, read from a copy of the good backup.
+std::uint32_t root_page_of(const std::string& table)
+{
+    TempFolder folder;
+    write_bytes(folder / "copy.db", good_backup());
+    RawDatabase raw(folder / "copy.db");
+    return std::uint32_t(std::stoul(raw.scalar("SELECT rootpage FROM sqlite_schema WHERE name = '" + table + "'")));
+}
+
+// The refusal's text, or "passed".
+std::string verdict(SqlHarness& sql, const Bytes& bytes)
+{
+    HostCall call;
+    call.command_key = "plugin:sql|check_backup";
+    call.arguments = bytes;
+    Answer answer = testing::call_service(sql.service(), "check_backup", std::move(call));
+    Json value = std::get<Json>(answer.value);
+    if (answer.ok) {
+        EXPECT_EQ(value, Json(true));
+        return "passed";
+    }
+    return value.get<std::string>();
+}
+
+struct Case {
+    std::string name;
+    std::function<Bytes()> file;
+    // The first line of the refusal ("" for a file that passes) and a part of what follows.
+    std::string_view reason;
+    std::string detail;
+};
+
+std::vector<Case> cases()
+{
+    return {
+        {"a backup as the program exports it", [] { return good_backup(); }, "", ""},
+        {"a backup of an older run with every page table, an archived catalogue and statistics",
+         [] { return program_backup(kEveryOtherPageTable); }, "", ""},
+        {"the backup cut to 40 % of its length",
+         [] {
+             Bytes cut = good_backup();
+             cut.resize(cut.size() * 4 / 10);
+             return cut;
+         },
+         kBackupDamaged, "malformed"},
+        {"the backup with the root page of students overwritten",
+         [] {
+             Bytes broken = good_backup();
+             std::size_t page = page_size_of(broken);
+             std::size_t start = (root_page_of("students") - 1) * page;
+             std::fill(broken.begin() + std::ptrdiff_t(start), broken.begin() + std::ptrdiff_t(start + 64), 0xA5);
+             return broken;
+         },
+         kBackupDamaged, ""},
+        {"a file of text that claims to be a database",
+         [] {
+             std::string text;
+             while (text.size() < 4096)
+                 text += "SQLite format 3 is what this file claims, but it is only text.\n";
+             return Bytes(text.begin(), text.end());
+         },
+         kBackupNotADatabase, ""},
+        {"the first 100 bytes of the backup", [] { return Bytes(good_backup().begin(), good_backup().begin() + 100); },
+         kBackupNotADatabase, "100 bytes"},
+        {"an empty file", [] { return Bytes(); }, kBackupNotADatabase, "0 bytes"},
+        {"another program's database",
+         [] {
+             TempFolder folder;
+             {
+                 RawDatabase raw(folder / "recipes.db");
+                 raw.exec("CREATE TABLE recipes (id INTEGER PRIMARY KEY, title TEXT, minutes INTEGER);"
+                          "INSERT INTO recipes (title, minutes) VALUES ('Dal', 40), ('Idli', 25);");
+             }
+             return file_bytes(folder / "recipes.db");
+         },
+         kBackupNotOfThisProgram, "recipes"},
+        {"the backup with a trigger that sets every new payment to one rupee",
+         [] {
+             return changed_backup("CREATE TRIGGER one_rupee AFTER INSERT ON fees BEGIN "
+                                   "UPDATE fees SET amount = 1 WHERE receipt_no = NEW.receipt_no; END;");
+         },
+         kBackupNotOfThisProgram, "trigger one_rupee"},
+        {"the backup with a trigger that deletes new students",
+         [] {
+             return changed_backup("CREATE TRIGGER gone AFTER INSERT ON students BEGIN "
+                                   "DELETE FROM students WHERE id = NEW.id; END;");
+         },
+         kBackupNotOfThisProgram, "trigger gone"},
+        {"the backup with a view",
+         [] { return changed_backup("CREATE VIEW cheap AS SELECT * FROM fees WHERE amount < 100;"); },
+         kBackupNotOfThisProgram, "view cheap"},
+        {"the backup with a table no view makes",
+         [] { return changed_backup("CREATE TABLE recipes (id INTEGER PRIMARY KEY, title TEXT);"); },
+         kBackupNotOfThisProgram, "table recipes"},
+        {"the backup with an index of its own",
+         [] { return changed_backup("CREATE INDEX idx_students_name ON students(full_name);"); },
+         kBackupNotOfThisProgram, "index idx_students_name"},
+        {"the backup with a page table's name on a table of another kind",
+         [] { return changed_backup("CREATE VIRTUAL TABLE erp_labs USING fts4(name);"); },
+         kBackupNotOfThisProgram, "erp_labs"},
+        {"the backup without the photo column",
+         [] { return changed_backup("ALTER TABLE students DROP COLUMN photo;"); },
+         kBackupNotOfThisProgram, "students has no column photo"},
+        {"the backup without the expenses table",
+         [] { return changed_backup("DROP TABLE expenses;"); },
+         kBackupNotOfThisProgram, "no table expenses"},
+        {"the backup without its record of version 1",
+         [] { return changed_backup("DELETE FROM _schema_migrations;"); },
+         kBackupNotOfThisProgram, "no record of schema version 1"},
+        {"the backup without the bookkeeping table",
+         [] { return changed_backup("DROP TABLE _schema_migrations;"); },
+         kBackupNotOfThisProgram, "_schema_migrations"},
+        {"the backup whose record of version 1 has another checksum",
+         [] { return changed_backup("UPDATE _schema_migrations SET checksum = zeroblob(48);"); },
+         kBackupNotOfThisProgram, "does not match"},
+        {"the backup whose version 1 is recorded as failed",
+         [] { return changed_backup("UPDATE _schema_migrations SET success = FALSE;"); },
+         kBackupNotOfThisProgram, "not applied"},
+        {"the backup of a later program with version 2",
+         [] {
+             return changed_backup("INSERT INTO _schema_migrations (version, description, success, checksum, "
+                                   "execution_time) VALUES (2, 'later', TRUE, zeroblob(48), 1);");
+         },
+         kBackupNotOfThisProgram, "version 2"},
+    };
+}
+
+TEST(SqlBackupCheck, PassesTheProgramsOwnBackupsAndRefusesEveryOtherFileWithItsReason)
+{
+    SqlHarness sql;
+    for (const Case& test : cases()) {
+        SCOPED_TRACE(test.name);
+        std::string answer = verdict(sql, test.file());
+        if (test.reason.empty()) {
+            EXPECT_EQ(answer, "passed");
+            continue;
+        }
+        std::size_t line_break = answer.find('\n');
+        ASSERT_NE(line_break, std::string::npos) << answer;
+        EXPECT_EQ(answer.substr(0, line_break), test.reason) << answer;
+        EXPECT_NE(answer.find(test.detail, line_break), std::string::npos) << answer;
+    }
+}
+
+TEST(SqlBackupCheck, ChecksACopyInAFolderOfItsOwnAndLeavesNothingBehind)
+{
+    TempFolder root;
+    for (const Bytes& bytes : {good_backup(), changed_backup("CREATE VIEW v AS SELECT 1;")}) {
+        (void)check_backup_bytes(bytes, backup_shape(), root.path());
+        EXPECT_TRUE(std::filesystem::is_empty(root.path()));
+    }
+    EXPECT_TRUE(check_backup_bytes(good_backup(), backup_shape(), root.path()).ok());
+
+    // A folder where no copy can be made refuses the file rather than take it unchecked.
+    std::filesystem::path closed = root / "closed";
+    std::filesystem::create_directory(closed);
+    ::chmod(closed.c_str(), 0500);
+    Result<void> refused = check_backup_bytes(good_backup(), backup_shape(), closed);
+    ::chmod(closed.c_str(), 0700);
+    if (::geteuid() != 0) {
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.error().starts_with(kBackupNotChecked)) << refused.error();
+    }
+}
+
+TEST(SqlBackupCheck, TheCheckLeavesTheLiveDatabaseAndItsPoolAsTheyWere)
+{
+    SqlHarness sql;
+    sql.load();
+    sql.execute("INSERT INTO students (full_name, contact_number, course, admission_date, total_fee) "
+                "VALUES ('Meenakshi Sundaram', '9000000001', 'DCA', '2026-03-01', 9000)");
+    Bytes before = file_bytes(sql.database_file());
+    EXPECT_EQ(verdict(sql, changed_backup("CREATE TRIGGER t AFTER INSERT ON fees BEGIN SELECT 1; END;")).substr(0, 9),
+              "The file ");
+    EXPECT_EQ(verdict(sql, good_backup()), "passed");
+    EXPECT_EQ(file_bytes(sql.database_file()), before);
+    EXPECT_EQ(sql.select("SELECT full_name FROM students"), Json::parse(R"([{"full_name":"Meenakshi Sundaram"}])"));
+}
+
+TEST(SqlBackupCheck, TakesTheFilesRawBytesAndNothingElse)
+{
+    SqlHarness sql;
+    std::string refused = sql.failure("check_backup", {{"path", "/home/someone/backup.db"}});
+    EXPECT_NE(refused.find("raw bytes"), std::string::npos) << refused;
+}
+
+TEST(SqlBackupCheck, TheProgramsShapeListsEveryBaseTableAndTheRecordOfVersionOne)
+{
+    DatabaseShape shape = backup_shape();
+    ASSERT_EQ(shape.migrations.size(), 1u);
+    EXPECT_EQ(shape.migrations[0].version, 1);
+    EXPECT_EQ(shape.migrations[0].sql, initial_schema_sql());
+    // A backup lacking any base table fails, whichever it is: the check reads them from the
+    // migration's own text.
+    for (const char* table : {"students", "fees", "courses", "batches", "expenses"}) {
+        SCOPED_TRACE(table);
+        std::string sql = std::string("PRAGMA foreign_keys = OFF; DROP TABLE ") + table + ";";
+        TempFolder root;
+        Result<void> checked = check_backup_bytes(changed_backup(sql), shape, root.path());
+        ASSERT_FALSE(checked.ok());
+        EXPECT_NE(checked.error().find(std::string("no table ") + table), std::string::npos) << checked.error();
+    }
+}
+
+}
+}
