@@ -1,17 +1,18 @@
 // Backup and restore in the real program: an export that holds every committed transaction,
-// a restore that brings back exactly that data after a restart, the refusal of a file that is
-// no database, the silent cancels, the restart-required state and the Admin-only menu entry.
+// a restore that brings back exactly that data after a restart and keeps the replaced database
+// beside it, the refusal of a file that is no sound backup of this program, the silent cancels,
+// the restart-required state and the Admin-only menu entry.
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp, removeRunFolder } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { dialogSteps, logout, openView, signIn, xpathText } from "./session.mjs";
+import { consoleEntries, dialogSteps, logout, openView, pageNavigation, recordConsole, signIn, xpathText } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -82,9 +83,22 @@ function fileSize(path) {
   return existsSync(path) ? statSync(path).size : null;
 }
 
+// The copies a restore kept of the database it replaced, by name.
+function keptCopies(paths) {
+  return readdirSync(paths.appData).filter((name) => name.includes("before-restore"));
+}
+
+// Runs a restore from the panel through its question and file dialog; answers the message it ends with.
+async function restoreFrom(app, dialogs, file) {
+  await press(app, "restore");
+  assert.equal((await dialogs.next("message", "Ok")).message, restoreQuestion);
+  await dialogs.next("open", file);
+  return (await dialogs.next("message", "Ok")).message;
+}
+
 // ---- the tests -----------------------------------------------------------------------------
 
-test("an export holds the transactions still in the log, and its restore brings back exactly that data after a restart", async () => {
+test("an export holds the transactions still in the log, its restore brings back exactly that data after a restart, and the database it replaced is kept in a copy whose restore undoes it", async () => {
   const app = await launchApp({ keepFolder: true });
   const { paths } = app;
   const backupFolder = join(paths.home, "Backups");
@@ -128,6 +142,11 @@ test("an export holds the transactions still in the log, and its restore brings 
     await app.sql("DELETE FROM fees WHERE student_id = $1", [first]);
     await app.sql("UPDATE students SET total_fee = 1 WHERE id = $1", [last]);
     await app.sql("CREATE TABLE IF NOT EXISTS erp_labs (id INTEGER PRIMARY KEY, name TEXT)");
+    const changedStudents = await app.select(studentsQuery);
+    const changedFees = await app.select(feesQuery);
+    assert.notDeepEqual(changedStudents, students);
+    assert.deepEqual(keptCopies(paths), []);
+    const restoreStarted = new Date();
 
     await press(app, "restore");
     const question = await dialogs.next("message", "Ok");
@@ -153,6 +172,20 @@ test("an export holds the transactions still in the log, and its restore brings 
     assert.equal(existsSync(`${paths.database}-wal`), false, "no log of the replaced database remains");
     assert.equal(existsSync(`${paths.database}-shm`), false, "nothing opened the new file");
     assert.equal(statSync(paths.database).mode & 0o777, 0o600, "the database stays private");
+
+    // The database as it stood before the restore, log and all, kept beside it under the time.
+    const kept = keptCopies(paths);
+    assert.equal(kept.length, 1, `one copy kept: ${kept}`);
+    const match = /^quelna_production\.before-restore-(\d{4}-\d\d-\d\dT\d\d)-(\d\d)-(\d\d)Z\.db$/.exec(kept[0]);
+    assert.ok(match, kept[0]);
+    const keptAt = Date.parse(`${match[1]}:${match[2]}:${match[3]}Z`);
+    assert.ok(keptAt >= Math.floor(restoreStarted.getTime() / 1000) * 1000 && keptAt <= Date.now(), `${kept[0]} names the time of the restore`);
+    const keptFile = join(paths.appData, kept[0]);
+    assert.equal(statSync(keptFile).mode & 0o777, 0o600, "the kept copy is private");
+    assert.deepEqual(rowsOfCopy(keptFile, "PRAGMA integrity_check;"), [{ integrity_check: "ok" }]);
+    assert.deepEqual(rowsOfCopy(keptFile, `${studentsQuery};`), changedStudents);
+    assert.deepEqual(rowsOfCopy(keptFile, `${feesQuery};`), changedFees);
+    assert.deepEqual(rowsOfCopy(keptFile, "SELECT name FROM sqlite_master WHERE name = 'erp_labs';"), [{ name: "erp_labs" }]);
     firstRunning = false;
     assert.equal(await app.quit(), 0);
 
@@ -161,12 +194,23 @@ test("an export holds the transactions still in the log, and its restore brings 
     assert.deepEqual(await again.select(studentsQuery), students);
     assert.deepEqual(await again.select(feesQuery), fees);
     assert.deepEqual(await again.select("SELECT name FROM sqlite_master WHERE name = 'erp_labs'"), []);
+
+    // The wrong backup, say: restoring the kept copy brings back what the restore replaced.
+    await openBackups(again);
+    assert.equal(await restoreFrom(again, dialogSteps(again), keptFile), restoreDone);
+    assert.equal(keptCopies(paths).length, 2, "the first copy stays, and the undone restore's database is kept too");
+    assert.ok(existsSync(keptFile));
+    assert.equal(await again.quit(), 0);
+    again = await launchApp({ root: paths.root });
+    await signIn(again);
+    assert.deepEqual(await again.select(studentsQuery), changedStudents);
+    assert.deepEqual(await again.select(feesQuery), changedFees);
     assert.equal(await again.quit(), 0);
     again = undefined;
 
     assert.deepEqual(sqliteRows(paths.database, "PRAGMA integrity_check;"), [{ integrity_check: "ok" }]);
-    assert.deepEqual(sqliteRows(paths.database, `${studentsQuery};`), students);
-    assert.deepEqual(sqliteRows(paths.database, `${feesQuery};`), fees);
+    assert.deepEqual(sqliteRows(paths.database, `${studentsQuery};`), changedStudents);
+    assert.deepEqual(sqliteRows(paths.database, `${feesQuery};`), changedFees);
   } finally {
     if (firstRunning) await app.quit();
     if (again) await again.quit();
@@ -174,30 +218,108 @@ test("an export holds the transactions still in the log, and its restore brings 
   }
 });
 
-test("a file that is not a database is refused and leaves the database as it was", async () => {
+// Names as the staff type them, one of 60 letters.
+const longName = "Venkatalakshmi Subramaniam Ramachandran Iyer Parthasarathy N";
+const staffNames = ["अनन्या शर्मा", "தமிழ்செல்வி முருகன்", "অরিন্দম বন্দ্যোপাধ্যায়", longName];
+
+test("a cut backup, another program's database, an export with triggers and a text file are refused, and the database, its students and the page stay as they were", async () => {
+  assert.equal(longName.length, 60);
   const app = await launchApp();
   try {
+    await recordConsole(app);
     await signIn(app);
-    const id = await addStudent(app, "Deepa Nair", 11000);
-    await addPayment(app, id, 3000);
+    for (const [index, name] of staffNames.entries()) {
+      const id = await addStudent(app, name, 11000 + index);
+      await addPayment(app, id, 3000 + index);
+    }
+    // Photos make the file long enough that a cut loses whole tables.
+    await app.sql("UPDATE students SET photo = 'data:image/jpeg;base64,' || hex(randomblob(20000))");
     const students = await app.select(studentsQuery);
-    const fake = join(app.paths.home, "notes.db");
-    writeFileSync(fake, "SQLite format 3 is what this file claims, but it is only text.\n".repeat(4));
+    const fees = await app.select(feesQuery);
 
     await openBackups(app);
     const dialogs = dialogSteps(app);
-    await press(app, "restore");
-    await dialogs.next("message", "Ok");
-    await dialogs.next("open", fake);
-    assert.equal((await dialogs.next("message", "Ok")).message, "❌ Failed to restore database.");
+    const exported = join(app.paths.home, "export.db");
+    await press(app, "export");
+    await dialogs.next("save", exported);
+    assert.equal((await dialogs.next("message", "Ok")).message, "✅ Backup saved successfully!");
+    const exportBytes = readFileSync(exported);
 
-    await app.driver.wait(async () => (await buttonsEnabled(app)).every(Boolean), 5000, "the buttons come back");
-    assert.deepEqual(await app.driver.findElements(By.css("[data-restart-required]")), []);
-    assert.deepEqual(await app.select(studentsQuery), students);
-    assert.deepEqual(await app.select("PRAGMA integrity_check"), [{ integrity_check: "ok" }]);
-    // The session goes on as before: the page still writes.
-    await addStudent(app, "Esha Patel", 8000);
-    assert.equal((await app.select(studentsQuery)).length, 2);
+    const cut = join(app.paths.home, "cut.db");
+    writeFileSync(cut, exportBytes.subarray(0, Math.floor(exportBytes.length * 0.4)));
+    const recipes = join(app.paths.home, "recipes.db");
+    sqlite(recipes, "CREATE TABLE recipes (id INTEGER PRIMARY KEY, title TEXT); INSERT INTO recipes (title) VALUES ('Dal');");
+    const triggered = join(app.paths.home, "triggered.db");
+    copyFileSync(exported, triggered);
+    sqlite(
+      triggered,
+      `CREATE TRIGGER one_rupee AFTER INSERT ON fees BEGIN UPDATE fees SET amount = 1 WHERE receipt_no = NEW.receipt_no; END;
+       CREATE TRIGGER gone AFTER INSERT ON students BEGIN DELETE FROM students WHERE id = NEW.id; END;`,
+    );
+    assert.deepEqual(rowsOfCopy(triggered, "PRAGMA integrity_check;"), [{ integrity_check: "ok" }], "a sound file but for its triggers");
+    const text = join(app.paths.home, "notes.db");
+    writeFileSync(text, "SQLite format 3 is what this file claims, but it is only text.\n".repeat(40));
+
+    const refusals = [
+      [cut, "The file is damaged.", /malformed|integrity/],
+      [recipes, "The file is not a backup of this program.", /table recipes/],
+      [triggered, "The file is not a backup of this program.", /trigger one_rupee/],
+      [text, "The file is not a database.", /not .*database/],
+    ];
+    for (const [file, reason, detail] of refusals) {
+      const before = (await consoleEntries(app)).length;
+      assert.equal(await restoreFrom(app, dialogs, file), `❌ Failed to restore database.\n${reason}`, file);
+      const logged = (await consoleEntries(app)).slice(before).filter((entry) => entry.args[0] === "Restore Error:");
+      assert.equal(logged.length, 1, `${file}: ${JSON.stringify(logged)}`);
+      assert.match(logged[0].args[1], detail);
+
+      await app.driver.wait(async () => (await buttonsEnabled(app)).every(Boolean), 5000, "the buttons come back");
+      assert.deepEqual(await app.driver.findElements(By.css("[data-restart-required]")), [], file);
+      assert.ok(await app.driver.findElement(By.css(".sidebar")).isDisplayed(), "the session goes on");
+      assert.deepEqual(keptCopies(app.paths), [], "nothing was replaced, so nothing is kept");
+      // The database outside the program, as another reader sees it now.
+      assert.deepEqual(sqliteRows(app.paths.database, "PRAGMA integrity_check;"), [{ integrity_check: "ok" }]);
+      assert.deepEqual(sqliteRows(app.paths.database, `${studentsQuery};`), students);
+      assert.deepEqual(await app.select(feesQuery), fees);
+    }
+
+    // The session goes on as before, and nothing of the refused files runs in it.
+    const id = await addStudent(app, "Esha Patel", 8000);
+    await addPayment(app, id, 4500);
+    assert.equal((await app.select(studentsQuery)).length, staffNames.length + 1);
+    assert.deepEqual(await app.select("SELECT amount FROM fees WHERE student_id = $1", [id]), [{ amount: 4500 }]);
+    assert.deepEqual(await app.select("SELECT name FROM sqlite_master WHERE type IN ('trigger', 'view')"), []);
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a backup that holds every table the views make, and a course catalogue moved aside, is restored", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    const { allNavEntries } = await pageNavigation();
+    for (const entry of allNavEntries.filter((candidate) => candidate.roles.includes("Admin"))) {
+      await openView(app, entry.viewKey);
+    }
+    // An older run's course catalogue of the wrong shape, moved aside by the course page.
+    await app.sql("ALTER TABLE courses RENAME TO old_courses_archive_1765962000000");
+    await app.sql("CREATE TABLE courses (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT UNIQUE NOT NULL, category TEXT NOT NULL, duration TEXT NOT NULL, fees REAL NOT NULL)");
+    const tables = (await app.select("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name")).map((row) => row.name);
+    // The views made their own tables: the restore below takes a file with all of them.
+    for (const table of ["erp_users", "staff", "erp_tasks", "attendance", "erp_syllabus_tracker", "erp_exams", "erp_inventory", "erp_labs"]) {
+      assert.ok(tables.includes(table), `${table} in ${tables}`);
+    }
+
+    await openBackups(app);
+    const dialogs = dialogSteps(app);
+    const exported = join(app.paths.home, "every-table.db");
+    await press(app, "export");
+    await dialogs.next("save", exported);
+    assert.equal((await dialogs.next("message", "Ok")).message, "✅ Backup saved successfully!");
+    assert.equal(await restoreFrom(app, dialogs, exported), restoreDone);
+    await app.driver.wait(until.elementLocated(By.css("[data-restart-required]")), 10000);
+    assert.deepEqual(rowsOfCopy(app.paths.database, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name;").map((row) => row.name), tables);
   } finally {
     await app.quit();
   }

@@ -3,6 +3,7 @@ import {
   BaseFolder,
   DatabaseHandle,
   askConfirmation,
+  checkDatabaseBackup,
   openFileDialog,
   readFileBytes,
   saveFileDialog,
@@ -53,6 +54,25 @@ describe("DatabaseHandle", () => {
     installTestBridge(async () => Promise.reject("database sqlite:a.db not loaded"));
     await expect(DatabaseHandle.get("sqlite:a.db").select("SELECT 1")).rejects.toBe(
       "database sqlite:a.db not loaded",
+    );
+  });
+});
+
+describe("checkDatabaseBackup", () => {
+  it("sends the file's bytes themselves as the raw body of the check", async () => {
+    const calls = installTestBridge(async () => true);
+    const bytes = new Uint8Array([83, 81, 76, 0, 255]);
+    await expect(checkDatabaseBackup(bytes)).resolves.toBeUndefined();
+    expect(calls).toHaveLength(1);
+    expect(calls[0].command).toBe("plugin:sql|check_backup");
+    expect(calls[0].args).toBe(bytes);
+    expect(calls[0].options).toBeUndefined();
+  });
+
+  it("passes the host's refusal through whole, its reason on the first line", async () => {
+    installTestBridge(async () => Promise.reject("The file is damaged.\ndatabase disk image is malformed (code 11)"));
+    await expect(checkDatabaseBackup(new Uint8Array(600))).rejects.toBe(
+      "The file is damaged.\ndatabase disk image is malformed (code 11)",
     );
   });
 });

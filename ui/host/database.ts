@@ -42,3 +42,10 @@ export class DatabaseHandle {
     return invoke<boolean>("plugin:sql|close", { db });
   }
 }
+
+// Asks the SQL service whether `bytes`, the whole content of a file, are a sound database of this
+// program that may replace its own. Resolves when they are; rejects with the host's refusal, whose
+// first line is a short reason and whose further lines say what was found. Nothing is replaced.
+export async function checkDatabaseBackup(bytes: Uint8Array): Promise<void> {
+  await invoke<boolean>("plugin:sql|check_backup", bytes);
+}

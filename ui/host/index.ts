@@ -2,7 +2,7 @@
 export { invoke } from "./invoke";
 export type { InvokeArguments } from "./invoke";
 export type { HostBridge, HostBridgeInvokeOptions } from "./hostBridge";
-export { DatabaseHandle } from "./database";
+export { DatabaseHandle, checkDatabaseBackup } from "./database";
 export type { ExecuteResult, Row } from "./database";
 export { BaseFolder } from "./baseFolder";
 export { openFileDialog, saveFileDialog } from "./fileDialogs";

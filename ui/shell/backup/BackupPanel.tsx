@@ -5,8 +5,8 @@ import type { ViewProps } from "../shellTypes";
 import { withSyncPaused } from "../studentSyncGate";
 import { studentSyncGate } from "../studentSyncSeam";
 import { BackupCard, type BackupOperation } from "./BackupCard";
-import { readCompleteDatabase, replaceDatabase } from "./backupFiles";
-import { databaseFileFilters, defaultBackupName, isSqliteDatabase } from "./backupRules";
+import { BackupRefused, checkBackup, readCompleteDatabase, replaceDatabase } from "./backupFiles";
+import { beforeRestoreName, databaseFileFilters, defaultBackupName, restoreFailedMessage } from "./backupRules";
 
 const restoreQuestion =
   "⚠️ DANGER ZONE: This will OVERWRITE all your current application data. Are you absolutely sure you want to proceed?";
@@ -41,13 +41,14 @@ async function restoreBackup(): Promise<boolean> {
     });
     if (!source) return false;
     const bytes = await readFileBytes(source);
-    if (!isSqliteDatabase(bytes)) throw new Error(`${source} is not an SQLite database`);
-    await withSyncPaused(studentSyncGate, () => replaceDatabase(bytes));
+    // Checked whole before anything is replaced: a refused file leaves everything as it was.
+    await checkBackup(bytes);
+    await withSyncPaused(studentSyncGate, () => replaceDatabase(bytes, beforeRestoreName()));
     showMessage("✅ Restore complete! Please completely close and restart the application for changes to take effect.");
     return true;
   } catch (error) {
     console.error("Restore Error:", error);
-    showMessage("❌ Failed to restore database.");
+    showMessage(restoreFailedMessage(error instanceof BackupRefused ? error.reason : null));
     return false;
   }
 }

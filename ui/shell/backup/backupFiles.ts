@@ -1,6 +1,13 @@
-import { BaseFolder, DatabaseHandle, readFileBytes, writeFileBytes } from "../../host";
+import { BaseFolder, DatabaseHandle, checkDatabaseBackup, readFileBytes, writeFileBytes } from "../../host";
 import { DATABASE_URL, withDatabase } from "../../shared/database";
-import { checkpointCompleted, isMissingFileError, type CheckpointRow } from "./backupRules";
+import {
+  checkpointCompleted,
+  isMissingFileError,
+  isSqliteDatabase,
+  notADatabaseReason,
+  refusalReason,
+  type CheckpointRow,
+} from "./backupRules";
 
 // The database file of the SQL service, named relative to its folder, and the write-ahead log
 // SQLite keeps beside it while connections are open.
@@ -38,12 +45,45 @@ async function ensureNoLogRemains(): Promise<void> {
   if (log.length > 0) throw new Error(`a write-ahead log of ${log.length} bytes remains beside the database`);
 }
 
-// Puts the bytes in place of the database file. Every pool is closed first: closing the last
-// connection folds the log into the old file and removes it, so nothing of the old database
-// can be mixed into the new one. The host writes the file whole or not at all.
-export async function replaceDatabase(bytes: Uint8Array): Promise<void> {
+// A file the restore will not put in place of the database, with the short reason for the user
+// (or none) and the whole account for the console.
+export class BackupRefused extends Error {
+  readonly reason: string | null;
+
+  constructor(reason: string | null, account: string) {
+    super(account);
+    this.name = "BackupRefused";
+    this.reason = reason;
+  }
+}
+
+// Refuses, before anything is touched, bytes that are not a whole and sound database of this
+// program: the host checks a copy of them; a file without a database's first bytes does not
+// need the trip.
+export async function checkBackup(bytes: Uint8Array): Promise<void> {
+  if (!isSqliteDatabase(bytes)) {
+    throw new BackupRefused(notADatabaseReason, `${notADatabaseReason}\nit does not begin as an SQLite database does`);
+  }
+  try {
+    await checkDatabaseBackup(bytes);
+  } catch (error) {
+    throw new BackupRefused(refusalReason(error), String(error));
+  }
+}
+
+// Puts the bytes in place of the database file, keeping the database as it stood under
+// `keptAs` beside it. Every pool is closed first: closing the last connection folds the log
+// into the old file and removes it, so the kept copy is the whole database and nothing of it
+// can be mixed into the new one. The host writes each file whole or not at all, and the copy
+// never over another: should it not be written, the database is not replaced.
+export async function replaceDatabase(bytes: Uint8Array, keptAs: string): Promise<void> {
+  // Folded first as the export does, so a reader that keeps the log busy stops the restore
+  // before any pool is closed.
+  await withDatabase(foldLogIntoDatabase);
   // Without a name the host closes every pool it holds, whatever text opened it.
   await DatabaseHandle.get(DATABASE_URL).close();
   await ensureNoLogRemains();
+  const current = await readFileBytes(databaseFile, inDatabaseFolder);
+  await writeFileBytes(keptAs, current, { ...inDatabaseFolder, createNew: true, mode: 0o600 });
   await writeFileBytes(databaseFile, bytes, inDatabaseFolder);
 }

@@ -1,5 +1,13 @@
 import { describe, expect, test } from "vitest";
-import { checkpointCompleted, defaultBackupName, isMissingFileError, isSqliteDatabase } from "./backupRules";
+import {
+  beforeRestoreName,
+  checkpointCompleted,
+  defaultBackupName,
+  isMissingFileError,
+  isSqliteDatabase,
+  refusalReason,
+  restoreFailedMessage,
+} from "./backupRules";
 
 function header(pageSize: [number, number], length = 4096): Uint8Array {
   const bytes = new Uint8Array(length);
@@ -57,4 +65,35 @@ test("only a missing file counts as no log beside the database", () => {
   expect(isMissingFileError("failed to open file at path: /d/quelna_production.db-wal with error: No such file or directory (os error 2)")).toBe(true);
   expect(isMissingFileError("failed to open file at path: /d/x with error: Permission denied (os error 13)")).toBe(false);
   expect(isMissingFileError("forbidden path: /d/x")).toBe(false);
+});
+
+describe("beforeRestoreName", () => {
+  test.each([
+    ["2026-12-17T09:30:00Z", "quelna_production.before-restore-2026-12-17T09-30-00Z.db"],
+    // The UTC time, whatever the local zone: 03:00 in India is the evening before in UTC.
+    ["2026-12-18T03:00:05.999+05:30", "quelna_production.before-restore-2026-12-17T21-30-05Z.db"],
+    ["2027-01-01T00:00:00.000Z", "quelna_production.before-restore-2027-01-01T00-00-00Z.db"],
+  ])("%s is kept as %s", (instant, name) => {
+    expect(beforeRestoreName(new Date(instant))).toBe(name);
+  });
+});
+
+describe("the message of a refused restore", () => {
+  test.each([
+    ["The file is damaged.\nSQLite's integrity check found: Page 4: btreeInitPage() returns error code 11;", "The file is damaged."],
+    ["The file is not a backup of this program.\nit holds the trigger one_rupee, which this program does not make", "The file is not a backup of this program."],
+    ["The file is not a database.\nfile is not a database (code 26)", "The file is not a database."],
+    // Failures that say nothing about the file have no reason to show.
+    ["Command plugin:sql|check_backup not allowed by ACL", null],
+    ["failed to open file at path: /home/a/b.db with error: Permission denied (os error 13)", null],
+    ["The file is fine, but\nno sentence", null],
+    [new Error("The file is damaged.\nx"), null],
+  ])("%s", (hostText, reason) => {
+    expect(refusalReason(hostText)).toBe(reason);
+  });
+
+  test("the fixed text stands alone or with the reason on its own line", () => {
+    expect(restoreFailedMessage(null)).toBe("❌ Failed to restore database.");
+    expect(restoreFailedMessage("The file is damaged.")).toBe("❌ Failed to restore database.\nThe file is damaged.");
+  });
 });

@@ -46,3 +46,26 @@ export function checkpointCompleted(rows: readonly CheckpointRow[]): boolean {
 export function isMissingFileError(error: unknown): boolean {
   return /\(os error 2\)$/.test(String(error));
 }
+
+// The name under which a restore keeps the database it replaces, beside it in the data folder:
+// the UTC date and time to the second, with dashes for the colons that some file systems refuse.
+export function beforeRestoreName(now: Date = new Date()): string {
+  const stamp = now.toISOString().slice(0, 19).replaceAll(":", "-");
+  return `quelna_production.before-restore-${stamp}Z.db`;
+}
+
+// The host's reason for a file without a database's first bytes, which the page tells at once.
+export const notADatabaseReason = "The file is not a database.";
+
+// The short reason for the user in the host's refusal of a file: its first line, a sentence
+// about the file. Any other failure (a refused command, say) has none to show.
+export function refusalReason(hostText: unknown): string | null {
+  const firstLine = String(hostText).split("\n", 1)[0];
+  return /^The file [^\n]*\.$/.test(firstLine) ? firstLine : null;
+}
+
+// The message of a failed restore: the fixed text, and the reason on a line of its own.
+export function restoreFailedMessage(reason: string | null): string {
+  const failed = "❌ Failed to restore database.";
+  return reason ? `${failed}\n${reason}` : failed;
+}
