@@ -115,7 +115,7 @@ console.log(
     `${rate(size, median(exports))} (best ${rate(size, Math.min(...exports))})`,
 );
 console.log(
-  `restore (read the chosen file, close the pools, replace and flush the database), ${restoreRounds} runs: median ${seconds(median(restores))}, ` +
+  `restore (read and check the chosen file, close the pools, keep the database in a copy, replace and flush it), ${restoreRounds} runs: median ${seconds(median(restores))}, ` +
     `${rate(size, median(restores))} (best ${rate(size, Math.min(...restores))})`,
 );
 console.log("bridge, from bridge_bench:");
