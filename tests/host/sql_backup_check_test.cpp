@@ -212,6 +212,12 @@ std::vector<Case> cases()
         {"the backup without the bookkeeping table",
          [] { return changed_backup("DROP TABLE _schema_migrations;"); },
          kBackupNotOfThisProgram, "_schema_migrations"},
+        {"the backup whose bookkeeping lacks the checksum column",
+         [] { return changed_backup("ALTER TABLE _schema_migrations DROP COLUMN checksum;"); },
+         kBackupNotOfThisProgram, "has no column checksum"},
+        {"the backup whose record names a version that is no number",
+         [] { return changed_backup("UPDATE _schema_migrations SET version = 'one';"); },
+         kBackupNotOfThisProgram, "'one'"},
         {"the backup whose record of version 1 has another checksum",
          [] { return changed_backup("UPDATE _schema_migrations SET checksum = zeroblob(48);"); },
          kBackupNotOfThisProgram, "does not match"},
@@ -277,6 +283,16 @@ TEST(SqlBackupCheck, TheCheckLeavesTheLiveDatabaseAndItsPoolAsTheyWere)
     EXPECT_EQ(verdict(sql, good_backup()), "passed");
     EXPECT_EQ(file_bytes(sql.database_file()), before);
     EXPECT_EQ(sql.select("SELECT full_name FROM students"), Json::parse(R"([{"full_name":"Meenakshi Sundaram"}])"));
+}
+
+TEST(SqlBackupCheck, AShapeWhoseOwnSchemaCannotBeBuiltPassesNothing)
+{
+    DatabaseShape broken = backup_shape();
+    broken.migrations[0].sql += "\nCREATE TABLE (;";
+    TempFolder root;
+    Result<void> checked = check_backup_bytes(good_backup(), broken, root.path());
+    ASSERT_FALSE(checked.ok());
+    EXPECT_TRUE(checked.error().starts_with(kBackupNotChecked)) << checked.error();
 }
 
 TEST(SqlBackupCheck, TakesTheFilesRawBytesAndNothingElse)
