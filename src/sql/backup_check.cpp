@@ -60,7 +60,6 @@ public:
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return m_statement; }
 
 private:
     sqlite3_stmt* m_statement;
@@ -76,7 +75,6 @@ Error read_failure(sqlite3* db, int status)
         return refusal(kBackupNotADatabase, detail);
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-    case SQLITE_RANGE:
         return refusal(kBackupDamaged, detail);
     default:
         return refusal(kBackupNotChecked, detail);
