@@ -1,8 +1,8 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { DatabaseHandle } from "../host";
 import { openDatabase } from "./database";
-import { createViewLoader } from "./viewLoader";
-import type { LoadState, ViewLoader } from "./viewLoader";
+import { createKeyedLoader, stateForKey } from "./viewLoader";
+import type { KeyedLoadState, KeyedLoader, LoadState } from "./viewLoader";
 
 export type ViewData<T> = LoadState<T> & {
   // Loads again (after a write); the newest load wins.
@@ -11,20 +11,45 @@ export type ViewData<T> = LoadState<T> & {
   replace(data: T): void;
 };
 
-// A view's data: loaded at mount and again whenever `load` changes (wrap it in useCallback
-// with the choices it depends on), and on every reload. A load opens the database first.
-// A failure keeps what was shown and goes to `onFailure` (the view's console line or banner).
-export function useViewData<T>(load: (db: DatabaseHandle) => Promise<T>, initial: T, onFailure: (error: unknown) => void): ViewData<T> {
-  const [state, setState] = useState<LoadState<T>>({ data: initial, loading: true, failure: null });
+export type KeyedViewData<T> = ViewData<T> & {
+  // The choice the data shown was read for: always the key of this render.
+  key: string;
+  // The data shown is this choice's own (a reload of it may be under way): writes that depend
+  // on what is shown may act. False while another choice's answer is awaited.
+  ready: boolean;
+  // True while `key` is still the view's choice as last drawn; a write that started for one
+  // choice asks before it draws its answer.
+  isChosen(key: string): boolean;
+};
+
+// A view's data for one choice (`key`: the batch id, the course and day, the year...): loaded
+// at mount, again whenever `key` or `load` changes (wrap `load` in useCallback with what it
+// depends on), and on every reload. Data read for another choice is never returned: until the
+// newest choice's answer arrives the view gets `initial` with `loading` set, and a late answer
+// for an earlier choice is dropped. A load opens the database first; a failure keeps what was
+// shown and goes to `onFailure` (the view's console line or banner).
+export function useKeyedViewData<T>(
+  key: string,
+  load: (db: DatabaseHandle) => Promise<T>,
+  initial: T,
+  onFailure: (error: unknown) => void,
+): KeyedViewData<T> {
+  const [state, setState] = useState<KeyedLoadState<T>>({ key, data: initial, loading: true, failure: null, ready: false });
   const failureRef = useRef(onFailure);
   failureRef.current = onFailure;
-  const loaderRef = useRef<ViewLoader<T> | null>(null);
+  const initialRef = useRef(initial);
+  const loaderRef = useRef<KeyedLoader<T> | null>(null);
   if (loaderRef.current === null) {
-    loaderRef.current = createViewLoader<T>({ initial, publish: setState, onFailure: (error) => failureRef.current(error) });
+    loaderRef.current = createKeyedLoader<T>({ initial, publish: setState, onFailure: (error) => failureRef.current(error) }, key);
   }
   const loader = loaderRef.current;
+  // The choice on screen, set as soon as the page is drawn for it, before any click on it.
+  const drawnKey = useRef(key);
+  useLayoutEffect(() => {
+    drawnKey.current = key;
+  }, [key]);
 
-  const reload = useCallback(() => loader.load(async () => load(await openDatabase())), [loader, load]);
+  const reload = useCallback(() => loader.load(key, async () => load(await openDatabase())), [loader, key, load]);
 
   useEffect(() => {
     void reload();
@@ -32,5 +57,14 @@ export function useViewData<T>(load: (db: DatabaseHandle) => Promise<T>, initial
 
   useEffect(() => () => loader.dispose(), [loader]);
 
-  return { ...state, reload, replace: loader.replace };
+  const shown = stateForKey(state, key, initialRef.current);
+  const replace = useCallback((data: T) => void loader.replace(key, data), [loader, key]);
+  const isChosen = useCallback((of: string) => drawnKey.current === of, []);
+  return { ...shown, reload, replace, isChosen };
+}
+
+// A view's data that depends on no choice.
+export function useViewData<T>(load: (db: DatabaseHandle) => Promise<T>, initial: T, onFailure: (error: unknown) => void): ViewData<T> {
+  const { data, loading, failure, reload, replace } = useKeyedViewData("", load, initial, onFailure);
+  return { data, loading, failure, reload, replace };
 }
