@@ -30,7 +30,9 @@ export type KeyedViewData<T> = ViewData<T> & {
 // shown and goes to `onFailure` (the view's console line or banner).
 export function useKeyedViewData<T>(
   key: string,
-  load: (db: DatabaseHandle) => Promise<T>,
+  // `show` draws a part of the data before the whole has arrived (a report drawn in steps); it
+  // answers false once the load is stale.
+  load: (db: DatabaseHandle, show: (data: T) => boolean) => Promise<T>,
   initial: T,
   onFailure: (error: unknown) => void,
 ): KeyedViewData<T> {
@@ -49,7 +51,7 @@ export function useKeyedViewData<T>(
     drawnKey.current = key;
   }, [key]);
 
-  const reload = useCallback(() => loader.load(key, async () => load(await openDatabase())), [loader, key, load]);
+  const reload = useCallback(() => loader.load(key, async (show) => load(await openDatabase(), show)), [loader, key, load]);
 
   useEffect(() => {
     void reload();

@@ -185,3 +185,40 @@ describe("stateForKey", () => {
     expect(stateForKey(held, key, [])).toEqual(expected);
   });
 });
+
+describe("a load drawn in parts", () => {
+  it("shows each part of the newest load as it comes, and none of a load that was replaced", async () => {
+    const { loader, last } = keyedWithLog();
+    const older = deferred<void>();
+    const told: boolean[] = [];
+    const first = loader.load("2025", async (show) => {
+      await older.promise;
+      told.push(show(["2025 part"]));
+      return ["2025 whole"];
+    });
+    const rest = deferred<void>();
+    const second = loader.load("2026", async (show) => {
+      show(["2026 part"]);
+      await rest.promise;
+      return ["2026 part", "2026 rest"];
+    });
+    expect(last()).toEqual({ key: "2026", data: ["2026 part"], loading: true, failure: null, ready: true });
+    older.resolve();
+    await first;
+    expect(last().data).toEqual(["2026 part"]);
+    // The replaced load is told it is stale, so it can stop.
+    expect(told).toEqual([false]);
+    rest.resolve();
+    await second;
+    expect(last()).toEqual({ key: "2026", data: ["2026 part", "2026 rest"], loading: false, failure: null, ready: true });
+  });
+
+  it("keeps the parts shown when the rest fails", async () => {
+    const { loader, last } = keyedWithLog();
+    await loader.load("2026", async (show) => {
+      show(["statement"]);
+      throw "no such table: expenses";
+    });
+    expect(last()).toEqual({ key: "2026", data: ["statement"], loading: false, failure: "no such table: expenses", ready: true });
+  });
+});

@@ -21,8 +21,10 @@ type LoaderOptions<T> = {
 
 export type KeyedLoader<T> = {
   // Runs one load for `key`. A key other than the one held shows the initial data, loading, at
-  // once; the answer is applied only if no newer load was started meanwhile.
-  load(key: string, work: () => Promise<T>): Promise<void>;
+  // once; the answer is applied only if no newer load was started meanwhile. A load that draws
+  // in parts hands each part on through `show`, which is dropped the same way and answers
+  // false once the load is stale, so that it can stop asking for the rest.
+  load(key: string, work: (show: (data: T) => boolean) => Promise<T>): Promise<void>;
   // Replaces the data shown without a load (an update made in place), only while the data held
   // is the one of `key`; true when it was replaced. The data counts as read for `key`.
   replace(key: string, data: T): boolean;
@@ -45,8 +47,13 @@ export function createKeyedLoader<T>({ initial, publish, onFailure }: LoaderOpti
       const isCurrent = gate.next();
       // Another choice's data is never shown while this one's is read.
       set(key === state.key ? { loading: true } : { key, data: initial, loading: true, failure: null, ready: false });
+      const show = (data: T) => {
+        if (!isCurrent()) return false;
+        set({ data, ready: true });
+        return true;
+      };
       try {
-        const data = await work();
+        const data = await work(show);
         if (isCurrent()) set({ data, loading: false, failure: null, ready: true });
       } catch (error) {
         if (!isCurrent()) return;
