@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import type { DatabaseHandle } from "../host";
 import { openDatabase } from "./database";
 import { createKeyedLoader, stateForKey } from "./viewLoader";
@@ -17,9 +17,6 @@ export type KeyedViewData<T> = ViewData<T> & {
   // The data shown is this choice's own (a reload of it may be under way): writes that depend
   // on what is shown may act. False while another choice's answer is awaited.
   ready: boolean;
-  // True while `key` is still the view's choice as last drawn; a write that started for one
-  // choice asks before it draws its answer.
-  isChosen(key: string): boolean;
 };
 
 // A view's data for one choice (`key`: the batch id, the course and day, the year...): loaded
@@ -45,12 +42,6 @@ export function useKeyedViewData<T>(
     loaderRef.current = createKeyedLoader<T>({ initial, publish: setState, onFailure: (error) => failureRef.current(error) }, key);
   }
   const loader = loaderRef.current;
-  // The choice on screen, set as soon as the page is drawn for it, before any click on it.
-  const drawnKey = useRef(key);
-  useLayoutEffect(() => {
-    drawnKey.current = key;
-  }, [key]);
-
   const reload = useCallback(() => loader.load(key, async (show) => load(await openDatabase(), show)), [loader, key, load]);
 
   useEffect(() => {
@@ -61,8 +52,7 @@ export function useKeyedViewData<T>(
 
   const shown = stateForKey(state, key, initialRef.current);
   const replace = useCallback((data: T) => void loader.replace(key, data), [loader, key]);
-  const isChosen = useCallback((of: string) => drawnKey.current === of, []);
-  return { ...shown, reload, replace, isChosen };
+  return { ...shown, reload, replace };
 }
 
 // A view's data that depends on no choice.
