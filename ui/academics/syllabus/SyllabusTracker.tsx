@@ -40,8 +40,6 @@ export function SyllabusTracker() {
   const batchId = chosenId !== "" ? chosenId : batches.data[0] ? String(batches.data[0].id) : "";
   const batch = batches.data.find((choice) => String(choice.id) === batchId);
 
-  // Keyed by the batch: until the chosen batch's own ticks have arrived no topic is shown, so
-  // no click can land on the batch shown before.
   // A batch chosen again is read once the ticks still being written have been, so that it shows
   // them as stored.
   const writesDone = useRef(async () => {});
@@ -52,6 +50,8 @@ export function SyllabusTracker() {
     },
     [batch],
   );
+  // Keyed by the batch: until the chosen batch's own ticks have arrived no topic is shown, so
+  // no click can land on the batch shown before.
   const progress = useKeyedViewData(batchId, load, noProgress, reportProgressFailure);
 
   const reportWriteFailure = useCallback(
