@@ -175,7 +175,11 @@ test("without batches nothing can be chosen and the course is unlinked", async (
     await signIn(app);
     await openView(app, "Syllabus Progress", "Academics");
     await app.driver.wait(until.elementLocated(By.css(".syllabus-course")), 10000);
-    await sleep(800);
+    await app.driver.wait(
+      async () => app.driver.executeScript(`return document.querySelector(".syllabus-tracker").dataset.loading === "false"`),
+      10000,
+      "the batch list read",
+    );
     const screen = await screenState(app);
     assert.equal(screen.course, "Unlinked Template");
     assert.deepEqual(screen.topics, []);
