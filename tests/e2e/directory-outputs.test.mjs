@@ -154,7 +154,7 @@ test("the export writes every row to the chosen CSV file, byte for byte", async 
   const expected = [
     "ID,Name,Course,Phone,Total Fee,Paid Amount,Pending Balance,Admission Date",
     `"STU-${String(ids.formula).padStart(3, "0")}","'=HYPERLINK(""x"")","Web","'=1+2","12000","2000","10000","N/A"`,
-    `"STU-${String(ids.ravi).padStart(3, "0")}","Kumar, Ravi ""RK""","N/A","+91 90000-00001","4500.5","5000.5","-500","1/2/2024"`,
+    `"STU-${String(ids.ravi).padStart(3, "0")}","Kumar, Ravi ""RK""","N/A","'+91 90000-00001","4500.5","5000.5","-500","1/2/2024"`,
     `"STU-${String(ids.paid).padStart(3, "0")}","Paid Up","DCA","9000000003","3000","3000","0","15/1/2024"`,
     `"STU-${String(ids.asha).padStart(3, "0")}","Asha Rao","Tally","98765 43210","5000","0","5000","5/3/2024"`,
   ].join("\n");

@@ -320,3 +320,52 @@ test("printing either document prints the document alone", async () => {
     for (const absent of ["SaveHigh-ResPDF", "SavePDF", "Print", "Close", "StudentDirectory", "RaviKumar"])
       assert.ok(!text.includes(absent), `the print leaves out ${absent}`);
 });
+
+test("a long name is cut in the document file names, never the part after it", async () => {
+  const { driver } = app;
+  const latinId = 41;
+  const devanagariId = 42;
+  // 200 characters of Latin, and 62 of Devanagari (178 bytes of UTF-8).
+  const latinName = "Anantharamakrishnan Venugopala ".repeat(7).slice(0, 200);
+  const devanagariName = "वेंकटरमण कृष्णमूर्तिसुब्रमण्यम नारायणस्वामी अय्यंगार वेणुगोपाल";
+  for (const [id, name] of [
+    [latinId, latinName],
+    [devanagariId, devanagariName],
+  ]) {
+    await app.sql(
+      `INSERT INTO students (id, full_name, contact_number, course, admission_date, total_fee) VALUES ($1, $2, '9812345678', 'Tally', '2026-01-10', 3000)`,
+      [id, name],
+    );
+    await app.sql("INSERT INTO fees (student_id, amount, payment_mode, payment_date, sync_status) VALUES ($1, 3000, 'Cash', '2026-02-01T10:00:00.000Z', 'pending')", [id]);
+  }
+  // The directory reads its rows when it is opened.
+  await openView(app, "Dashboard");
+  await openView(app, "Student Directory");
+  await driver.wait(until.elementLocated(rowButton(latinId, "Generate ID Card")), 10000);
+
+  // A download keeps at most 200 bytes of name: the Latin name loses its end, the suffix stays.
+  const cardName = `${latinName.slice(0, 200 - "_QUELNA_ID.pdf".length)}_QUELNA_ID.pdf`;
+  await driver.findElement(rowButton(latinId, "Generate ID Card")).click();
+  await driver.wait(until.elementLocated(By.css("#id-card-download-zone")), 5000);
+  await driver.findElement(button("Save PDF")).click();
+  await eventually(() => finished(cardName), 60000, `the card downloaded as ${cardName}`);
+  await closeDocument();
+
+  // The certificate's suggested name: the Devanagari name loses its last letter (with its vowel
+  // sign) to make room for the suffix.
+  for (const [id, expected] of [
+    [latinId, `${latinName.slice(0, 200 - "_QUELNA_Certificate.pdf".length)}_QUELNA_Certificate.pdf`],
+    [devanagariId, `${devanagariName.slice(0, -"ल".length)}_QUELNA_Certificate.pdf`],
+  ]) {
+    await driver.findElement(rowButton(id, "Generate Certificate")).click();
+    const asked = app.dialogs.requests().length;
+    app.dialogs.queue(null);
+    await driver.findElement(button("Save High-Res PDF")).click();
+    const request = await waitForDialog(app, asked + 1);
+    assert.equal(request.defaultPath, expected);
+    assert.ok(Buffer.byteLength(request.defaultPath) <= 200);
+    const saveButton = await driver.wait(until.elementLocated(button("Save High-Res PDF")), 5000);
+    await driver.wait(until.elementIsEnabled(saveButton), 5000);
+    await closeDocument();
+  }
+});

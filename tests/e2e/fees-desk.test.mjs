@@ -83,6 +83,34 @@ test("with a student chosen the desk shows the pending balance and fills the amo
   assert.equal(await app.driver.findElement(By.id("fee-amount")).getAttribute("value"), "");
 });
 
+test("after another student is chosen the amount of the one before is never offered", async () => {
+  await chooseStudent(ids.asha);
+  await expectBalance("Pending Balance: ₹10,000");
+  for (const [round, delay] of [0, 5, 20, 50].entries()) {
+    const [from, to, owed] = round % 2 === 0 ? [ids.asha, ids.chitra, "15000"] : [ids.chitra, ids.asha, "10000"];
+    assert.equal(await app.driver.findElement(By.css("#fee-student")).getAttribute("value"), String(from));
+    // In one page script: choose the other student and read what the form offers `delay` ms later.
+    const seen = await app.driver.executeAsyncScript(
+      `const [studentId, delay, done] = arguments;
+       const select = document.querySelector("#fee-student");
+       Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, studentId);
+       select.dispatchEvent(new Event("change", { bubbles: true }));
+       const read = () => ({ amount: document.querySelector("#fee-amount").value, balance: document.querySelector(".fees-balance")?.innerText ?? "" });
+       const now = read();
+       setTimeout(() => done({ now, later: read() }), delay);`,
+      String(to),
+      delay,
+    );
+    for (const { amount, balance } of [seen.now, seen.later]) {
+      assert.ok(amount === "" || amount === owed, `the amount offered for the new choice at ${delay} ms: ${amount}`);
+      assert.ok(balance === "" || balance === `Pending Balance: ₹${Number(owed).toLocaleString("en-IN")}`, `the balance at ${delay} ms: ${balance}`);
+    }
+    await eventually(async () => (await app.driver.findElement(By.id("fee-amount")).getAttribute("value")) === owed, 5000, "the new student's amount");
+  }
+  await chooseStudent(null);
+  await eventually(async () => (await texts(app, ".fees-balance")).length === 0, 3000, "the balance line to go");
+});
+
 test("a payment is recorded and its receipt shows the row's number and the remaining balance", async () => {
   await chooseStudent(ids.asha);
   await expectBalance("Pending Balance: ₹10,000");

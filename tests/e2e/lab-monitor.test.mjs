@@ -184,3 +184,64 @@ test("a Teacher reaches the labs but neither the accounts nor the stock", async 
     await app.quit();
   }
 });
+
+test("a tile clicked while another lab is being chosen opens only a seat of the lab it was drawn for", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    await openLabs(app);
+    await waitForScreen(app, (s) => s.lab === "Lab 1" && s.tiles.length === 20, "Lab 1 shown");
+    // Both labs seeded, so each choice below only reads.
+    await setValue(app, await app.driver.findElement(By.css(".lab-monitor select[name=lab]")), "Lab 2");
+    await waitForScreen(app, (s) => s.lab === "Lab 2" && s.tiles.length === 20, "Lab 2 shown");
+
+    const expected = { "Lab 1": new Set(), "Lab 2": new Set() };
+    let shown = "Lab 2";
+    for (const [round, delay] of [0, 0, 5, 5, 20, 20, 50, 50].entries()) {
+      const target = shown === "Lab 1" ? "Lab 2" : "Lab 1";
+      const code = CODES[round];
+      // In one page script: choose the other lab, and `delay` ms later click whatever tile of
+      // that code is drawn then.
+      const outcome = await app.driver.executeAsyncScript(
+        `const [lab, code, delay, done] = arguments;
+         const select = document.querySelector(".lab-monitor select[name=lab]");
+         Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, lab);
+         select.dispatchEvent(new Event("change", { bubbles: true }));
+         setTimeout(() => {
+           const tile = document.querySelector('.lab-grid button[data-system-code="' + code + '"]');
+           if (tile) tile.click();
+           done({ clicked: tile !== null, selected: select.value });
+         }, delay);`,
+        target,
+        code,
+        delay,
+      );
+      assert.equal(outcome.selected, target);
+      if (outcome.clicked) {
+        const editor = await app.driver.wait(until.elementLocated(By.css("form.lab-seat-editor")), 5000);
+        await setValue(app, await editor.findElement(By.name("condition")), "Maintenance");
+        await preserve(app, editor);
+        expected[target].add(code);
+      }
+      shown = target;
+      await app.driver.wait(
+        async () => app.driver.executeScript(`return document.querySelector(".lab-monitor").dataset.loading === "false"`),
+        10000,
+        "the lab loaded",
+      );
+      const screen = await waitForScreen(app, (s) => s.lab === target && s.tiles.length === 20, `${target} shown`);
+      const offline = screen.tiles.filter(([, look]) => look === "maintenance").map(([tileCode]) => tileCode);
+      assert.deepEqual(offline.sort(), [...expected[target]].sort(), `${target} after a click at ${delay} ms`);
+    }
+    for (const lab of ["Lab 1", "Lab 2"]) {
+      const rows = await app.select("SELECT system_code FROM erp_labs WHERE lab_name = $1 AND status = 'Maintenance' ORDER BY system_code", [lab]);
+      assert.deepEqual(
+        rows.map((row) => row.system_code),
+        [...expected[lab]].sort(),
+        `stored seats of ${lab}`,
+      );
+    }
+  } finally {
+    await app.quit();
+  }
+});

@@ -116,12 +116,35 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     assert.equal(await valueOf(form, "batch_time"), "10:00 AM - 11:00 AM");
     assert.equal(await valueOf(form, "admission_date"), new Date().toISOString().slice(0, 10));
 
+    // The course select has a label of its own; the creator's button stands beside it, so a
+    // click on the caption chooses the select and opens nothing.
+    const courseLabel = await driver.findElement(By.xpath("//label[normalize-space(.)='Selected Target Course *']"));
+    assert.equal(await driver.executeScript("return arguments[0].control === arguments[1]", courseLabel, course), true, "the label names the select");
+    assert.equal(await driver.executeScript("return arguments[0].querySelector('button') === null", courseLabel), true, "no button inside the label");
+    await courseLabel.click();
+    assert.equal(await driver.executeScript("return document.activeElement === arguments[0]", course), true, "the caption focuses the select");
+    await sleep(300);
+    assert.equal((await driver.findElements(By.css("form.course-creator"))).length, 0, "the caption opens no creator");
+
     // The inline creator adds a course, stores it trimmed and selects it with its fee.
     const openCreator = async () => {
       await driver.findElement(By.xpath("//button[normalize-space(.)='+ Add New Course']")).click();
       return driver.wait(until.elementLocated(By.css("form.course-creator")), 5000);
     };
     let creator = await openCreator();
+
+    // A title of blanks only is refused, said so, and nothing is written; the panel stays.
+    await replaceText(app, await creator.findElement(By.name("newCourseTitle")), "   ");
+    await replaceText(app, await creator.findElement(By.name("newCourseFees")), "4500");
+    const blankSeen = app.dialogs.requests().length;
+    await creator.findElement(By.xpath(".//button[.='Save & Select']")).click();
+    assert.equal(
+      await nextMessage(app, blankSeen),
+      "Failed to add course. Make sure the title isn't a duplicate!\nA course title of blanks only is no title.",
+    );
+    assert.equal((await app.select("SELECT count(*) AS n FROM courses"))[0].n, 0);
+    assert.equal((await driver.findElements(By.css("form.course-creator"))).length, 1, "the creator stays open");
+
     await replaceText(app, await creator.findElement(By.name("newCourseTitle")), "  Python Basics ");
     await setValue(app, await creator.findElement(By.name("newCourseDuration")), "6 Months");
     await replaceText(app, await creator.findElement(By.name("newCourseFees")), "4500");
@@ -423,8 +446,11 @@ test("an edit marks the student pending; deletes remove payments with the studen
     await replaceText(app, await editor.findElement(By.name("full_name")), "Zoya Khan Mirza");
     assert.equal(await driver.findElement(By.css("[role=dialog] .edit__title")).getText(), "Edit Student Profile: Zoya Khan Mirza");
     await replaceText(app, await editor.findElement(By.name("contact_number")), "9555500000 ");
-    await setValue(app, await editor.findElement(By.name("total_fee")), "");
-    assert.equal(await valueOf(editor, "total_fee"), "0");
+    // A cleared fee shows empty, so a figure typed next stands alone; it is saved as 0.
+    await replaceText(app, await editor.findElement(By.name("total_fee")), "7500");
+    assert.equal(await valueOf(editor, "total_fee"), "7500");
+    await replaceText(app, await editor.findElement(By.name("total_fee")), "");
+    assert.equal(await valueOf(editor, "total_fee"), "");
     await setValue(app, await editor.findElement(By.name("medium")), "Hindi");
     let seen = app.dialogs.requests().length;
     await editor.findElement(By.xpath(".//button[.='Save All Changes']")).click();

@@ -114,7 +114,7 @@ test("ticks give the percentage and its colour, are kept per batch and end store
 
     // The other batch of the same course starts with nothing ticked.
     await chooseBatch(app, ids["Zeta Evening"]);
-    screen = await waitForScreen(app, (state) => state.batch === "Zeta Evening" && state.completed.length === 0, "the second batch");
+    screen = await waitForScreen(app, (state) => state.batch === "Zeta Evening" && state.topics.length === 5 && state.completed.length === 0, "the second batch");
     await clickTopic(app, "Fundamental Operators");
     await waitForScreen(app, (state) => state.percent === "20% Completed", "one tick on the second batch");
 
@@ -175,12 +175,111 @@ test("without batches nothing can be chosen and the course is unlinked", async (
     await signIn(app);
     await openView(app, "Syllabus Progress", "Academics");
     await app.driver.wait(until.elementLocated(By.css(".syllabus-course")), 10000);
-    await sleep(800);
+    await app.driver.wait(
+      async () => app.driver.executeScript(`return document.querySelector(".syllabus-tracker").dataset.loading === "false"`),
+      10000,
+      "the batch list read",
+    );
     const screen = await screenState(app);
     assert.equal(screen.course, "Unlinked Template");
     assert.deepEqual(screen.topics, []);
     assert.equal(screen.percent, "0% Completed");
     assert.equal((await app.driver.findElements(By.xpath("//button[normalize-space(.)='Confirm Updates']"))).length, 0);
+  } finally {
+    await app.quit();
+  }
+});
+
+// Chooses another batch and, `delay` ms later in the same page script, clicks a topic the way
+// a quick hand does: whatever row of that name is on screen then (0: the very next event). Answers what was clicked and
+// which batch the select showed at that moment.
+async function chooseAndClick(app, batchId, topic, delay) {
+  return app.driver.executeAsyncScript(
+    `const [batchId, topic, delay, done] = arguments;
+     const select = document.querySelector(".syllabus-tracker select[name=batch]");
+     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, batchId);
+     select.dispatchEvent(new Event("change", { bubbles: true }));
+     const click = () => {
+       const row = [...document.querySelectorAll(".syllabus-topics button[data-topic]")].find((button) => button.dataset.topic === topic);
+       if (row) row.click();
+       done({ clicked: row !== undefined, selected: select.value });
+     };
+     setTimeout(click, delay);`,
+    String(batchId),
+    topic,
+    delay,
+  );
+}
+
+async function waitForBatchShown(app, name) {
+  await app.driver.wait(
+    async () =>
+      app.driver.executeScript(
+        `const root = document.querySelector(".syllabus-tracker");
+         return root.dataset.loading === "false" && root.querySelector("select[name=batch]").selectedOptions[0]?.textContent === arguments[0]
+           && root.querySelectorAll(".syllabus-topics button[data-topic]").length > 0;`,
+        name,
+      ),
+    10000,
+    `${name} shown`,
+  );
+  return screenState(app);
+}
+
+async function storedCompleted(app, batchId) {
+  const rows = await app.select("SELECT topic_name FROM erp_syllabus_tracker WHERE batch_id = $1 AND is_completed = 1", [batchId]);
+  return rows.map((row) => row.topic_name).sort();
+}
+
+test("a click while another batch is being chosen ticks only the batch it was shown for", async () => {
+  const app = await launchApp();
+  try {
+    const ids = await seedBatches(app);
+    const names = { [ids["Alpha Morning"]]: "Alpha Morning", [ids["Zeta Evening"]]: "Zeta Evening" };
+    // What each batch should hold: a click counts for the batch the select showed when it
+    // landed, and for no other.
+    const expected = { [ids["Alpha Morning"]]: new Set(), [ids["Zeta Evening"]]: new Set() };
+    await signIn(app);
+    await openTracker(app);
+    await waitForBatchShown(app, "Alpha Morning");
+
+    // A delay of -1: the click waits until the chosen batch is drawn, so it must land.
+    const rounds = [0, 0, 5, 5, 20, 20, 50, 50, -1, -1].map((delay, index) => ({ delay, topic: defaultTopics[index % defaultTopics.length] }));
+    let shownId = ids["Alpha Morning"];
+    for (const { delay, topic } of rounds) {
+      const targetId = shownId === ids["Alpha Morning"] ? ids["Zeta Evening"] : ids["Alpha Morning"];
+      let outcome;
+      if (delay >= 0) {
+        outcome = await chooseAndClick(app, targetId, topic, delay);
+      } else {
+        await chooseBatch(app, targetId);
+        await waitForBatchShown(app, names[targetId]);
+        await clickTopic(app, topic);
+        outcome = { clicked: true, selected: String(targetId) };
+      }
+      assert.equal(outcome.selected, String(targetId));
+      if (outcome.clicked) {
+        const ticks = expected[targetId];
+        if (ticks.has(topic)) ticks.delete(topic);
+        else ticks.add(topic);
+      }
+      shownId = targetId;
+      const screen = await waitForBatchShown(app, names[targetId]);
+      assert.deepEqual(screen.completed.slice().sort(), [...expected[targetId]].sort(), `screen of ${names[targetId]} after a click at ${delay} ms`);
+    }
+
+    // Every write has answered once the confirmation shows.
+    await app.driver.findElement(By.xpath("//button[normalize-space(.)='Confirm Updates']")).click();
+    await app.driver.wait(async () => (await bannerText(app)) === "✅ Syllabus tracker state benchmark preserved!", 10000);
+    for (const id of [ids["Alpha Morning"], ids["Zeta Evening"]]) {
+      const stored = await storedCompleted(app, id);
+      assert.deepEqual(stored, [...expected[id]].sort(), `stored ticks of ${names[id]}`);
+      await chooseBatch(app, id);
+      const screen = await waitForBatchShown(app, names[id]);
+      assert.deepEqual(screen.completed.slice().sort(), stored, `${names[id]} chosen again shows its stored ticks`);
+    }
+    // The rounds that waited for the drawing did tick: the check above is not of empty sets only.
+    assert.ok(expected[ids["Alpha Morning"]].size + expected[ids["Zeta Evening"]].size > 0);
   } finally {
     await app.quit();
   }

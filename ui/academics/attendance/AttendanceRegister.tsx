@@ -5,7 +5,7 @@ import { todayIsoDate } from "../../shared/format";
 import { FormGrid, Panel, SelectField, TextField } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
-import { useViewData } from "../../shared/useViewData";
+import { useKeyedViewData, useViewData } from "../../shared/useViewData";
 import { ensureAttendanceTable, saveMarksOfDay, selectAbsenceTotalsOf, selectAttendanceCourses } from "./attendanceData";
 import { absenceTotalsById, markEveryone } from "./attendanceRules";
 import type { Mark } from "./attendanceRules";
@@ -20,6 +20,9 @@ async function loadCourseChoices(db: DatabaseHandle): Promise<string[]> {
   await ensureAttendanceTable(db);
   return selectAttendanceCourses(db);
 }
+
+const noSheet = emptySheet({ course: "", date: "" });
+const sheetKey = (course: string, date: string) => JSON.stringify([course, date]);
 
 const reportMountFailure = (error: unknown) => console.error("Database error:", error);
 const reportSheetFailure = (error: unknown) => console.error("Failed to fetch students:", error);
@@ -36,13 +39,14 @@ export function AttendanceRegister() {
   const courses = useViewData(loadCourseChoices, [], reportMountFailure);
   const request = useMemo<SheetRequest>(() => ({ course, date }), [course, date]);
   const loadSheet = useCallback((db: DatabaseHandle) => readAttendanceSheet(db, request), [request]);
-  const sheet = useViewData<AttendanceSheet>(loadSheet, emptySheet({ course: "", date: "" }), reportSheetFailure);
+  // Keyed by the course and day: only the answer to the newest choice is shown, never a sheet
+  // read for another course or day, nor one read earlier for this same choice before the user
+  // chose something else.
+  const sheet = useKeyedViewData<AttendanceSheet>(sheetKey(course, date), loadSheet, noSheet, reportSheetFailure);
   const [marks, changeMarks] = useSheetValue(sheet.data, savedMarksOf);
   const [totals, changeTotals] = useSheetValue(sheet.data, totalsOf);
 
-  // Only the answer to the newest choice is shown: never a sheet read for another course or
-  // day, nor one read earlier for this same choice before the user chose something else.
-  const onScreen = sheet.data.request === request ? sheet.data : null;
+  const onScreen = sheet.ready ? sheet.data : null;
 
   const setMark = (studentId: number, mark: Mark) => {
     if (onScreen) changeMarks(onScreen, (current) => ({ ...current, [studentId]: mark }));
@@ -74,7 +78,7 @@ export function AttendanceRegister() {
     });
 
   return (
-    <div className={`attendance-register ${styles.register}`}>
+    <div className={`attendance-register ${styles.register}`} data-loading={courses.loading || sheet.loading}>
       <Panel title="Daily Attendance Register" lead="Mark students and view local attendance trends instantly.">
         <FormGrid minFieldWidth={180}>
           <TextField label="Select Date" name="attendance-date" type="date" value={date} onChange={setDate} />

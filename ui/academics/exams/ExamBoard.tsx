@@ -7,7 +7,7 @@ import { todayIsoDate } from "../../shared/format";
 import { RegisterLayout } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
-import { useViewData } from "../../shared/useViewData";
+import { useKeyedViewData, useViewData } from "../../shared/useViewData";
 import { numberOf, parseDecimal } from "../../shared/values";
 import { emptyBoard, examChosenAfterLoad, examKey, noLedger, readExamBoard, readExamLedger, startupFailureLabel } from "./examBoardData";
 import { addExam, recordScore, removeScore } from "./examData";
@@ -64,9 +64,10 @@ export function ExamBoard() {
   const ledgerExam = board.data.exams.find((exam) => String(exam.id) === ledgerId) ?? null;
   const chosenExam = board.data.exams.find((exam) => String(exam.id) === chosenId) ?? null;
   const loadLedger = useCallback((db: DatabaseHandle) => readExamLedger(db, ledgerExam), [ledgerExam]);
-  const ledger = useViewData(loadLedger, noLedger, reportLedgerFailure);
-  // Lists read for another paper (the answer to an earlier choice) are never shown.
-  const shown = examKey(ledger.data.exam) === ledgerId ? ledger.data : null;
+  // Keyed by the paper: lists read for another paper (the answer to an earlier choice) are
+  // never shown.
+  const ledger = useKeyedViewData(ledgerId, loadLedger, noLedger, reportLedgerFailure);
+  const shown = ledger.ready && examKey(ledger.data.exam) === ledgerId ? ledger.data : null;
   const ledgerPending = shown !== null ? null : !ledger.loading && ledger.failure !== null ? "failed" : "loading";
   const scoresBelongToChoice = chosenExam !== null && shown !== null && examKey(shown.exam) === chosenId && !ledger.loading;
 
@@ -125,7 +126,7 @@ export function ExamBoard() {
   };
 
   return (
-    <div className="exam-board">
+    <div className="exam-board" data-loading={board.loading || ledger.loading}>
       <RegisterLayout
         form={
           <div className={styles.cards}>

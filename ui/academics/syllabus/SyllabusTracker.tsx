@@ -1,8 +1,8 @@
-import { useCallback, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import type { DatabaseHandle } from "../../host";
 import { Panel, RegisterLayout, SelectField } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
-import { useViewData } from "../../shared/useViewData";
+import { useKeyedViewData, useViewData } from "../../shared/useViewData";
 import { loadBatchChoices, selectTicksOf, selectTopics, type BatchChoice } from "./syllabusData";
 import { completionPercent } from "./syllabusRules";
 import { CompletionBadge, TopicChecklist } from "./TopicChecklist";
@@ -40,8 +40,19 @@ export function SyllabusTracker() {
   const batchId = chosenId !== "" ? chosenId : batches.data[0] ? String(batches.data[0].id) : "";
   const batch = batches.data.find((choice) => String(choice.id) === batchId);
 
-  const load = useCallback((db: DatabaseHandle) => loadProgress(db, batch), [batch]);
-  const progress = useViewData(load, noProgress, reportProgressFailure);
+  // A batch chosen again is read once the ticks still being written have been, so that it shows
+  // them as stored.
+  const writesDone = useRef(async () => {});
+  const load = useCallback(
+    async (db: DatabaseHandle) => {
+      await writesDone.current();
+      return loadProgress(db, batch);
+    },
+    [batch],
+  );
+  // Keyed by the batch: until the chosen batch's own ticks have arrived no topic is shown, so
+  // no click can land on the batch shown before.
+  const progress = useKeyedViewData(batchId, load, noProgress, reportProgressFailure);
 
   const reportWriteFailure = useCallback(
     (error: unknown) => {
@@ -51,6 +62,7 @@ export function SyllabusTracker() {
     [showStatus],
   );
   const ticks = useTopicTicks(progress.data, reportWriteFailure);
+  writesDone.current = ticks.idle;
   const percent = completionPercent(progress.data.topics, ticks.shown);
 
   const confirmUpdates = async () => {
@@ -59,10 +71,11 @@ export function SyllabusTracker() {
   };
 
   const batchOptions = batches.data.map((choice) => ({ value: String(choice.id), label: String(choice.batch_name) }));
-  const shownCourse = batch === undefined ? "" : progress.data.course;
+  // The course comes with the batch list, so it is the chosen batch's even while its ticks load.
+  const shownCourse = batch === undefined ? "" : String(batch.course ?? "");
 
   return (
-    <div className="syllabus-tracker">
+    <div className="syllabus-tracker" data-loading={batches.loading || progress.loading}>
       <RegisterLayout
         form={
           <Panel title=" Select Active Cohort" icon="fas fa-route" lead="Monitor curriculum progression parameters per cohort.">

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { withDatabase } from "../../shared/database";
 import { saveTick } from "./syllabusData";
 import { createKeyedQueue } from "./syllabusRules";
@@ -18,6 +18,8 @@ type TopicTicks = {
   flip(topic: string): void;
   // Waits for every write still under way; true when all writes since the last call worked.
   settle(): Promise<boolean>;
+  // Waits for every write still under way, and tells nothing.
+  idle(): Promise<void>;
 };
 
 const tickKey = (batchId: number, topic: string) => `${batchId}\u0000${topic}`;
@@ -47,7 +49,8 @@ export function useTopicTicks(progress: Progress, onWriteFailure: (error: unknow
   useEffect(() => {
     shownNow.current = shown;
   }, [shown]);
-  useEffect(() => {
+  // Set as soon as the page is drawn: a click acts on the batch whose topics it was drawn with.
+  useLayoutEffect(() => {
     current.current = progress;
     failureRef.current = onWriteFailure;
   });
@@ -94,5 +97,9 @@ export function useTopicTicks(progress: Progress, onWriteFailure: (error: unknow
     return allWorked;
   }, []);
 
-  return { shown, flip, settle };
+  const idle = useCallback(async () => {
+    await Promise.all([...writes.current]);
+  }, []);
+
+  return { shown, flip, settle, idle };
 }

@@ -3,7 +3,7 @@ import { showMessage, type DatabaseHandle } from "../../host";
 import { withDatabase } from "../../shared/database";
 import { FilterSelect, Panel, StatCard, StatGrid } from "../../shared/kit";
 import { useBusyAction } from "../../shared/useBusyAction";
-import { useViewData } from "../../shared/useViewData";
+import { useKeyedViewData } from "../../shared/useViewData";
 import { loadLabSeats, saveSeatRow, type LabSeatRow, type LabSeats } from "./labData";
 import { firstLab, labCounters, labNames, seatToSave } from "./labRules";
 import { LabSeatEditor } from "./LabSeatEditor";
@@ -22,10 +22,16 @@ export function LabMonitor() {
   const [lab, setLab] = useState<string>(firstLab);
   const [editing, setEditing] = useState<LabSeatRow | null>(null);
   const saving = useBusyAction();
-  // A new loader per lab: an answer for the lab shown before is dropped when it arrives late.
+  // Keyed by the lab: until the chosen lab's seats have arrived no tile is shown, so none of the
+  // lab shown before can be opened, and its late answer is dropped.
   const load = useCallback((db: DatabaseHandle) => loadLabSeats(db, lab), [lab]);
-  const labData = useViewData(load, noSeats, reportLoadFailure);
+  const labData = useKeyedViewData(lab, load, noSeats, reportLoadFailure);
   const counters = labCounters(labData.data.seats);
+  // An editor belongs to the lab it was opened in: choosing another lab closes it.
+  const chooseLab = (next: string) => {
+    setEditing(null);
+    setLab(next);
+  };
 
   const saveSeat = (seat: LabSeatRow, condition: string, studentChoice: string) =>
     saving.run(async () => {
@@ -42,11 +48,11 @@ export function LabMonitor() {
     });
 
   return (
-    <div className={`lab-monitor ${styles.monitor}`}>
+    <div className={`lab-monitor ${styles.monitor}`} data-loading={labData.loading}>
       <Panel
         title="🖥️ Real-time Workstation Maps"
         lead="Monitor system terminal utilization parameters."
-        actions={<FilterSelect name="lab" label="Lab" value={lab} options={labNames} onChange={setLab} />}
+        actions={<FilterSelect name="lab" label="Lab" value={lab} options={labNames} onChange={chooseLab} />}
       />
       <StatGrid>
         <StatCard label="Total Monitored Nodes" value={`${counters.totalCount} Systems`} tone="blue" />

@@ -1,14 +1,13 @@
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import type { FormEvent } from "react";
-import { showMessage } from "../../host";
+import { showMessage, type DatabaseHandle } from "../../host";
 import { ConfirmDialog, ConfirmWarning } from "../../shared/ConfirmDialog";
 import { withDatabase } from "../../shared/database";
 import { formatRupees } from "../../shared/format";
 import { RegisterLayout } from "../../shared/kit";
-import { useLatestGate } from "../../shared/latestRequest";
 import { useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
-import { useViewData } from "../../shared/useViewData";
+import { useKeyedViewData, useViewData } from "../../shared/useViewData";
 import type { ReceiptData } from "../receipt/receiptData";
 import { ReceiptView } from "../receipt/ReceiptView";
 import { amountToCollect, balanceOwed } from "./collectBalance";
@@ -32,11 +31,14 @@ function reportLoadFailure(error: unknown) {
   console.error("Failed to load the fee desk:", error);
 }
 
+function reportBalanceFailure(error: unknown) {
+  console.error("Failed to look up the student's balance:", error);
+}
+
 // The view "Fees Management": collects one payment at a time with its receipt, and lists the
 // newest payments for search, reprint, edit and delete.
 export function FeeDesk() {
   const [form, setForm] = useState<CollectForm>(emptyForm);
-  const [balance, setBalance] = useState<number | null>(null);
   const [search, setSearch] = useState("");
   const [modeFilter, setModeFilter] = useState<ModeFilter>("All");
   const [editDraft, setEditDraft] = useState<FeeEditDraft | null>(null);
@@ -46,34 +48,29 @@ export function FeeDesk() {
   const savingEdit = useBusyAction();
   const deleting = useBusyAction();
   const banner = useStatusBanner();
-  const balanceGate = useLatestGate();
   const desk = useViewData(loadFeeDesk, noLists, reportLoadFailure);
   const { students, transactions } = desk.data;
 
-  // The chosen student's balance, looked up again whenever the choice or the lists change.
-  // An answer for a student who is no longer the chosen one is dropped.
-  useEffect(() => {
-    const isCurrent = balanceGate.next();
-    if (form.studentId === "") {
-      setBalance(null);
-      setForm((current) => (current.amount === "" ? current : { ...current, amount: "" }));
-      return;
+  // The chosen student's balance, keyed by the choice and looked up again whenever the lists
+  // change: an answer for a student who is no longer the chosen one is dropped, and none is
+  // shown before the chosen student's own has arrived.
+  const chosenStudent = students.find((candidate) => candidate.id === Number(form.studentId));
+  const loadBalance = useCallback(
+    async (db: DatabaseHandle) => (chosenStudent === undefined ? null : balanceOwed(chosenStudent.total_fee, await selectPaidTotalOf(db, chosenStudent.id))),
+    [chosenStudent],
+  );
+  const owed = useKeyedViewData<number | null>(form.studentId, loadBalance, null, reportBalanceFailure);
+  const balance = owed.ready ? owed.data : null;
+  // Each balance that arrives fills in the amount to collect; another choice empties it until
+  // its own balance is known, so no amount owed by one student stands ready for another.
+  const [owedSeen, setOwedSeen] = useState({ key: owed.key, ready: owed.ready, data: owed.data });
+  if (owedSeen.key !== owed.key || owedSeen.ready !== owed.ready || owedSeen.data !== owed.data) {
+    setOwedSeen({ key: owed.key, ready: owed.ready, data: owed.data });
+    if (owedSeen.key !== owed.key || owed.ready) {
+      const amount = owed.ready && owed.data !== null ? amountToCollect(owed.data) : "";
+      if (form.amount !== amount) setForm({ ...form, amount });
     }
-    const student = students.find((candidate) => candidate.id === Number(form.studentId));
-    if (!student) return;
-    const lookUpBalance = async () => {
-      try {
-        const paid = await withDatabase((db) => selectPaidTotalOf(db, student.id));
-        if (!isCurrent()) return;
-        const owed = balanceOwed(student.total_fee, paid);
-        setBalance(owed);
-        setForm((current) => ({ ...current, amount: amountToCollect(owed) }));
-      } catch (error) {
-        console.error("Failed to look up the student's balance:", error);
-      }
-    };
-    void lookUpBalance();
-  }, [form.studentId, students, transactions, balanceGate]);
+  }
 
   const collectFee = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
@@ -102,9 +99,7 @@ export function FeeDesk() {
           date: timestamp,
         });
         banner.show("success", "Fee receipt generated successfully!");
-        balanceGate.invalidate();
         setForm(emptyForm);
-        setBalance(null);
         void desk.reload();
       } catch (error) {
         console.error("Failed to process the fee:", error);
@@ -163,7 +158,7 @@ export function FeeDesk() {
   const closeDeleteDialog = useCallback(() => setPendingDelete(null), []);
 
   return (
-    <div className="fees-desk">
+    <div className="fees-desk" data-loading={desk.loading || owed.loading}>
       <RegisterLayout
         form={
           <CollectFeePanel

@@ -1,5 +1,5 @@
-import { useEffect, useState } from "react";
-import { openDatabase } from "../../shared/database";
+import { useCallback, useState } from "react";
+import type { DatabaseHandle } from "../../host";
 import { formatRupees } from "../../shared/format";
 import { FilterSelect, Panel } from "../../shared/kit";
 import { InstituteProfile } from "../../shared/pageSettings";
@@ -7,8 +7,9 @@ import { numberOf, textOf, textOr } from "../../shared/values";
 import { MonthlyTrendTable } from "./MonthlyTrendTable";
 import { reportQueries } from "./profitLossData";
 import { currentReportYear, reportYearsFor } from "./profitLossRules";
-import { applyReportChange, loadingParts, loadReport, partsFor } from "./reportLoad";
-import type { CategoryTotal, CourseTotal, Loadable, ReportState } from "./reportLoad";
+import { useKeyedViewData } from "../../shared/useViewData";
+import { loadingParts, loadReportParts, partsToDraw } from "./reportLoad";
+import type { CategoryTotal, CourseTotal, Loadable, ReportParts } from "./reportLoad";
 import { ReportTotalsList, type TotalLine } from "./ReportTotalsList";
 import styles from "./ProfitLossReport.module.css";
 
@@ -35,36 +36,19 @@ const courseLine = (row: CourseTotal, index: number): TotalLine => ({
 
 // The view "Financial Reports": for one calendar year, fees taken in against vouchers paid out,
 // month by month, with the year's outflow by category and collections by course. It only reads.
-//
-// It loads in steps of its own rather than through the shared data hook: each part is drawn as
-// soon as it arrives, and every answer is tied to the year it was asked for.
+// Each part is drawn as soon as it arrives, and every part is the chosen year's own.
 export function ProfitLossReport() {
   // Read once, so the picker and the year it opens on can never disagree at midnight.
   const [openingYear] = useState(currentReportYear);
   const [years] = useState(() => reportYearsFor(openingYear));
   const [year, setYear] = useState(openingYear);
-  const [report, setReport] = useState<ReportState>(() => ({ year, parts: loadingParts }));
 
-  useEffect(() => {
-    // This load's token: cleared when another year is chosen or the view goes, so its late
-    // answers are dropped.
-    let current = true;
-    void loadReport({
-      year,
-      open: async () => reportQueries(await openDatabase()),
-      isCurrent: () => current,
-      publish: (change) => setReport((state) => applyReportChange(state, year, change)),
-      onFailure: reportLoadFailure,
-    });
-    return () => {
-      current = false;
-    };
-  }, [year]);
-
-  const parts = partsFor(report, year);
+  const load = useCallback((db: DatabaseHandle, show: (parts: ReportParts) => boolean) => loadReportParts(year, reportQueries(db), show), [year]);
+  const report = useKeyedViewData(year, load, loadingParts, reportLoadFailure);
+  const parts = partsToDraw(report);
 
   return (
-    <div className={`${styles.report} profit-loss-report`} data-report-year={year}>
+    <div className={`${styles.report} profit-loss-report`} data-report-year={year} data-loading={report.loading}>
       <Panel
         className={styles.header}
         title="📊 Profit & Loss Statements"

@@ -1,6 +1,6 @@
-import { describe, expect, it, vi } from "vitest";
-import { createLatestGate } from "../../shared/latestRequest";
-import { applyReportChange, loadingParts, loadReport, partsFor, type ReportParts, type ReportQueries, type ReportState } from "./reportLoad";
+import { describe, expect, it } from "vitest";
+import { createKeyedLoader, stateForKey, type KeyedLoadState } from "../../shared/viewLoader";
+import { loadingParts, loadReportParts, partsToDraw, type ReportParts, type ReportQueries } from "./reportLoad";
 
 // Answers that the test releases by hand, in any order, so two years' loads can overlap.
 function heldQueries() {
@@ -35,20 +35,18 @@ function heldQueries() {
   return { queries, answer, failNext };
 }
 
-// The report as the view keeps it: answers go through the same merge the view uses.
+// The report as the view keeps it: loads go through the same keyed loader, by year, as the
+// view's data hook, and are drawn through the same rule.
 function screen(initialYear: string) {
-  let state: ReportState = { year: initialYear, parts: loadingParts };
-  const gate = createLatestGate();
+  let state: KeyedLoadState<ReportParts> = { key: initialYear, data: loadingParts, loading: true, failure: null, ready: false };
   const failures: unknown[] = [];
-  const start = (year: string, queries: ReportQueries) =>
-    loadReport({
-      year,
-      open: async () => queries,
-      isCurrent: gate.next(),
-      publish: (change) => (state = applyReportChange(state, year, change)),
-      onFailure: (error) => failures.push(error),
-    });
-  return { start, shown: (year: string): ReportParts => partsFor(state, year), failures };
+  const loader = createKeyedLoader<ReportParts>(
+    { initial: loadingParts, publish: (next) => (state = next), onFailure: (error) => failures.push(error) },
+    initialYear,
+  );
+  const start = (year: string, queries: ReportQueries) => loader.load(year, (show) => loadReportParts(year, queries, show));
+  const startFailing = (year: string, error: unknown) => loader.load(year, () => Promise.reject(error));
+  return { start, startFailing, shown: (year: string): ReportParts => partsToDraw(stateForKey(state, year, loadingParts)), failures };
 }
 
 const january = (amount: number) => [{ month: "01", total_inflow: amount }];
@@ -125,18 +123,9 @@ describe("loading the report for a year", () => {
 
   it("marks everything missing when the database cannot be opened", async () => {
     const view = screen("2026");
-    const failure = vi.fn();
-    let state: ReportState = { year: "2026", parts: loadingParts };
-    await loadReport({
-      year: "2026",
-      open: () => Promise.reject(new Error("locked")),
-      isCurrent: () => true,
-      publish: (change) => (state = applyReportChange(state, "2026", change)),
-      onFailure: failure,
-    });
-    expect(state.parts).toEqual({ statement: { state: "missing" }, categories: { state: "missing" }, courses: { state: "missing" } });
-    expect(failure).toHaveBeenCalledOnce();
-    expect(view.failures).toEqual([]);
+    await view.startFailing("2026", new Error("locked"));
+    expect(view.shown("2026")).toEqual({ statement: { state: "missing" }, categories: { state: "missing" }, courses: { state: "missing" } });
+    expect(view.failures).toEqual([new Error("locked")]);
   });
 
   it("says nothing about the failure of a year no longer chosen", async () => {

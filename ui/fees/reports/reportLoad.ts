@@ -18,8 +18,6 @@ export type ReportParts = {
   courses: Loadable<CourseTotal[]>;
 };
 
-export type ReportState = { year: string; parts: ReportParts };
-
 export type ReportQueries = {
   inflowByMonth(year: string): Promise<InflowByMonth[]>;
   outflowByMonth(year: string): Promise<OutflowByMonth[]>;
@@ -32,63 +30,28 @@ const missing = { state: "missing" } as const;
 
 export const loadingParts: ReportParts = { statement: loading, categories: loading, courses: loading };
 
-const partOrder = ["statement", "categories", "courses"] as const;
-type PartName = (typeof partOrder)[number];
-
 function ready<T>(value: T): Loadable<T> {
   return { state: "ready", value };
 }
 
-// Every part from `first` on, marked as never arrived.
-function missingFrom(first: PartName): Partial<ReportParts> {
-  return Object.fromEntries(partOrder.slice(partOrder.indexOf(first)).map((name) => [name, missing]));
+// The four selects in their order, each part handed to `show` as soon as it is known. The
+// year's data hook keeps every part tied to the year it was read for; once another year is
+// chosen (`show` answers false) the rest is not asked for.
+export async function loadReportParts(year: string, queries: ReportQueries, show: (parts: ReportParts) => boolean): Promise<ReportParts> {
+  const inflow = await queries.inflowByMonth(year);
+  const outflow = await queries.outflowByMonth(year);
+  const months = monthlyFlowRows(inflow, outflow);
+  let parts: ReportParts = { ...loadingParts, statement: ready({ months, scaleMax: scaleMaximum(months) }) };
+  if (!show(parts)) return parts;
+  parts = { ...parts, categories: ready(await queries.expensesByCategory(year)) };
+  if (!show(parts)) return parts;
+  return { ...parts, courses: ready(await queries.collectionsByCourse(year)) };
 }
 
-// The parts on screen after an answer for `year`: an answer for another year than the one the
-// state holds starts that year afresh, every part not in the answer still loading.
-export function applyReportChange(state: ReportState, year: string, change: Partial<ReportParts>): ReportState {
-  const base = state.year === year ? state.parts : loadingParts;
-  return { year, parts: { ...base, ...change } };
-}
-
-// The parts to draw for the chosen year: those of another year are never shown.
-export function partsFor(state: ReportState, year: string): ReportParts {
-  return state.year === year ? state.parts : loadingParts;
-}
-
-type ReportLoad = {
-  year: string;
-  open(): Promise<ReportQueries>;
-  // False once another year has been chosen (or the view is gone): the answer is dropped.
-  isCurrent(): boolean;
-  publish(change: Partial<ReportParts>): void;
-  onFailure(error: unknown): void;
-};
-
-// The four selects in their order, each part handed on as soon as it is known. A failure ends
-// the load: what arrived stays, the rest is marked missing.
-export async function loadReport({ year, open, isCurrent, publish, onFailure }: ReportLoad): Promise<void> {
-  let step: PartName = "statement";
-  try {
-    const queries = await open();
-    const inflow = await queries.inflowByMonth(year);
-    const outflow = await queries.outflowByMonth(year);
-    if (!isCurrent()) return;
-    const months = monthlyFlowRows(inflow, outflow);
-    publish({ statement: ready({ months, scaleMax: scaleMaximum(months) }) });
-
-    step = "categories";
-    const categories = await queries.expensesByCategory(year);
-    if (!isCurrent()) return;
-    publish({ categories: ready(categories) });
-
-    step = "courses";
-    const courses = await queries.collectionsByCourse(year);
-    if (!isCurrent()) return;
-    publish({ courses: ready(courses) });
-  } catch (error) {
-    if (!isCurrent()) return;
-    onFailure(error);
-    publish(missingFrom(step));
-  }
+// The parts to draw: after a failed load what arrived stays, and the rest is drawn empty as
+// missing, never with the figures of a year chosen earlier.
+export function partsToDraw({ data, loading: underWay, failure }: { data: ReportParts; loading: boolean; failure: string | null }): ReportParts {
+  if (underWay || failure === null) return data;
+  const settle = <T>(part: Loadable<T>): Loadable<T> => (part.state === "loading" ? missing : part);
+  return { statement: settle(data.statement), categories: settle(data.categories), courses: settle(data.courses) };
 }

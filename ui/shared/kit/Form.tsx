@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { useEffect, useId, useRef } from "react";
 import type { ButtonHTMLAttributes, CSSProperties, ReactNode } from "react";
 import { stepMismatchMessage } from "./numberStep";
 import styles from "./Form.module.css";
@@ -35,6 +35,28 @@ export function Field({ label, children, wide = false }: FieldProps) {
       <span className={styles.label}>{label}</span>
       {children}
     </label>
+  );
+}
+
+type FieldWithAsideProps = FieldProps & {
+  // The control's id, which the label names.
+  controlId: string;
+  // A control of its own beside the label (a button that adds a choice): kept out of the
+  // label, so a click on the caption never presses it.
+  aside: ReactNode;
+};
+
+function FieldWithAside({ label, children, wide = false, controlId, aside }: FieldWithAsideProps) {
+  return (
+    <div className={wide ? `${styles.field} ${styles.wide}` : styles.field}>
+      <div className={styles.labelRow}>
+        <label className={styles.label} htmlFor={controlId}>
+          {label}
+        </label>
+        {aside}
+      </div>
+      {children}
+    </div>
   );
 }
 
@@ -99,22 +121,37 @@ type SelectFieldProps = Omit<CommonInputProps, "placeholder"> & {
   options: readonly SelectOption[];
   // A first entry that stores "" (with required, it must not stay chosen).
   emptyOption?: string;
+  // A button beside the label, outside it.
+  aside?: ReactNode;
 };
 
-export function SelectField({ label, wide, onChange, options, emptyOption, ...input }: SelectFieldProps) {
+export function SelectField({ label, wide, onChange, options, emptyOption, aside, ...input }: SelectFieldProps) {
+  const generatedId = useId();
+  // The label names its control by id only when the control stands outside it.
+  const id = input.id ?? (aside !== undefined ? generatedId : undefined);
+  const select = (
+    <select {...input} id={id} className={styles.control} onChange={(event) => onChange(event.target.value)}>
+      {emptyOption !== undefined && <option value="">{emptyOption}</option>}
+      {options.map((option) => {
+        const { value, label: text } = typeof option === "string" ? { value: option, label: option } : option;
+        return (
+          <option key={value} value={value}>
+            {text}
+          </option>
+        );
+      })}
+    </select>
+  );
+  if (aside !== undefined) {
+    return (
+      <FieldWithAside label={label} wide={wide} controlId={id ?? generatedId} aside={aside}>
+        {select}
+      </FieldWithAside>
+    );
+  }
   return (
     <Field label={label} wide={wide}>
-      <select {...input} className={styles.control} onChange={(event) => onChange(event.target.value)}>
-        {emptyOption !== undefined && <option value="">{emptyOption}</option>}
-        {options.map((option) => {
-          const { value, label: text } = typeof option === "string" ? { value: option, label: option } : option;
-          return (
-            <option key={value} value={value}>
-              {text}
-            </option>
-          );
-        })}
-      </select>
+      {select}
     </Field>
   );
 }

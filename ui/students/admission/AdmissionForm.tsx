@@ -26,6 +26,9 @@ import styles from "./AdmissionForm.module.css";
 
 const enrolmentClearMs = 4000;
 const courseAddedClearMs = 3000;
+const courseRefusal = "Failed to add course. Make sure the title isn't a duplicate!";
+// The creator's refusal, with the reason on a line of its own.
+const blankCourseTitleRefusal = `${courseRefusal}\nA course title of blanks only is no title.`;
 
 function reportCourseLoadFailure(error: unknown) {
   console.error("Failed to initialize course master data:", error);
@@ -55,14 +58,17 @@ export function AdmissionForm() {
   const saveInlineCourse = () =>
     addingCourse.run(async () => {
       const title = courseDraft.title.trim();
-      // A title of blanks only is no course: nothing is written, as on the course page.
-      if (title === "") return;
+      // A title of blanks only is no course: nothing is written, and the creator says so.
+      if (title === "") {
+        showMessage(blankCourseTitleRefusal);
+        return;
+      }
       const typedFee = courseDraft.fees;
       try {
         await withDatabase((db) => addInlineCourse(db, { title, duration: courseDraft.duration, fees: readFee(typedFee) }));
       } catch (error) {
         console.error("Inline course creation failed:", error);
-        showMessage("Failed to add course. Make sure the title isn't a duplicate!");
+        showMessage(courseRefusal);
         return;
       }
       await choices.reload();
@@ -87,13 +93,10 @@ export function AdmissionForm() {
     });
   };
 
-  const courseLabel = (
-    <span className={styles.labelRow}>
-      Selected Target Course *
-      <button type="button" className={styles.addCourse} onClick={() => setCreatorOpen(true)}>
-        + Add New Course
-      </button>
-    </span>
+  const addCourseButton = (
+    <button type="button" className={styles.addCourse} onClick={() => setCreatorOpen(true)}>
+      + Add New Course
+    </button>
   );
 
   return (
@@ -133,7 +136,8 @@ export function AdmissionForm() {
           <div className={styles.courseGroup}>
             <FormGrid minFieldWidth={180}>
               <SelectField
-                label={courseLabel}
+                label="Selected Target Course *"
+                aside={addCourseButton}
                 name="course"
                 required
                 emptyOption="-- Select Block --"

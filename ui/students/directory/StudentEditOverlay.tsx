@@ -68,13 +68,9 @@ export function StudentEditOverlay({ draft, storedPhoto, busy, onChange, onSave,
           <TextField label="Course" name="course" required value={field("course")} onChange={edit("course")} />
           <TextField label="Batch Time" name="batch_time" value={field("batch_time")} onChange={edit("batch_time")} />
           <TextField label="Admission Date" name="admission_date" type="date" required value={field("admission_date")} onChange={edit("admission_date")} />
-          <NumberField
-            label="Total Fee (₹)"
-            name="total_fee"
-            required
-            value={field("total_fee") === "" ? "0" : field("total_fee")}
-            onChange={edit("total_fee")}
-          />
+          {/* A cleared fee shows as cleared, so the next figure typed stands alone; it is saved
+              as 0 (see editedTotalFee), and so the field asks for nothing. */}
+          <NumberField label="Total Fee (₹)" name="total_fee" value={field("total_fee")} onChange={edit("total_fee")} />
         </FormGrid>
         <FormActions>
           <Button type="submit" busy={busy}>

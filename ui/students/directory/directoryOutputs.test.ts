@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { DirectoryRow } from "./directoryRows";
 import {
   buildDirectoryCsv,
+  csvCellText,
   buildGroupReminder,
   buildReminderLink,
   buildReminderMessage,
@@ -141,13 +142,35 @@ describe("the CSV", () => {
     { name: "a name beginning with a carriage return", values: { full_name: "\r=1" }, cell: 1, text: "\"'\r=1\"" },
     { name: "a phone that is a formula", values: { contact_number: "=1+2" }, cell: 3, text: "\"'=1+2\"" },
     { name: "a phone with letters after +", values: { contact_number: "+91 CALL" }, cell: 3, text: "\"'+91 CALL\"" },
-    { name: "a phone with + stays", values: { contact_number: "+91 98765-43210" }, cell: 3, text: '"+91 98765-43210"' },
-    { name: "a phone with a leading dash stays", values: { contact_number: "-98765" }, cell: 3, text: '"-98765"' },
+    { name: "a phone with a leading + (read as a sum)", values: { contact_number: "+91-99887-76655" }, cell: 3, text: "\"'+91-99887-76655\"" },
+    { name: "a phone of digits after +", values: { contact_number: "+919988776655" }, cell: 3, text: "\"'+919988776655\"" },
+    { name: "a phone with a leading dash (read as a negative number)", values: { contact_number: "-5551234" }, cell: 3, text: "\"'-5551234\"" },
+    { name: "a phone beginning with @", values: { contact_number: "@98765" }, cell: 3, text: "\"'@98765\"" },
+    { name: "a phone beginning with a tab", values: { contact_number: "\t98765" }, cell: 3, text: "\"'\t98765\"" },
+    { name: "a phone of digits and blanks stays", values: { contact_number: "98765 43210" }, cell: 3, text: '"98765 43210"' },
+    { name: "a phone with a + inside stays", values: { contact_number: "0091+98765" }, cell: 3, text: '"0091+98765"' },
+    { name: "a name in Devanagari beginning with -", values: { full_name: "-अनन्या" }, cell: 1, text: "\"'-अनन्या\"" },
+    { name: "a course beginning with =", values: { course: "=1" }, cell: 2, text: "\"'=1\"" },
     { name: "a date that is no ISO date", values: { admission_date: "=cmd" }, cell: 7, text: "\"'=cmd\"" },
     { name: "a name with = inside", values: { full_name: "A=B" }, cell: 1, text: '"A=B"' },
   ])("a cell a spreadsheet would evaluate gets a leading ': $name", ({ values, cell, text }) => {
     // Split on the commas between fields: none of these values hold a comma.
     expect(line(values).split('","')[cell].replace(/^"?/, '"').replace(/"?$/, '"')).toBe(text);
+  });
+
+  test.each([
+    { cell: { text: "=1" }, text: "'=1" },
+    { cell: { text: "+1" }, text: "'+1" },
+    { cell: { text: "-1" }, text: "'-1" },
+    { cell: { text: "@A1" }, text: "'@A1" },
+    { cell: { text: "\tx" }, text: "'\tx" },
+    { cell: { text: "\rx" }, text: "'\rx" },
+    { cell: { text: " =1" }, text: " =1" },
+    { cell: { text: "" }, text: "" },
+    { cell: { number: -500 }, text: "-500" },
+    { cell: { number: 4500.5 }, text: "4500.5" },
+  ])("the cell rule: $cell gives $text", ({ cell, text }) => {
+    expect(csvCellText(cell)).toBe(text);
   });
 
   test("the header first, one line per row in the rows' order, no line feed at the end, no byte-order mark", () => {

@@ -70,23 +70,23 @@ export function buildGroupReminder(duesRows: readonly DirectoryRow[]): string {
 
 export const csvHeader = ["ID", "Name", "Course", "Phone", "Total Fee", "Paid Amount", "Pending Balance", "Admission Date"];
 
-// A spreadsheet program evaluates a cell that begins with one of these as a formula.
+// A spreadsheet program evaluates a cell that begins with one of these as a formula. A phone
+// number is no exception: "+91-99887-76655" is read as a sum and "-5551234" as a negative
+// number, so it gets the apostrophe like any other text.
 const formulaLead = /^[=+\-@\t\r]/;
-// A phone number as people write it: evaluated as a number at worst, so it stays as typed.
-const plainPhone = /^\+?[0-9 -]*$/;
 
-type CsvCell = { text: string } | { number: number } | { phone: string };
+// Texts come from what staff typed; numbers are the page's own sums and stay numbers (a
+// negative balance is meant to be read as one).
+type CsvCell = { text: string } | { number: number };
 
-function cellText(cell: CsvCell): string {
+export function csvCellText(cell: CsvCell): string {
   if ("number" in cell) return String(cell.number);
-  if ("phone" in cell && plainPhone.test(cell.phone)) return cell.phone;
-  const text = "text" in cell ? cell.text : cell.phone;
-  return formulaLead.test(text) ? `'${text}` : text;
+  return formulaLead.test(cell.text) ? `'${cell.text}` : cell.text;
 }
 
 // Every field between double quotes, a quote inside written twice, as CSV requires.
 function csvLine(cells: CsvCell[]): string {
-  return cells.map((cell) => `"${cellText(cell).replace(/"/g, '""')}"`).join(",");
+  return cells.map((cell) => `"${csvCellText(cell).replace(/"/g, '""')}"`).join(",");
 }
 
 // Sums of REAL amounts are rounded to paise, as the directory shows them.
@@ -96,7 +96,7 @@ function directoryCsvCells(row: DirectoryRow, formatIsoDate: (iso: string) => st
     { text: formatStudentCode(row.id) },
     { text: textOf(row.full_name) },
     { text: textOf(row.course) || "N/A" },
-    { phone: textOf(row.contact_number) || "N/A" },
+    { text: textOf(row.contact_number) || "N/A" },
     { number: numberOf(row.total_fee) },
     { number: roundToPaise(numberOf(row.paid_amount)) },
     { number: rowBalance(row) },

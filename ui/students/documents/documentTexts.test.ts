@@ -2,7 +2,16 @@
 process.env.TZ = "Asia/Kolkata";
 
 import { describe, expect, test } from "vitest";
-import { birthDateText, certificateCode, certificateFileName, idCardCode, idCardFileName, issueDateText } from "./documentTexts";
+import {
+  birthDateText,
+  certificateCode,
+  certificateFileName,
+  cutToBytes,
+  idCardCode,
+  idCardFileName,
+  issueDateText,
+  maxDocumentFileNameBytes,
+} from "./documentTexts";
 
 describe("the default file names", () => {
   test.each([
@@ -19,6 +28,61 @@ describe("the default file names", () => {
   ])("%j saves as %j and %j", (fullName, certificate, card) => {
     expect(certificateFileName(fullName)).toBe(certificate);
     expect(idCardFileName(fullName)).toBe(card);
+  });
+});
+
+const bytesOf = (text: string) => new TextEncoder().encode(text).length;
+const graphemes = (text: string) => [...new Intl.Segmenter(undefined, { granularity: "grapheme" }).segment(text)].map(({ segment }) => segment);
+
+// 62 characters of Devanagari (178 bytes: the card's name fits, the certificate's must be cut),
+// 200 of Latin, and a Tamil name of 60 letters whose vowel signs follow their consonants.
+const devanagariName = "वेंकटरमण कृष्णमूर्तिसुब्रमण्यम नारायणस्वामी अय्यंगार वेणुगोपाल";
+const latinName = "Anantharamakrishnan Venugopala ".repeat(7).slice(0, 200);
+const tamilName = "கிருஷ்ணமூர்த்தி சுப்பிரமணியன் வேணுகோபால் ".repeat(2).slice(0, 60);
+
+describe("a long name keeps the file name's suffix", () => {
+  test.each([
+    ["a Latin name of 200 characters", latinName],
+    ["a Devanagari name of 62 characters", devanagariName],
+    ["a Tamil name of 60 characters", tamilName],
+    ["a name of emoji joined by zero-width joiners", "👩‍👩‍👧‍👦".repeat(20)],
+  ])("%s", (_, fullName) => {
+    for (const [fileName, suffix] of [
+      [certificateFileName(fullName), "_QUELNA_Certificate.pdf"],
+      [idCardFileName(fullName), "_QUELNA_ID.pdf"],
+    ]) {
+      expect(fileName.endsWith(suffix)).toBe(true);
+      expect(bytesOf(fileName)).toBeLessThanOrEqual(maxDocumentFileNameBytes);
+      const kept = fileName.slice(0, -suffix.length);
+      expect(fullName.startsWith(kept)).toBe(true);
+      // Cut between two graphemes, and no shorter than it must be.
+      expect(graphemes(fullName).slice(0, graphemes(kept).length).join("")).toBe(kept);
+      const next = graphemes(fullName)[graphemes(kept).length];
+      if (next !== undefined) expect(bytesOf(kept + next + suffix)).toBeGreaterThan(maxDocumentFileNameBytes);
+    }
+  });
+
+  test("a name that fits is kept whole", () => {
+    expect(idCardFileName(devanagariName)).toBe(`${devanagariName}_QUELNA_ID.pdf`);
+    expect(devanagariName.length).toBe(62);
+    expect(certificateFileName(devanagariName)).not.toBe(`${devanagariName}_QUELNA_Certificate.pdf`);
+  });
+});
+
+describe("cutToBytes", () => {
+  test.each([
+    ["short text stays", "Asha", 10, "Asha"],
+    ["ASCII is cut at the byte", "abcdef", 4, "abcd"],
+    ["a three-byte letter is never split", "नीना", 2, ""],
+    ["a letter with its vowel sign goes whole or not at all", "नीना", 5, ""],
+    ["a letter with its vowel sign", "नीना", 8, "नी"],
+    ["both letters with their signs", "नीना", 12, "नीना"],
+    ["a conjunct is not split before its virama", "क्ष", 3, ""],
+    ["an emoji of four bytes is never split", "😀😀", 7, "😀"],
+    ["nothing fits", "😀", 3, ""],
+    ["an empty text", "", 0, ""],
+  ])("%s", (_, text, bytes, kept) => {
+    expect(cutToBytes(text, bytes)).toBe(kept);
   });
 });
 

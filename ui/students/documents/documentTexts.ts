@@ -36,10 +36,40 @@ export function safeFileNamePart(text: string): string {
   return text.replace(unsafeInFileName, "_").replace(/^\./, "_");
 }
 
+// The host keeps a downloaded file's name within 200 bytes of UTF-8 (room under the 255 a file
+// name may take for a " (n)" copy number), cutting what stands before the extension. Cut here
+// first, so that it is the student's name that is shortened and never the "_QUELNA_ID" or
+// "_QUELNA_Certificate" that tells the files apart.
+export const maxDocumentFileNameBytes = 200;
+
+const utf8 = new TextEncoder();
+const byteLength = (text: string) => utf8.encode(text).length;
+
+// The longest start of `text` that fits in `bytes` bytes of UTF-8 and ends between two
+// graphemes: no UTF-8 sequence is split, and no letter loses its vowel sign or virama.
+export function cutToBytes(text: string, bytes: number): string {
+  if (byteLength(text) <= bytes) return text;
+  let kept = "";
+  let used = 0;
+  for (const { segment } of new Intl.Segmenter(undefined, { granularity: "grapheme" }).segment(text)) {
+    const size = byteLength(segment);
+    if (used + size > bytes) break;
+    kept += segment;
+    used += size;
+  }
+  return kept;
+}
+
+function documentFileName(fullName: unknown, kind: "Certificate" | "ID"): string {
+  const suffix = `_${InstituteProfile.instituteName}_${kind}.pdf`;
+  const name = safeFileNamePart(typeof fullName === "string" ? fullName : "");
+  return cutToBytes(name, maxDocumentFileNameBytes - byteLength(suffix)) + suffix;
+}
+
 export function certificateFileName(fullName: unknown): string {
-  return `${safeFileNamePart(typeof fullName === "string" ? fullName : "")}_${InstituteProfile.instituteName}_Certificate.pdf`;
+  return documentFileName(fullName, "Certificate");
 }
 
 export function idCardFileName(fullName: unknown): string {
-  return `${safeFileNamePart(typeof fullName === "string" ? fullName : "")}_${InstituteProfile.instituteName}_ID.pdf`;
+  return documentFileName(fullName, "ID");
 }
