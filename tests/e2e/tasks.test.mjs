@@ -251,3 +251,42 @@ test("two clicks on save in the same moment store one task, and a task table of 
     await app.quit();
   }
 });
+
+// Where the submit button stands in the window, and whether a banner shows above the form.
+async function submitPlace(app) {
+  return app.driver.executeScript(
+    `const box = document.querySelector(arguments[0] + " form button[type=submit]").getBoundingClientRect();
+     return { x: Math.round(box.x), y: Math.round(box.y), banner: !!document.querySelector(arguments[0] + " .status-banner") };`,
+    root,
+  );
+}
+
+test("a banner's timed departure leaves the submit button's position unchanged, and the next message takes its room", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    await openTasks(app);
+    await waitForRows(app, table, (rows) => isEmptyLine(rows, noMatch), "the empty board");
+    const before = await submitPlace(app);
+    assert.equal(before.banner, false);
+
+    // The arrival moves the form down; nothing moves when the timer takes the message away.
+    await submitForm(app, root, { title: "Pointer stays on the button" });
+    await waitForBanner(app, root, saved);
+    await waitForTitles(app, ["Pointer stays on the button"]);
+    const withBanner = await submitPlace(app);
+    assert.equal(withBanner.banner, true);
+    assert.ok(withBanner.y > before.y, `the banner's arrival moved the button from ${before.y} to ${withBanner.y}`);
+    await app.driver.wait(async () => !(await submitPlace(app)).banner, 6000, "the success banner to leave by its timer");
+    assert.deepEqual(await submitPlace(app), { ...withBanner, banner: false });
+    await sleep(1000);
+    assert.deepEqual(await submitPlace(app), { ...withBanner, banner: false }, "the button moved after the banner had gone");
+
+    // The next save's message takes the room the last one left, at the same place.
+    await submitForm(app, root, { title: "Second in the same spot" });
+    await waitForBanner(app, root, saved);
+    assert.deepEqual(await submitPlace(app), withBanner);
+  } finally {
+    await app.quit();
+  }
+});
