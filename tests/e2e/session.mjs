@@ -369,3 +369,33 @@ export async function textsCut(app, rootCss = "body", allowed = []) {
     allowed,
   );
 }
+
+// The choices inside `rootCss` narrower than their longest entry, by name: such a choice shows
+// its entry cut.
+export async function choicesCut(app, rootCss) {
+  return app.driver.executeScript(
+    `const cut = [];
+     for (const select of document.querySelectorAll(arguments[0] + " select")) {
+       const shown = select.getBoundingClientRect().width;
+       const width = select.style.width;
+       select.style.width = "max-content";
+       const needed = select.getBoundingClientRect().width;
+       select.style.width = width;
+       if (needed > shown + 0.5) cut.push(select.name + " " + Math.round(shown) + " < " + Math.round(needed));
+     }
+     return cut;`,
+    rootCss,
+  );
+}
+
+// Where a register view's form panel and list panel stand: their rectangles in the window.
+export async function registerColumns(app, rootCss) {
+  return app.driver.executeScript(
+    `const box = (which) => {
+       const rect = document.querySelector(arguments[0] + ' [data-register-column="' + which + '"]').getBoundingClientRect();
+       return { left: rect.left, top: rect.top, width: rect.width, bottom: rect.bottom };
+     };
+     return { form: box("form"), list: box("list") };`,
+    rootCss,
+  );
+}

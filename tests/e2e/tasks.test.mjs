@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, signIn } from "./session.mjs";
+import { atBothWindowSizes, choicesCut, openView, signIn, textsCut } from "./session.mjs";
 import {
   bannerText,
   clickSaveTwice,
@@ -133,6 +133,21 @@ test("without a staff register the fallback names are offered, tasks list by pri
     await waitForTitles(app, ["Second high", "First high", "A medium", "Newest low", "Odd word", "Old low task"]);
 
     await checkViewFits(app, "tasks");
+
+    // Every choice of the form shows its longest entry ("🟡 Medium Baseline") whole and no
+    // text of the view ends in an ellipsis, at both sizes and in a page area so narrow that
+    // the form's two columns are narrower than that entry.
+    await atBothWindowSizes(app, async (size) => {
+      assert.deepEqual(await choicesCut(app, `${root} form`), [], `${size.width} x ${size.height}`);
+      assert.deepEqual(await textsCut(app, root), [], `${size.width} x ${size.height}`);
+    });
+    await app.driver.executeScript(`document.querySelector("${root}").style.width = "400px";`);
+    let cut;
+    await app.driver
+      .wait(async () => (cut = await choicesCut(app, `${root} form`)).length === 0, 3000)
+      .catch(() => assert.fail(`choices cut in a narrow form: ${JSON.stringify(cut)}`));
+    assert.equal(await app.driver.executeScript(`return document.querySelector("${root} form select[name=priority]").getBoundingClientRect().width > 300;`), true, "the priority takes the row");
+    await app.driver.executeScript(`document.querySelector("${root}").style.width = "";`);
 
     // A pending high task shows on the dashboard's urgent card.
     await openView(app, "Dashboard");

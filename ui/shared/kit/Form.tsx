@@ -1,5 +1,6 @@
-import { useEffect, useRef } from "react";
-import type { ButtonHTMLAttributes, CSSProperties, ReactNode } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import type { ButtonHTMLAttributes, CSSProperties, ReactNode, RefObject } from "react";
+import { firstColumnWidth, needsWholeRow } from "./fieldFit";
 import { stepMismatchMessage } from "./numberStep";
 import styles from "./Form.module.css";
 
@@ -101,10 +102,39 @@ type SelectFieldProps = Omit<CommonInputProps, "placeholder"> & {
   emptyOption?: string;
 };
 
-export function SelectField({ label, wide, onChange, options, emptyOption, ...input }: SelectFieldProps) {
+// Whether a choice in a grid of fields must take the whole row to show its longest entry whole:
+// its column is narrower than the entry. Measured again when the grid's width or the entries
+// change.
+function useRowForLongestEntry(selectRef: RefObject<HTMLSelectElement | null>, entries: string, alreadyWide: boolean): boolean {
+  const [whole, setWhole] = useState(false);
+  useLayoutEffect(() => {
+    const select = selectRef.current;
+    const grid = select?.closest("label")?.parentElement;
+    if (alreadyWide || !select || !grid) return;
+    const measure = () => {
+      const column = firstColumnWidth(getComputedStyle(grid).gridTemplateColumns);
+      const width = select.style.width;
+      select.style.width = "max-content";
+      const needed = select.getBoundingClientRect().width;
+      select.style.width = width;
+      setWhole(needsWholeRow(needed, column));
+    };
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(grid);
+    return () => observer.disconnect();
+  }, [selectRef, entries, alreadyWide]);
+  return whole;
+}
+
+export function SelectField({ label, wide = false, onChange, options, emptyOption, ...input }: SelectFieldProps) {
+  const selectRef = useRef<HTMLSelectElement>(null);
+  const entries = [emptyOption ?? "", ...options.map((option) => (typeof option === "string" ? option : option.label))].join("\n");
+  const whole = useRowForLongestEntry(selectRef, entries, wide);
   return (
-    <Field label={label} wide={wide}>
-      <select {...input} className={styles.control} onChange={(event) => onChange(event.target.value)}>
+    <Field label={label} wide={wide || whole}>
+      <select {...input} ref={selectRef} className={styles.control} onChange={(event) => onChange(event.target.value)}>
         {emptyOption !== undefined && <option value="">{emptyOption}</option>}
         {options.map((option) => {
           const { value, label: text } = typeof option === "string" ? { value: option, label: option } : option;
