@@ -71,11 +71,13 @@ type NumberFieldProps = CommonInputProps & {
   step?: number;
   min?: number;
   max?: number;
+  // Drawn in green, for the amount a form is about (a student's fee).
+  highlighted?: boolean;
 };
 
 // A number field whose step is really checked (see numberStep.ts): a fraction typed into a
 // whole-number field stops the form's submit with the browser's own bubble.
-export function NumberField({ label, wide, onChange, step = 1, ...input }: NumberFieldProps) {
+export function NumberField({ label, wide, onChange, step = 1, highlighted = false, ...input }: NumberFieldProps) {
   const ref = useRef<HTMLInputElement>(null);
   useEffect(() => {
     ref.current?.setCustomValidity(stepMismatchMessage(input.value, step));
@@ -87,7 +89,8 @@ export function NumberField({ label, wide, onChange, step = 1, ...input }: Numbe
         ref={ref}
         type="number"
         step={step}
-        className={styles.control}
+        className={highlighted ? `${styles.control} ${styles.highlighted}` : styles.control}
+        data-highlighted={highlighted || undefined}
         onChange={(event) => onChange(event.target.value)}
       />
     </Field>

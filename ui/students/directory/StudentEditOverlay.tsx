@@ -72,6 +72,7 @@ export function StudentEditOverlay({ draft, storedPhoto, busy, onChange, onSave,
             label="Total Fee (₹)"
             name="total_fee"
             required
+            highlighted
             value={field("total_fee") === "" ? "0" : field("total_fee")}
             onChange={edit("total_fee")}
           />
