@@ -118,6 +118,41 @@ test("a batch gets a teacher from the staff register, is listed by start time an
 
     await checkViewFits(app, "batches");
 
+    // A time range breaks only between its two times, whatever the list's width: each time
+    // ("10:30 AM") stays on one line, also in a page area so narrow that the range must break.
+    const timesOnLines = () =>
+      app.driver.executeScript(`
+        return [...document.querySelectorAll(".batch-timetable .batch-hours")].map((hours) => {
+          const nodes = [];
+          const walker = document.createTreeWalker(hours, NodeFilter.SHOW_TEXT);
+          let text = "";
+          while (walker.nextNode()) {
+            nodes.push({ node: walker.currentNode, start: text.length });
+            text += walker.currentNode.data;
+          }
+          const at = (offset) => {
+            const found = nodes.findLast((entry) => entry.start <= offset);
+            return [found.node, offset - found.start];
+          };
+          const lines = (from, to) => {
+            const range = document.createRange();
+            range.setStart(...at(from));
+            range.setEnd(...at(to));
+            return new Set([...range.getClientRects()].filter((rect) => rect.width > 0).map((rect) => Math.round(rect.top))).size;
+          };
+          const times = [...text.matchAll(/\\d{1,2}:\\d{2} [AP]M/g)].map((match) => lines(match.index, match.index + match[0].length));
+          return { text, times, lines: lines(0, text.length) };
+        });`);
+    for (const width of ["", "330px"]) {
+      await app.driver.executeScript(`document.querySelector(".batch-timetable").style.width = arguments[0];`, width);
+      await app.driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
+      const ranges = await timesOnLines();
+      assert.equal(ranges.length, 3);
+      for (const range of ranges) assert.deepEqual(range.times, [1, 1], `${width || "full width"}: ${JSON.stringify(range)}`);
+      if (width !== "") assert.ok(ranges.some((range) => range.lines > 1), `the narrow list breaks a range: ${JSON.stringify(ranges)}`);
+    }
+    await app.driver.executeScript(`document.querySelector(".batch-timetable").style.width = "";`);
+
     // Clicked in the page itself: the layout may still be settling after the resizes.
     const clickDelete = async () =>
       app.driver.executeScript(

@@ -192,6 +192,13 @@ test("in a narrow window the preview shrinks but the saved certificate still fil
   const { box, difference } = await saveCertificateAndCompare("certificate-pdf-narrow");
   t.diagnostic(`mean difference between the PDF and the shrunk preview: ${difference.toFixed(2)} of 255`);
   assert.ok(box.width < 800, `the preview is shrunk to the window (${box.width} px)`);
+  // Shrunk to the window's width less 80 px, about its top centre, over an 85 % black veil.
+  const shown = await app.driver.executeScript(`
+    const overlay = document.getElementById("certificate-download-zone").closest("[role=dialog]");
+    return { window: window.innerWidth, veil: getComputedStyle(overlay).backgroundColor, top: parseFloat(getComputedStyle(overlay).paddingTop) };`);
+  assert.ok(Math.abs(box.width - (shown.window - 80)) <= 1, `${box.width} px shown in a window ${shown.window} px wide`);
+  assert.ok(Math.abs(box.x - (shown.window - box.width) / 2) <= 8, `the preview is centred: ${box.x} of ${shown.window}`);
+  assert.deepEqual({ veil: shown.veil, top: shown.top }, { veil: "rgba(0, 0, 0, 0.85)", top: 40 });
   await closeDocument();
   await setWindow(1280, 1000);
 });

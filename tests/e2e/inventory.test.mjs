@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setValue, signIn, waitForDialog } from "./session.mjs";
+import { atBothWindowSizes, choicesCut, openView, registerColumns, setValue, signIn, textsCut, waitForDialog } from "./session.mjs";
 
 const SAVED = "✅ Inventory stock ledger synchronized!";
 const BELOW_ZERO = "Operation rejected: Quantities cannot drop below zero bounds.";
@@ -86,6 +86,27 @@ test("receipts add to an item, replace its threshold and keep its first category
     assert.deepEqual(screen.cards, ["8 Units", "1 Items Warning"]);
 
     await checkViewFits(app, "inventory");
+
+    // The cards' figures, the form's choices and the list's texts show whole at both sizes;
+    // side by side, the list panel is twice as wide as the form panel.
+    let sideBySide = 0;
+    await atBothWindowSizes(app, async (size) => {
+      const at = `${size.width} x ${size.height}`;
+      assert.deepEqual(await textsCut(app, ".inventory-ledger"), [], at);
+      assert.deepEqual(await choicesCut(app, ".inventory-ledger form"), [], at);
+      const warning = await app.driver.executeScript(`
+        const figure = [...document.querySelectorAll(".inventory-ledger [data-stat-value]")].find((element) => element.textContent.includes("Items Warning"));
+        return { inside: figure.scrollWidth <= figure.clientWidth, size: parseFloat(getComputedStyle(figure).fontSize) };`);
+      assert.deepEqual(warning, { inside: true, size: 28 }, `${at}: the low-stock figure`);
+      const { form, list } = await registerColumns(app, ".inventory-ledger");
+      if (Math.abs(form.top - list.top) < 1) {
+        sideBySide += 1;
+        assert.ok(Math.abs(list.width / form.width - 2) < 0.02, `${at}: the list is ${(list.width / form.width).toFixed(2)} times the form's width`);
+      } else {
+        assert.ok(list.top >= form.bottom, `${at}: the list under the form`);
+      }
+    });
+    assert.ok(sideBySide > 0, "in the large window the panels stand side by side");
   } finally {
     await app.quit();
   }

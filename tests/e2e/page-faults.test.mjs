@@ -114,21 +114,27 @@ test("a profile taller than the window scrolls to its close button and closes wi
   );
   await viewButton.click();
   const card = await driver.wait(until.elementLocated(By.css("[role=dialog].profile")), 5000);
-  const heights = await driver.executeScript("return [arguments[0].getBoundingClientRect().height, window.innerHeight]", card);
-  assert.ok(heights[0] > heights[1], `the profile (${heights[0]} px) is taller than the window (${heights[1]} px)`);
+  const heights = await driver.executeScript(
+    "return [arguments[0].scrollHeight, arguments[0].getBoundingClientRect().height, window.innerHeight]",
+    card,
+  );
+  assert.ok(heights[0] > heights[2], `the profile (${heights[0]} px) is taller than the window (${heights[2]} px)`);
+  assert.ok(heights[1] <= heights[2], `the card (${heights[1]} px) stays inside the window (${heights[2]} px)`);
   await app.screenshot("page-faults-long-profile");
 
-  // The layer scrolls to the card's end and back; at the top the close button is in view.
+  // The card scrolls to its end and back; at either end the close button is in view.
   const close = await card.findElement(By.css("button[aria-label=Close]"));
-  const closeTop = await driver.executeScript(
-    `const layer = arguments[0].closest("[role=dialog]").parentElement;
-     layer.scrollTop = layer.scrollHeight;
-     layer.scrollTop = 0;
-     return arguments[1].getBoundingClientRect().top;`,
+  const closeTops = await driver.executeScript(
+    `const [card, close] = arguments;
+     const inside = () => { const box = close.getBoundingClientRect(); return box.top >= 0 && box.bottom <= window.innerHeight; };
+     card.scrollTop = card.scrollHeight;
+     const atEnd = [card.scrollTop > 0, inside()];
+     card.scrollTop = 0;
+     return [...atEnd, inside()];`,
     card,
     close,
   );
-  assert.ok(closeTop >= 0, "the close button is inside the window");
+  assert.deepEqual(closeTops, [true, true, true], "the card scrolls and its close button stays inside the window");
   await driver.actions().sendKeys(Key.ESCAPE).perform();
   await eventually(async () => (await dialogCount()) === 0, 3000, "the profile to close on Escape");
 

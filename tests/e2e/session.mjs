@@ -321,3 +321,81 @@ export function dialogSteps(app) {
     },
   };
 }
+
+// Runs `check(size)` in the program's default window (800 x 600) and in a large one
+// (1280 x 800), once the page has taken each size, and gives the window its size back after.
+export async function atBothWindowSizes(app, check) {
+  const { driver } = app;
+  const original = await driver.manage().window().getRect();
+  try {
+    for (const size of [
+      { width: 800, height: 600 },
+      { width: 1280, height: 800 },
+    ]) {
+      await driver.manage().window().setRect(size);
+      await driver.wait(
+        async () => Math.abs((await driver.executeScript("return window.innerWidth")) - size.width) <= 20,
+        5000,
+        `the window did not take ${size.width} x ${size.height}`,
+      );
+      // A layout that follows the width (a resize observer) redraws in the next frames.
+      await driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
+      await check(size);
+    }
+  } finally {
+    await driver.manage().window().setRect({ width: original.width, height: original.height });
+  }
+}
+
+// The elements inside `rootCss` whose own text is cut: drawn on one line that ends in an ellipsis
+// with more text than shows, or clamped to a number of lines with more lines than show. Those
+// matching a selector of `allowed` (the few texts the screen cuts on purpose) are left out.
+// Each is answered as its tag and classes with the start of its text.
+export async function textsCut(app, rootCss = "body", allowed = []) {
+  return app.driver.executeScript(
+    `const [rootCss, allowed] = arguments;
+     const cut = [];
+     for (const root of document.querySelectorAll(rootCss)) {
+       for (const element of [root, ...root.querySelectorAll("*")]) {
+         if (allowed.some((selector) => element.matches(selector))) continue;
+         const style = getComputedStyle(element);
+         const ellipsis = style.textOverflow === "ellipsis" && element.scrollWidth > element.clientWidth + 1;
+         const clamp = style.webkitLineClamp !== undefined && style.webkitLineClamp !== "none" && element.scrollHeight > element.clientHeight + 1;
+         if (ellipsis || clamp) cut.push(element.tagName.toLowerCase() + "." + String(element.className).trim().split(/\\s+/).join(".") + " " + JSON.stringify(element.textContent.trim().slice(0, 40)));
+       }
+     }
+     return cut;`,
+    rootCss,
+    allowed,
+  );
+}
+
+// The choices inside `rootCss` narrower than their longest entry, by name: such a choice shows
+// its entry cut.
+export async function choicesCut(app, rootCss) {
+  return app.driver.executeScript(
+    `const cut = [];
+     for (const select of document.querySelectorAll(arguments[0] + " select")) {
+       const shown = select.getBoundingClientRect().width;
+       const width = select.style.width;
+       select.style.width = "max-content";
+       const needed = select.getBoundingClientRect().width;
+       select.style.width = width;
+       if (needed > shown + 0.5) cut.push(select.name + " " + Math.round(shown) + " < " + Math.round(needed));
+     }
+     return cut;`,
+    rootCss,
+  );
+}
+
+// Where a register view's form panel and list panel stand: their rectangles in the window.
+export async function registerColumns(app, rootCss) {
+  return app.driver.executeScript(
+    `const box = (which) => {
+       const rect = document.querySelector(arguments[0] + ' [data-register-column="' + which + '"]').getBoundingClientRect();
+       return { left: rect.left, top: rect.top, width: rect.width, bottom: rect.bottom };
+     };
+     return { form: box("form"), list: box("list") };`,
+    rootCss,
+  );
+}

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { pbkdf2Sync, randomBytes } from "node:crypto";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { iconsWithoutGlyphs, menuOf, replaceText, trySignIn } from "./session.mjs";
+import { atBothWindowSizes, clickInScrolledBox, iconsWithoutGlyphs, menuOf, replaceText, textsCut, trySignIn } from "./session.mjs";
 
 // The first-run password this build was given (the test build's own setting).
 const INITIAL_ADMIN_PASSWORD = "test-admin-pass";
@@ -384,9 +384,14 @@ describe("dashboard", () => {
       };`);
   }
 
+  // A menu entry or header, clicked as a person does even once the menu has scrolled.
+  async function clickMenu(css) {
+    await clickInScrolledBox(app, await app.driver.findElement(By.css(css)));
+  }
+
   async function revisitDashboard() {
-    await app.driver.findElement(By.css('.nav-entry[data-view-key="Student Directory"]')).click();
-    await app.driver.findElement(By.css('.nav-top-entry[data-view-key="Dashboard"]')).click();
+    await clickMenu('.nav-entry[data-view-key="Student Directory"]');
+    await clickMenu('.nav-top-entry[data-view-key="Dashboard"]');
   }
 
   test("totals and birthdays load without an erp_tasks table", async () => {
@@ -407,6 +412,51 @@ describe("dashboard", () => {
         ["Dev Patel", "ID: STU-004"],
       ],
       birthdayHeading: " Today's Birthdays!",
+    });
+  });
+
+  // Each figure's size, whether its text is inside its card, and whether the text would still
+  // be inside at 32 px (measured on a copy drawn at that size).
+  async function figureFits() {
+    return app.driver.executeScript(`
+      return [...document.querySelectorAll('.stat-card-value')].map((figure) => {
+        const copy = figure.cloneNode(true);
+        copy.style.cssText = 'position:absolute;visibility:hidden;white-space:nowrap;width:auto;font-size:32px';
+        figure.parentElement.appendChild(copy);
+        const at32 = copy.getBoundingClientRect().width;
+        copy.remove();
+        return {
+          text: figure.textContent,
+          size: parseFloat(getComputedStyle(figure).fontSize),
+          inside: figure.scrollWidth <= figure.clientWidth,
+          fitsAt32: at32 <= figure.clientWidth + 0.5,
+        };
+      });`);
+  }
+
+  test("the figures are drawn at 32 px, smaller only when their own text would reach past the card; no menu label is cut", async () => {
+    await app.driver.executeScript(`
+      for (const section of document.querySelectorAll('.nav-section[data-open=false]')) section.querySelector('.nav-section-header').click();`);
+    await atBothWindowSizes(app, async (size) => {
+      const at = `${size.width} x ${size.height}`;
+      const figures = await figureFits();
+      assert.equal(figures.length, 4);
+      for (const figure of figures) {
+        assert.equal(figure.inside, true, `${at}: ${figure.text} reaches past its card`);
+        if (figure.fitsAt32) assert.equal(figure.size, 32, `${at}: ${figure.text} fits at 32 px but is drawn at ${figure.size}`);
+        else assert.ok(figure.size < 32 && figure.size >= 12, `${at}: ${figure.text} at ${figure.size} px`);
+      }
+      // The student count fits its card at both sizes, so at least one figure is at full size.
+      assert.deepEqual(figures[0], { text: "5", size: 32, inside: true, fitsAt32: true }, at);
+      await app.screenshot(`shell-menu-open-${size.width}x${size.height}`);
+      // The staff name is the one text of the frame cut on purpose.
+      assert.deepEqual(await textsCut(app, ".sidebar, .app-header, .dashboard-view", [".sidebar-user-name"]), [], at);
+      const labels = await app.driver.executeScript(`
+        return [...document.querySelectorAll('.nav-entry')].filter((entry) => {
+          const label = entry.querySelector('.nav-entry-label').getBoundingClientRect();
+          return label.right > entry.getBoundingClientRect().right + 0.5 || label.width < 1;
+        }).map((entry) => entry.textContent);`);
+      assert.deepEqual(labels, [], `${at}: menu labels outside their entry`);
     });
   });
 
@@ -469,11 +519,11 @@ describe("dashboard", () => {
       await waitForText(app.driver, ".app-header-title", viewKey);
       const state = await shellState(app.driver);
       steps.push([label, state.title, state.sections]);
-      await app.driver.findElement(By.css('.nav-top-entry[data-view-key="Dashboard"]')).click();
+      await clickMenu('.nav-top-entry[data-view-key="Dashboard"]');
       await waitForText(app.driver, ".app-header-title", "Dashboard");
     }
     // Close finance again, then follow an urgent task card.
-    await app.driver.findElement(By.css('.nav-section[data-section="Finance"] .nav-section-header')).click();
+    await clickMenu('.nav-section[data-section="Finance"] .nav-section-header');
     await waitForText(app.driver, ".urgent-task:nth-of-type(3) .urgent-task-title", "Repair UPS");
     await app.driver.findElement(By.css(".urgent-task")).click();
     await waitForText(app.driver, ".app-header-title", "Task Desk");
@@ -487,7 +537,7 @@ describe("dashboard", () => {
   });
 
   test("the sections and the last figures survive a logout", async () => {
-    await app.driver.findElement(By.css('.nav-top-entry[data-view-key="Dashboard"]')).click();
+    await clickMenu('.nav-top-entry[data-view-key="Dashboard"]');
     await logout(app);
     assert.equal(await trySignIn(app, "admin", INITIAL_ADMIN_PASSWORD), "shell");
     const state = await shellState(app.driver);

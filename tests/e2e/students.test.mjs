@@ -19,6 +19,21 @@ async function valueOf(root, name) {
   return (await root.findElement(By.name(name))).getAttribute("value");
 }
 
+// The colours a form draws its fee field and its phone field in: the fee is highlighted in
+// green, the phone, like every other field, is not.
+async function feeHighlight(app, formCss) {
+  return app.driver.executeScript(
+    `const paint = (name) => {
+       const style = getComputedStyle(document.querySelector(arguments[0] + " [name=" + name + "]"));
+       return { border: style.borderTopColor, background: style.backgroundColor };
+     };
+     return { fee: paint("total_fee"), phone: paint("contact_number") };`,
+    formCss,
+  );
+}
+
+const green = { border: "rgb(16, 185, 129)", background: "rgb(240, 253, 244)" };
+
 async function optionTexts(select) {
   return select.getDriver().executeScript("return [...arguments[0].options].map((option) => option.text)", select);
 }
@@ -114,6 +129,9 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     assert.deepEqual(await optionTexts(course), ["-- Select Block --"]);
     assert.equal(await valueOf(form, "total_fee"), "");
     assert.equal(await valueOf(form, "batch_time"), "10:00 AM - 11:00 AM");
+    const admissionColours = await feeHighlight(app, ".admission__form");
+    assert.deepEqual(admissionColours.fee, green);
+    assert.notDeepEqual(admissionColours.phone, green);
     assert.equal(await valueOf(form, "admission_date"), new Date().toISOString().slice(0, 10));
 
     // The course select has a label of its own; the creator's button stands beside it, so a
@@ -443,6 +461,41 @@ test("an edit marks the student pending; deletes remove payments with the studen
     assert.equal(await driver.findElement(By.css("[role=dialog] .edit__title")).getText(), "Edit Student Profile: Zoya Khan");
     assert.equal(await valueOf(editor, "course"), "Tally Prime");
     assert.equal(await valueOf(editor, "total_fee"), "4000");
+    const editColours = await feeHighlight(app, "form.student-edit");
+    assert.deepEqual(editColours.fee, green);
+    assert.notDeepEqual(editColours.phone, green);
+
+    // In the default window the form is taller than the dialog may be (90 % of the window): the
+    // card scrolls, not the veil, and scrolled to its end it still shows its heading at its top
+    // with nothing of the form above it. Neither the menu nor the page area draws a scroll bar
+    // across the open dialog.
+    const dialogBoxes = () =>
+      driver.executeScript(`
+        const card = document.querySelector("[role=dialog]");
+        const head = card.querySelector("h3").parentElement;
+        card.scrollTop = card.scrollHeight;
+        const cardBox = card.getBoundingClientRect();
+        const headBox = head.getBoundingClientRect();
+        const above = document.elementFromPoint(headBox.left + headBox.width / 2, headBox.top + 1);
+        return {
+          cardScrolls: card.scrollHeight > card.clientHeight && getComputedStyle(card).overflowY === "auto" && card.scrollTop > 0,
+          withinNinetyPercent: cardBox.height <= window.innerHeight * 0.9 + 1,
+          veilScrolls: card.parentElement.scrollHeight > card.parentElement.clientHeight + 1,
+          headAtTop: Math.abs(headBox.top - cardBox.top) <= 1,
+          headOnTop: head.contains(above),
+          menu: getComputedStyle(document.querySelector(".sidebar-menu")).overflowY,
+          page: getComputedStyle(document.querySelector(".dashboard-view")).overflowY,
+        };`);
+    assert.deepEqual(await dialogBoxes(), {
+      cardScrolls: true,
+      withinNinetyPercent: true,
+      veilScrolls: false,
+      headAtTop: true,
+      headOnTop: true,
+      menu: "hidden",
+      page: "hidden",
+    });
+    await driver.executeScript(`document.querySelector("[role=dialog]").scrollTop = 0;`);
     await replaceText(app, await editor.findElement(By.name("full_name")), "Zoya Khan Mirza");
     assert.equal(await driver.findElement(By.css("[role=dialog] .edit__title")).getText(), "Edit Student Profile: Zoya Khan Mirza");
     await replaceText(app, await editor.findElement(By.name("contact_number")), "9555500000 ");
@@ -456,6 +509,11 @@ test("an edit marks the student pending; deletes remove payments with the studen
     await editor.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
     await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, 5000, "the editor closes");
+    assert.deepEqual(
+      await driver.executeScript(`return [".sidebar-menu", ".dashboard-view"].map((css) => getComputedStyle(document.querySelector(css)).overflowY);`),
+      ["auto", "auto"],
+      "the menu and the page area scroll again once the dialog is gone",
+    );
     const [edited] = await app.select("SELECT full_name, contact_number, total_fee, medium, sync_status, photo FROM students WHERE id = 3");
     assert.deepEqual(edited, { full_name: "Zoya Khan Mirza", contact_number: "9555500000 ", total_fee: 0, medium: "Hindi", sync_status: "pending", photo: "" });
     await waitForLines(app, (list) => list.some((line) => line[1] === "Zoya Khan Mirza" && line[4] === "Fully Paid"), "the edited row");

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, signIn } from "./session.mjs";
+import { atBothWindowSizes, choicesCut, openView, signIn, textsCut } from "./session.mjs";
 import {
   bannerText,
   clickSaveTwice,
@@ -134,6 +134,21 @@ test("without a staff register the fallback names are offered, tasks list by pri
 
     await checkViewFits(app, "tasks");
 
+    // Every choice of the form shows its longest entry ("🟡 Medium Baseline") whole and no
+    // text of the view ends in an ellipsis, at both sizes and in a page area so narrow that
+    // the form's two columns are narrower than that entry.
+    await atBothWindowSizes(app, async (size) => {
+      assert.deepEqual(await choicesCut(app, `${root} form`), [], `${size.width} x ${size.height}`);
+      assert.deepEqual(await textsCut(app, root), [], `${size.width} x ${size.height}`);
+    });
+    await app.driver.executeScript(`document.querySelector("${root}").style.width = "400px";`);
+    let cut;
+    await app.driver
+      .wait(async () => (cut = await choicesCut(app, `${root} form`)).length === 0, 3000)
+      .catch(() => assert.fail(`choices cut in a narrow form: ${JSON.stringify(cut)}`));
+    assert.equal(await app.driver.executeScript(`return document.querySelector("${root} form select[name=priority]").getBoundingClientRect().width > 300;`), true, "the priority takes the row");
+    await app.driver.executeScript(`document.querySelector("${root}").style.width = "";`);
+
     // A pending high task shows on the dashboard's urgent card.
     await openView(app, "Dashboard");
     await app.driver.wait(
@@ -247,6 +262,45 @@ test("two clicks on save in the same moment store one task, and a task table of 
     await waitForBanner(app, root, "❌ Failed to secure task item template.");
     assert.deepEqual(await formValues(app, root, ["title", "notes"]), { title: "Cannot be stored", notes: "kept" });
     assert.equal(await count(app, "SELECT COUNT(*) FROM erp_tasks"), 0);
+  } finally {
+    await app.quit();
+  }
+});
+
+// Where the submit button stands in the window, and whether a banner shows above the form.
+async function submitPlace(app) {
+  return app.driver.executeScript(
+    `const box = document.querySelector(arguments[0] + " form button[type=submit]").getBoundingClientRect();
+     return { x: Math.round(box.x), y: Math.round(box.y), banner: !!document.querySelector(arguments[0] + " .status-banner") };`,
+    root,
+  );
+}
+
+test("a banner's timed departure leaves the submit button's position unchanged, and the next message takes its room", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    await openTasks(app);
+    await waitForRows(app, table, (rows) => isEmptyLine(rows, noMatch), "the empty board");
+    const before = await submitPlace(app);
+    assert.equal(before.banner, false);
+
+    // The arrival moves the form down; nothing moves when the timer takes the message away.
+    await submitForm(app, root, { title: "Pointer stays on the button" });
+    await waitForBanner(app, root, saved);
+    await waitForTitles(app, ["Pointer stays on the button"]);
+    const withBanner = await submitPlace(app);
+    assert.equal(withBanner.banner, true);
+    assert.ok(withBanner.y > before.y, `the banner's arrival moved the button from ${before.y} to ${withBanner.y}`);
+    await app.driver.wait(async () => !(await submitPlace(app)).banner, 6000, "the success banner to leave by its timer");
+    assert.deepEqual(await submitPlace(app), { ...withBanner, banner: false });
+    await sleep(1000);
+    assert.deepEqual(await submitPlace(app), { ...withBanner, banner: false }, "the button moved after the banner had gone");
+
+    // The next save's message takes the room the last one left, at the same place.
+    await submitForm(app, root, { title: "Second in the same spot" });
+    await waitForBanner(app, root, saved);
+    assert.deepEqual(await submitPlace(app), withBanner);
   } finally {
     await app.quit();
   }

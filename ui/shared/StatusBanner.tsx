@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { bannerKind, createBannerController, emptyBanner } from "./bannerTimer";
 import type { Banner, BannerController, BannerType } from "./bannerTimer";
 import styles from "./StatusBanner.module.css";
@@ -34,10 +34,25 @@ type StatusBannerProps = {
 };
 
 export function StatusBanner({ banner, showsInfo = false }: StatusBannerProps) {
-  if (banner.message === "") return null;
+  const strip = useRef<HTMLDivElement>(null);
+  // The height the strip last took on screen.
+  const [height, setHeight] = useState(0);
+
+  useLayoutEffect(() => {
+    if (strip.current) setHeight(strip.current.offsetHeight);
+  }, [banner]);
+
+  // A success that leaves by its timer leaves its room behind, so the form below stays where
+  // the pointer found it; the room goes with the strip's next message, which the form's next
+  // use brings.
+  const keepsRoom = banner.message === "" && banner.expired === true && height > 0;
+  if (banner.message === "") {
+    return keepsRoom ? <div className={styles.room} style={{ height }} aria-hidden="true" data-banner-room="" /> : null;
+  }
   const kind = bannerKind(banner.type, showsInfo);
   return (
     <div
+      ref={strip}
       className={`${styles.banner} ${styles[kind]} status-banner status-banner-${kind}`}
       role={kind === "error" ? "alert" : "status"}
       data-banner-type={kind}

@@ -79,3 +79,17 @@ test.each([
 ] as const)("a %s message on a page that shows info: %s is drawn as %s", (type, showsInfo, kind) => {
   expect(bannerKind(type, showsInfo)).toBe(kind);
 });
+
+test("only a timer's departure is marked expired; a clear or a newer message is not", () => {
+  controller.show("success", "✅ Saved");
+  vi.advanceTimersByTime(3000);
+  expect(current()).toEqual({ type: "info", message: "", expired: true });
+
+  controller.show("success", "✅ Again");
+  controller.clear();
+  expect(current().expired).toBeUndefined();
+
+  controller.show("error", "❌ Kept");
+  vi.advanceTimersByTime(60_000);
+  expect(current()).toEqual({ type: "error", message: "❌ Kept" });
+});

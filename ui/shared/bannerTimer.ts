@@ -1,5 +1,7 @@
 export type BannerType = "success" | "error" | "info";
-export type Banner = { type: BannerType; message: string };
+// `expired`: the message was a success that its timer took away, not one a view replaced or
+// cleared; the strip keeps its room until the form is next used (see StatusBanner).
+export type Banner = { type: BannerType; message: string; expired?: boolean };
 
 export const emptyBanner: Banner = { type: "info", message: "" };
 export const SUCCESS_CLEAR_MS = 3000;
@@ -38,7 +40,7 @@ export function createBannerController(publish: (banner: Banner) => void, timers
       if (type === "success" && message !== "") {
         pending = timers.setTimeout(() => {
           pending = null;
-          publish(emptyBanner);
+          publish({ ...emptyBanner, expired: true });
         }, successClearMs);
       }
     },

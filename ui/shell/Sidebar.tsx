@@ -66,7 +66,7 @@ export function Sidebar({ user, currentKey, sections, onChoose, onToggleSection 
                         onClick={() => onChoose(entry.viewKey)}
                       >
                         <i className={entry.icon} aria-hidden="true" />
-                        {entry.label}
+                        <span className="nav-entry-label">{entry.label}</span>
                       </button>
                     ))}
                 </div>

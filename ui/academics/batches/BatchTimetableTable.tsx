@@ -26,7 +26,9 @@ export function BatchTimetableTable({ batches, onDelete }: BatchTimetableTablePr
       cell: (batch) => (
         <>
           <div className={`${styles.hours} batch-hours`}>
-            {formatClockTime(textOf(batch.start_time))} - {formatClockTime(textOf(batch.end_time))}
+            {/* The range breaks between its two times, never inside one. */}
+            <span className={styles.clock}>{formatClockTime(textOf(batch.start_time))} -</span>{" "}
+            <span className={styles.clock}>{formatClockTime(textOf(batch.end_time))}</span>
           </div>
           <div className={`${styles.place} batch-place`}>
             {textOf(batch.days)} • <strong>{textOf(batch.room)}</strong>

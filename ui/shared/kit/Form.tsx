@@ -1,5 +1,6 @@
-import { useEffect, useId, useRef } from "react";
-import type { ButtonHTMLAttributes, CSSProperties, ReactNode } from "react";
+import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import type { ButtonHTMLAttributes, CSSProperties, ReactNode, RefObject } from "react";
+import { firstColumnWidth, needsWholeRow } from "./fieldFit";
 import { stepMismatchMessage } from "./numberStep";
 import styles from "./Form.module.css";
 
@@ -92,11 +93,13 @@ type NumberFieldProps = CommonInputProps & {
   step?: number;
   min?: number;
   max?: number;
+  // Drawn in green, for the amount a form is about (a student's fee).
+  highlighted?: boolean;
 };
 
 // A number field whose step is really checked (see numberStep.ts): a fraction typed into a
 // whole-number field stops the form's submit with the browser's own bubble.
-export function NumberField({ label, wide, onChange, step = 1, ...input }: NumberFieldProps) {
+export function NumberField({ label, wide, onChange, step = 1, highlighted = false, ...input }: NumberFieldProps) {
   const ref = useRef<HTMLInputElement>(null);
   useEffect(() => {
     ref.current?.setCustomValidity(stepMismatchMessage(input.value, step));
@@ -108,7 +111,8 @@ export function NumberField({ label, wide, onChange, step = 1, ...input }: Numbe
         ref={ref}
         type="number"
         step={step}
-        className={styles.control}
+        className={highlighted ? `${styles.control} ${styles.highlighted}` : styles.control}
+        data-highlighted={highlighted || undefined}
         onChange={(event) => onChange(event.target.value)}
       />
     </Field>
@@ -125,12 +129,42 @@ type SelectFieldProps = Omit<CommonInputProps, "placeholder"> & {
   aside?: ReactNode;
 };
 
-export function SelectField({ label, wide, onChange, options, emptyOption, aside, ...input }: SelectFieldProps) {
+// Whether a choice in a grid of fields must take the whole row to show its longest entry whole:
+// its column is narrower than the entry. Measured again when the grid's width or the entries
+// change.
+function useRowForLongestEntry(selectRef: RefObject<HTMLSelectElement | null>, entries: string, alreadyWide: boolean): boolean {
+  const [whole, setWhole] = useState(false);
+  useLayoutEffect(() => {
+    const select = selectRef.current;
+    // The field (a label, or a box with a button beside its label) stands in the grid.
+    const grid = select?.parentElement?.parentElement;
+    if (alreadyWide || !select || !grid) return;
+    const measure = () => {
+      const column = firstColumnWidth(getComputedStyle(grid).gridTemplateColumns);
+      const width = select.style.width;
+      select.style.width = "max-content";
+      const needed = select.getBoundingClientRect().width;
+      select.style.width = width;
+      setWhole(needsWholeRow(needed, column));
+    };
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(grid);
+    return () => observer.disconnect();
+  }, [selectRef, entries, alreadyWide]);
+  return whole;
+}
+
+export function SelectField({ label, wide = false, onChange, options, emptyOption, aside, ...input }: SelectFieldProps) {
   const generatedId = useId();
+  const selectRef = useRef<HTMLSelectElement>(null);
+  const entries = [emptyOption ?? "", ...options.map((option) => (typeof option === "string" ? option : option.label))].join("\n");
+  const whole = useRowForLongestEntry(selectRef, entries, wide);
   // The label names its control by id only when the control stands outside it.
   const id = input.id ?? (aside !== undefined ? generatedId : undefined);
   const select = (
-    <select {...input} id={id} className={styles.control} onChange={(event) => onChange(event.target.value)}>
+    <select {...input} id={id} ref={selectRef} className={styles.control} onChange={(event) => onChange(event.target.value)}>
       {emptyOption !== undefined && <option value="">{emptyOption}</option>}
       {options.map((option) => {
         const { value, label: text } = typeof option === "string" ? { value: option, label: option } : option;
@@ -144,13 +178,13 @@ export function SelectField({ label, wide, onChange, options, emptyOption, aside
   );
   if (aside !== undefined) {
     return (
-      <FieldWithAside label={label} wide={wide} controlId={id ?? generatedId} aside={aside}>
+      <FieldWithAside label={label} wide={wide || whole} controlId={id ?? generatedId} aside={aside}>
         {select}
       </FieldWithAside>
     );
   }
   return (
-    <Field label={label} wide={wide}>
+    <Field label={label} wide={wide || whole}>
       {select}
     </Field>
   );

@@ -33,7 +33,8 @@ export function Modal({ title, onClose, children, footer, width = 560, busy = fa
     if (!busy) onClose();
   };
 
-  const backdropClass = [styles.backdrop, backdrop === "light" ? styles.light : "", printable ? "" : "no-print"].filter(Boolean).join(" ");
+  // "dialog-veil" tells the page's sheet that a dialog is open (see styles.css).
+  const backdropClass = [styles.backdrop, "dialog-veil", backdrop === "light" ? styles.light : "", printable ? "" : "no-print"].filter(Boolean).join(" ");
   return createPortal(
     <div
       className={backdropClass}

@@ -44,15 +44,19 @@ type RegisterLayoutProps = {
   list: ReactNode;
 };
 
-// The register shape: cards in a row, then a form panel and a list panel side by side that
-// stack when the window is narrow.
+// The register shape: cards in a row, then a form panel and a list panel side by side, the
+// list twice as wide, that stack when the window is narrow.
 export function RegisterLayout({ cards, form, list }: RegisterLayoutProps) {
   return (
     <div className={styles.register}>
       {cards}
       <div className={styles.columns}>
-        <div className={styles.formColumn}>{form}</div>
-        <div className={styles.listColumn}>{list}</div>
+        <div className={styles.formColumn} data-register-column="form">
+          {form}
+        </div>
+        <div className={styles.listColumn} data-register-column="list">
+          {list}
+        </div>
       </div>
     </div>
   );

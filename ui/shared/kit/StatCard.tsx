@@ -1,4 +1,5 @@
 import type { CSSProperties, ReactNode } from "react";
+import { useFittedFontSize } from "./fitText";
 import styles from "./StatCard.module.css";
 
 export type Tone = "plain" | "blue" | "green" | "red" | "amber" | "purple";
@@ -18,15 +19,23 @@ type StatCardProps = {
 export function StatCard({ label, value, tone = "plain", colours, note }: StatCardProps) {
   const cardStyle: CSSProperties | undefined = colours ? { borderLeftColor: colours.accent } : undefined;
   const valueStyle: CSSProperties | undefined = colours ? { color: colours.value } : undefined;
+  const figure = useFittedFontSize<HTMLDivElement>(28, figureText(value));
   return (
     <div className={`${styles.card} ${styles[tone]}`} style={cardStyle} data-stat-card="">
       <div className={styles.label}>{label}</div>
-      <div className={styles.value} style={valueStyle} data-stat-value="">
+      <div ref={figure} className={styles.value} style={valueStyle} data-stat-value="">
         {value}
       </div>
       {note !== undefined && <div className={styles.note}>{note}</div>}
     </div>
   );
+}
+
+// What a figure reads, to measure it again when it changes.
+function figureText(value: ReactNode): string {
+  if (typeof value === "string" || typeof value === "number") return String(value);
+  if (Array.isArray(value)) return value.map(figureText).join("");
+  return "";
 }
 
 // Cards in a row that wraps as the window narrows.

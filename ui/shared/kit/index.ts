@@ -13,4 +13,5 @@ export { a4Landscape, a4Portrait } from "./documentPrintRules";
 export type { Paper } from "./documentPrintRules";
 export { RowActions, IconButton, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
 export { useVisibleRows } from "./visibleRows";
+export { useFittedFontSize } from "./fitText";
 export type { RowRange } from "./visibleRows";

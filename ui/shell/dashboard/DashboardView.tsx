@@ -1,6 +1,7 @@
 import type { SessionUser } from "../../shared/accounts";
 import { formatRupees, formatStudentCode } from "../../shared/format";
 import { hookedClasses } from "../../shared/hookedClasses";
+import { useFittedFontSize } from "../../shared/kit";
 import type { ShowView } from "../shellTypes";
 import type { DashboardData } from "./dashboardData";
 import styles from "./DashboardView.module.css";
@@ -18,6 +19,16 @@ function statCards({ stats }: DashboardData): StatCard[] {
     { label: "Total Expenses", value: formatRupees(stats.expenses), colour: "#ef4444", valueColour: "#ef4444" },
     { label: "Net Profit", value: formatRupees(stats.profit), colour: "#8b5cf6", valueColour: "#8b5cf6" },
   ];
+}
+
+// A total at 32 px, smaller only when its own text would reach past its card.
+function StatFigure({ value, colour }: { value: string; colour: string }) {
+  const figure = useFittedFontSize<HTMLDivElement>(32, value);
+  return (
+    <div ref={figure} className={named("stat-card-value")} style={{ color: colour }}>
+      {value}
+    </div>
+  );
 }
 
 const quickActions = [
@@ -39,9 +50,7 @@ export function DashboardView({ currentUser, showView, data }: DashboardViewProp
         {statCards(data).map((card) => (
           <div key={card.label} className={named("stat-card")} style={{ borderLeft: `4px solid ${card.colour}` }}>
             <div className={named("stat-card-label")}>{card.label}</div>
-            <div className={named("stat-card-value")} style={{ color: card.valueColour }}>
-              {card.value}
-            </div>
+            <StatFigure value={card.value} colour={card.valueColour} />
           </div>
         ))}
       </div>

@@ -147,7 +147,7 @@ export function AdmissionForm() {
               />
               <SelectField label="Preferred Batch Time Slot" name="batch_time" options={batchTimeSlots} value={draft.batch_time} onChange={edit("batch_time")} />
               <TextField label="Admission Log Date *" name="admission_date" type="date" required value={draft.admission_date} onChange={edit("admission_date")} />
-              <NumberField label="Assigned Fee Structure (₹) *" name="total_fee" required value={draft.total_fee} onChange={edit("total_fee")} />
+              <NumberField label="Assigned Fee Structure (₹) *" name="total_fee" required highlighted value={draft.total_fee} onChange={edit("total_fee")} />
             </FormGrid>
           </div>
           <FormActions>

@@ -70,7 +70,7 @@ export function StudentEditOverlay({ draft, storedPhoto, busy, onChange, onSave,
           <TextField label="Admission Date" name="admission_date" type="date" required value={field("admission_date")} onChange={edit("admission_date")} />
           {/* A cleared fee shows as cleared, so the next figure typed stands alone; it is saved
               as 0 (see editedTotalFee), and so the field asks for nothing. */}
-          <NumberField label="Total Fee (₹)" name="total_fee" value={field("total_fee")} onChange={edit("total_fee")} />
+          <NumberField label="Total Fee (₹)" name="total_fee" highlighted value={field("total_fee")} onChange={edit("total_fee")} />
         </FormGrid>
         <FormActions>
           <Button type="submit" busy={busy}>

@@ -12,6 +12,10 @@ import styles from "./Certificate.module.css";
 
 const sheetWidth = 1122;
 const sheetHeight = 793;
+// The room left beside the preview: 20 px of veil at each side and as much again of air.
+const previewMargin = 80;
+// Over the directory: 85 % black, the sheet 40 px from the top and bottom, 20 px from the sides.
+const backdrop = { colour: "rgba(0, 0, 0, 0.85)", padding: "40px 20px" };
 
 type CertificateViewProps = {
   student: DirectoryRow | null;
@@ -27,7 +31,9 @@ export function CertificateView({ student, onClose }: CertificateViewProps) {
 function CertificateOverlay({ student, onClose }: { student: DirectoryRow; onClose(): void }) {
   const saving = useBusyAction();
   const sheetRef = useRef<HTMLDivElement>(null);
-  const { boxRef, scale } = usePreviewScale<HTMLDivElement>(sheetWidth);
+  const scale = usePreviewScale(sheetWidth, previewMargin);
+  // The page area is exactly as wide as the shrunk sheet, so the frame centres it in the window.
+  const shownWidth = Math.floor(sheetWidth * scale);
 
   const save = () =>
     saving.run(() =>
@@ -42,8 +48,9 @@ function CertificateOverlay({ student, onClose }: { student: DirectoryRow; onClo
     <DocumentFrame
       label="Certificate"
       paper={a4Landscape}
-      screenWidth={sheetWidth}
+      screenWidth={shownWidth}
       screenHeight={Math.round(sheetHeight * scale)}
+      backdrop={backdrop}
       onClose={onClose}
       buttons={
         <>
@@ -59,10 +66,8 @@ function CertificateOverlay({ student, onClose }: { student: DirectoryRow; onClo
         </>
       }
     >
-      <div ref={boxRef}>
-        <div ref={sheetRef} className={styles.preview} style={{ transform: `scale(${scale})`, height: sheetHeight * scale }}>
-          <CertificateSheet id={student.id} fullName={student.full_name} course={student.course} issueDate={issueDateText()} />
-        </div>
+      <div ref={sheetRef} className={styles.preview} style={{ transform: `scale(${scale})`, height: sheetHeight * scale }}>
+        <CertificateSheet id={student.id} fullName={student.full_name} course={student.course} issueDate={issueDateText()} />
       </div>
     </DocumentFrame>
   );
