@@ -1,7 +1,7 @@
 import { useRef } from "react";
 import { a4Landscape, Button, DocumentFrame } from "../../shared/kit";
 import { useBusyAction } from "../../shared/useBusyAction";
-import { printCurrentPage } from "../../fees/receipt/printPage";
+import { printCurrentPage } from "../../host";
 import type { DirectoryRow } from "../directory/directoryRows";
 import { CertificateSheet } from "./CertificateSheet";
 import { renderCertificatePdf } from "./documentPdf";

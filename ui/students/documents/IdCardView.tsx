@@ -2,7 +2,7 @@ import { useRef } from "react";
 import { a4Portrait, Button, DocumentFrame } from "../../shared/kit";
 import { InstituteProfile } from "../../shared/pageSettings";
 import { textOf } from "../../shared/values";
-import { printCurrentPage } from "../../fees/receipt/printPage";
+import { printCurrentPage } from "../../host";
 import type { DirectoryRow } from "../directory/directoryRows";
 import { downloadIdCardPdf } from "./documentPdf";
 import { birthDateText, idCardCode, idCardFileName } from "./documentTexts";
