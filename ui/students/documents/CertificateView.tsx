@@ -2,7 +2,7 @@ import { useRef } from "react";
 import { a4Landscape, Button, DocumentFrame } from "../../shared/kit";
 import { useBusyAction } from "../../shared/useBusyAction";
 import { printCurrentPage } from "../../host";
-import type { DirectoryRow } from "../directory/directoryRows";
+import type { StudentRecord } from "../studentRecord";
 import { CertificateSheet } from "./CertificateSheet";
 import { renderCertificatePdf } from "./documentPdf";
 import { issueDateText } from "./documentTexts";
@@ -14,7 +14,7 @@ const sheetWidth = 1122;
 const sheetHeight = 793;
 
 type CertificateViewProps = {
-  student: DirectoryRow | null;
+  student: StudentRecord | null;
   onClose(): void;
 };
 
@@ -24,7 +24,7 @@ export function CertificateView({ student, onClose }: CertificateViewProps) {
   return student ? <CertificateOverlay student={student} onClose={onClose} /> : null;
 }
 
-function CertificateOverlay({ student, onClose }: { student: DirectoryRow; onClose(): void }) {
+function CertificateOverlay({ student, onClose }: { student: StudentRecord; onClose(): void }) {
   const saving = useBusyAction();
   const sheetRef = useRef<HTMLDivElement>(null);
   const { boxRef, scale } = usePreviewScale<HTMLDivElement>(sheetWidth);
