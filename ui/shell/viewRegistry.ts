@@ -3,9 +3,9 @@ import type { ComponentType } from "react";
 import type { ViewKey } from "./navigation";
 import type { ViewProps } from "./shellTypes";
 
-// The views this build has, by view key. The page's start hands them to the shell, which draws
-// the menu and the page area from them and names no view itself: the views sit above the shell
-// and may use what it defines (the view keys, `ViewProps`), never the other way round.
+// The views this build has, by view key. The page's start, the one place that knows every view,
+// hands them to the shell, which draws the menu and the page area from them and names no view
+// itself: the shell and the other feature folders stand side by side and import none of each other.
 export type ViewRegistry = {
   hasView(viewKey: ViewKey): boolean;
   // Fetches the view's script, once.
