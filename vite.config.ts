@@ -63,6 +63,9 @@ function connectSources(): Plugin {
 // The licence of every package whose code is in the built page, as each package ships it, in
 // one file beside the script (embedded with it): the bundle carries their code, so it carries
 // their notices too.
+// Written here rather than with rollup-plugin-license: with a template that plugin finds the same
+// packages and texts, but it trims the file's last line break, is typed for Rollup's plugin
+// context rather than Rolldown's, and brings Rollup itself (and lodash and moment) as a peer.
 function packageRootOf(moduleId: string): string | null {
   const at = moduleId.lastIndexOf("/node_modules/");
   if (at < 0) return null;
