@@ -1,4 +1,3 @@
-import { pbkdf2Sync, randomBytes } from "node:crypto";
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -6,6 +5,7 @@ import { defineConfig } from "vitest/config";
 import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import { iconFontSubset } from "./tools/iconFont";
+import { hashAccountPassword } from "./ui/shared/accounts";
 
 // The page's two settings that are not kept in the sources: the first-run administrator's
 // password and the student-sync address. The password never enters the page, the build's
@@ -18,17 +18,10 @@ function pageSetting(name: string, check: (value: string) => string | null): str
   return value;
 }
 
-// The stored form that ui/shared/accounts.ts verifies: "pbkdf2-sha256$<rounds>$<salt>$<digest>",
-// base64 fields, the same rounds and sizes as the accounts the page itself stores.
-const PASSWORD_ROUNDS = 600_000;
-
-function hashPassword(password: string): string {
-  const salt = randomBytes(16);
-  const digest = pbkdf2Sync(Buffer.from(password, "utf8"), salt, PASSWORD_ROUNDS, 32, "sha256");
-  return ["pbkdf2-sha256", String(PASSWORD_ROUNDS), salt.toString("base64"), digest.toString("base64")].join("$");
-}
-
-function initialAdminPasswordHash(): string {
+// The first-run password is stored as the page stores every account's: hashed by the page's own
+// function (Node has the same WebCrypto as the web view), so the form and the rounds are never
+// written down twice.
+async function initialAdminPasswordHash(): Promise<string> {
   if (process.env.QVX_INITIAL_ADMIN_PASSWORD !== undefined) {
     throw new Error(
       "QVX_INITIAL_ADMIN_PASSWORD is no longer read, so the password stays out of the build's environment: " +
@@ -47,7 +40,7 @@ function initialAdminPasswordHash(): string {
   // with surrounding blanks could be created and then never typed again.
   if (password === "") throw new Error(`${file} holds no password`);
   if (password.trim() !== password) throw new Error(`the password in ${file} must not begin or end with white space`);
-  return hashPassword(password);
+  return hashAccountPassword(password);
 }
 
 const syncEndpointUrl = pageSetting("QVX_SYNC_ENDPOINT_URL", (value) =>
@@ -70,6 +63,9 @@ function connectSources(): Plugin {
 // The licence of every package whose code is in the built page, as each package ships it, in
 // one file beside the script (embedded with it): the bundle carries their code, so it carries
 // their notices too.
+// Written here rather than with rollup-plugin-license: with a template that plugin finds the same
+// packages and texts, but it trims the file's last line break, is typed for Rollup's plugin
+// context rather than Rolldown's, and brings Rollup itself (and lodash and moment) as a peer.
 function packageRootOf(moduleId: string): string | null {
   const at = moduleId.lastIndexOf("/node_modules/");
   if (at < 0) return null;
@@ -130,7 +126,7 @@ function preloadIconFont(): Plugin {
 }
 
 // The page is embedded into the host executable; the host's build passes the output folder.
-export default defineConfig(({ command }) => ({
+export default defineConfig(async ({ command }) => ({
   root: "ui",
   plugins: [
     react(),
@@ -149,7 +145,7 @@ export default defineConfig(({ command }) => ({
   resolve: { alias: [{ find: /^html2pdf\.js$/, replacement: "html2pdf.js/src/index.js" }] },
   define: {
     // Hashed only for a build: the unit tests and the dev server never need it.
-    __QVX_INITIAL_ADMIN_PASSWORD_HASH__: JSON.stringify(command === "build" ? initialAdminPasswordHash() : ""),
+    __QVX_INITIAL_ADMIN_PASSWORD_HASH__: JSON.stringify(command === "build" ? await initialAdminPasswordHash() : ""),
     __QVX_SYNC_ENDPOINT_URL__: JSON.stringify(syncEndpointUrl),
   },
   // Class names of the components' style modules stay readable in the page, unique by file.
@@ -163,7 +159,7 @@ export default defineConfig(({ command }) => ({
     // for the document library, fetched when first needed. Everything the shell's script imports
     // is kept in that one script: the sign-in page then waits for two answers of the host, not for
     // a dozen small shared pieces each asked for and evaluated on its own.
-    rolldownOptions: { output: { codeSplitting: { groups: [{ name: "shell", tags: ["$initial"] }] } } },
+    rolldownOptions: { output: { codeSplitting: { groups: [{ name: "shell", tags: ["$initial" as const] }] } } },
   },
   server: { port: 1420, strictPort: true },
   test: {

@@ -3,7 +3,9 @@
 // MB/s, beside the bridge's own host -> page figure from bridge_bench. Prints figures; asserts
 // nothing.
 //
-//   node bench/backup_bench.mjs [megabytes]     (default: 100)
+//   node bench/backup_bench.mjs [megabytes] [--bridge=smoke]     (default: 100)
+//
+// --bridge=smoke takes the bridge's figure from bridge_bench's smallest run, not its full one.
 //
 // Needs the test executable and bridge_bench (QVX_BUILD_DIR, default build/test).
 
@@ -14,7 +16,9 @@ import { By, until } from "selenium-webdriver";
 import { buildDir, launchApp } from "../tests/e2e/harness.mjs";
 import { openView, signIn } from "../tests/e2e/session.mjs";
 
-const megabytes = Number(process.argv[2] ?? 100);
+const args = process.argv.slice(2);
+const megabytes = Number(args.find((arg) => /^\d+(\.\d+)?$/.test(arg)) ?? 100);
+const bridgeMode = args.includes("--bridge=smoke") ? ["smoke"] : [];
 const exportRounds = 3;
 const restoreRounds = 2;
 // A photo as the admission form stores it: a data URL of about 100 KB.
@@ -71,7 +75,7 @@ async function openBackups(app) {
 function bridgeFigures() {
   const bench = join(buildDir, "bridge_bench");
   if (!existsSync(bench)) return ["(bridge_bench is not built)"];
-  const output = execFileSync(bench, { encoding: "utf8", timeout: 600000 });
+  const output = execFileSync(bench, bridgeMode, { encoding: "utf8", timeout: 600000 });
   return output.split("\n").filter((line) => line.startsWith("host -> page") || line.trim().startsWith("full path"));
 }
 

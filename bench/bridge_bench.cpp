@@ -9,6 +9,8 @@
 //   bridge_bench            the four configurations side by side, then the flood
 //   bridge_bench flood      only the wrong-key flood
 //   bridge_bench launch     only launch to the page's load event, on the real page
+//   bridge_bench smoke      everything once at its smallest (one run of each configuration with
+//                           one measured pass, a flood of 1,000 calls): that the bench still runs
 //
 // Each configuration runs as a child process of its own with fresh, empty folders, and reports
 // its figures as one JSON line on its standard output. Without DISPLAY a private Xvfb server is
@@ -200,7 +202,8 @@ constexpr const char* kLaunchScript = R"JS(
 addEventListener("load", () => hostBridge.invoke("plugin:bench|loaded"));
 )JS";
 
-// Runs one warm-up pass and two measured ones; the runner takes each figure's median over its runs.
+// Runs one warm-up pass and `measuredPasses` measured ones (two; one in a smoke run); the runner
+// takes each figure's median over its runs.
 constexpr const char* kCallsScript = R"JS(
 addEventListener("load", () =>
   measure().then(
@@ -276,7 +279,7 @@ async function measure() {
   }
   const transport = await call("transport");
   const passes = [];
-  for (let i = 0; i < 3; i++) passes.push(await pass());
+  for (let i = 0; i < 1 + measuredPasses; i++) passes.push(await pass());
   passes.shift();
   return { transport, clockTick, batch, passes };
 }
@@ -304,8 +307,8 @@ async function flood() {
   const figures = [{ calls: 0, rssKib: await rss(), pending: 0 }];
   let calls = 0;
   let pending = 0;
-  for (let round = 0; round < 5; round++) {
-    for (let batch = 0; batch < 20; batch++) {
+  for (let round = 0; round < floodRounds; round++) {
+    for (let batch = 0; batch < floodBatches; batch++) {
       const outcomes = await Promise.all(Array.from({ length: 1000 }, () => settle(wrongKey())));
       pending += outcomes.filter((outcome) => outcome === "pending").length;
       calls += 1000;
@@ -402,21 +405,33 @@ int run_bare_host(GtkPlatformOptions options, std::string page_script)
     return platform.run(open_window, [](const std::string&, bool) {});
 }
 
+// The sizes the page scripts run at: the bench's own, or the smallest when the runner was asked
+// for a smoke run (it tells its children through the environment they inherit).
+constexpr const char* kSmokeVariable = "QVX_BRIDGE_BENCH_SMOKE";
+
+std::string sized(const char* script)
+{
+    bool smoke = getenv(kSmokeVariable) != nullptr;
+    std::string sizes = smoke ? "const measuredPasses = 1, floodRounds = 1, floodBatches = 1;\n"
+                              : "const measuredPasses = 2, floodRounds = 5, floodBatches = 20;\n";
+    return sizes + script;
+}
+
 int run_bench_host(const std::string& mode)
 {
     GtkPlatformOptions options;
     if (mode == "launch")
         return run_full_host(std::move(options), false, kLaunchScript);
     if (mode == "flood")
-        return run_full_host(std::move(options), true, kFloodScript);
+        return run_full_host(std::move(options), true, sized(kFloodScript));
     const Configuration* configuration = configuration_named(mode);
     if (!configuration) {
         std::cerr << "no bench host mode " << mode << "\n";
         return 2;
     }
     options.bridge_extension = configuration->extension;
-    return configuration->full ? run_full_host(std::move(options), true, kCallsScript)
-                               : run_bare_host(std::move(options), kCallsScript);
+    return configuration->full ? run_full_host(std::move(options), true, sized(kCallsScript))
+                               : run_bare_host(std::move(options), sized(kCallsScript));
 }
 
 // The first line a child writes to the pipe, without its end of line.
@@ -545,10 +560,10 @@ void print_target(const char* what, double figure, const char* unit, const char*
 // over all four alike.
 constexpr int kRounds = 3;
 
-int measure_and_print(const char* self, const std::filesystem::path& root)
+int measure_and_print(const char* self, const std::filesystem::path& root, int rounds)
 {
     std::vector<nlohmann::json> reports(std::size(kConfigurations));
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         for (std::size_t index = 0; index < std::size(kConfigurations); ++index) {
             const Configuration& configuration = kConfigurations[index];
             auto [line, seconds] = run_child(self, configuration.mode, root);
@@ -576,7 +591,7 @@ int measure_and_print(const char* self, const std::filesystem::path& root)
     const nlohmann::json& first = reports.front();
     std::printf("median of %zu passes (%d runs taking turns, each with a warm-up pass); page clock step %.3f ms, so the\n"
                 "small calls' median and 99th percentile are of batches of %d calls (the mean is of all 1,000)\n\n",
-                first["passes"].size(), kRounds, first["clockTick"].get<double>(), first["batch"].get<int>());
+                first["passes"].size(), rounds, first["clockTick"].get<double>(), first["batch"].get<int>());
     std::printf("%-34s", "");
     for (const Configuration& configuration : kConfigurations)
         std::printf(" %11s", configuration.title);
@@ -654,7 +669,11 @@ int run_runner(const char* self, const std::string& what)
         status = measure_flood(self, root);
     else if (what == "launch")
         status = measure_launch(self, root);
-    else if ((status = measure_and_print(self, root)) == 0)
+    else if (what == "smoke") {
+        setenv(kSmokeVariable, "1", 1);
+        if ((status = measure_and_print(self, root, 1)) == 0)
+            status = measure_flood(self, root);
+    } else if ((status = measure_and_print(self, root, kRounds)) == 0)
         status = measure_flood(self, root);
     if (display)
         kill(display, SIGTERM);

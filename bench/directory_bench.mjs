@@ -3,8 +3,11 @@
 // filtered list drawn, for a database of N students, each with a photo of about 20 KB and three
 // payments. Prints figures; asserts nothing.
 //
-//   node bench/directory_bench.mjs [students ...]     (default: 2000 10000)
+//   node bench/directory_bench.mjs [students ...] [--effects]     (default: 2000 10000)
 //
+// --effects types the keystrokes again with each of the rows' costly paint effects turned off in
+// turn (shadows, the sticky column, the table's own scrolling box with its drawn scroll bars, the
+// photos, the clamped names, the faded buttons), to show what each one costs in this web view.
 // Needs the test executable (QVX_BUILD_DIR, default build/test). Every size gets a fresh data folder.
 
 import { execFileSync } from "node:child_process";
@@ -14,7 +17,9 @@ import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "../tests/e2e/harness.mjs";
 
-const sizes = process.argv.slice(2).map(Number).filter((n) => n > 0);
+const args = process.argv.slice(2);
+const sizes = args.map(Number).filter((n) => n > 0);
+const withEffects = args.includes("--effects");
 if (sizes.length === 0) sizes.push(2000, 10000);
 const rounds = 5;
 // The pause after each keystroke, as between the keys of someone typing.
@@ -106,11 +111,15 @@ async function timeOpenDirectory(driver, rows) {
      const entry = [...document.querySelectorAll("nav button")].find((button) => button.textContent.trim() === "Student Directory");
      const start = performance.now();
      entry.click();
+     let mounted = null;
      const check = () => {
        const table = document.querySelector(".directory__table");
+       if (table && mounted === null) mounted = performance.now() - start;
        const drawn = table ? Number(table.dataset.rowCount) : 0;
-       if (drawn === rows && table.querySelector("tbody tr[data-student-id]")) requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
-       else requestAnimationFrame(check);
+       if (drawn === rows && table.querySelector("tbody tr[data-student-id]")) {
+         const filled = performance.now() - start;
+         requestAnimationFrame(() => setTimeout(() => done({ total: performance.now() - start, mounted, filled }), 0));
+       } else requestAnimationFrame(check);
      };
      requestAnimationFrame(check);`,
     rows,
@@ -150,6 +159,37 @@ async function installKeystrokeProbe(driver) {
     });`);
 }
 
+// The rows' paint effects, each turned off by a style sheet of its own on top of the page's.
+// `.bench-table-box` is the table's own box, which scrolls sideways when the page area is narrow.
+const paintEffects = [
+  ["without shadows", ".directory, .directory * { box-shadow: none !important; }"],
+  ["without the panel's shadow", ".directory > section { box-shadow: none !important; }"],
+  // The kit's card once had a blurred shadow, which this web view repaints at a cost that grows
+  // with the card's height: put back, it shows what the unblurred one saves.
+  ["with the panel's blurred shadow of before", ".directory > section { box-shadow: 0 1px 3px rgba(15, 23, 42, 0.12) !important; }"],
+  [
+    "without the actions column's shadow",
+    ".directory__table th:last-child, .directory__table td:last-child { box-shadow: none !important; }",
+  ],
+  ["without the sticky actions column", ".directory__table th, .directory__table td { position: static !important; }"],
+  ["without the table's scrolling box (and its drawn scroll bars)", ".bench-table-box { overflow: visible !important; }"],
+  ["without the photos", ".directory__avatar img { display: none !important; }"],
+  [
+    "without the clamped two-line names",
+    ".directory__table td span:not(.directory__avatar) { display: inline !important; -webkit-line-clamp: none !important; }",
+  ],
+  ["without faded buttons", ".directory__table button { opacity: 1 !important; }"],
+  [
+    "without any of these",
+    `.directory, .directory * { box-shadow: none !important; }
+     .directory__table th, .directory__table td { position: static !important; }
+     .bench-table-box { overflow: visible !important; }
+     .directory__avatar img { display: none !important; }
+     .directory__table td span:not(.directory__avatar) { display: inline !important; -webkit-line-clamp: none !important; }
+     .directory__table button { opacity: 1 !important; }`,
+  ],
+];
+
 async function timeKeystroke(driver, input, key) {
   const before = await driver.executeScript("return window.__keystrokes.length");
   await input.sendKeys(key);
@@ -179,7 +219,11 @@ async function measure(count) {
       await driver.sleep(1500);
       opens.push(await timeOpenDirectory(driver, count));
     }
-    console.log(`  choosing "Student Directory" to ${count} rows drawn: median ${ms(median(opens))}  (runs: ${opens.map((v) => v.toFixed(0)).join(", ")} ms)`);
+    const openTotals = opens.map((open) => open.total);
+    console.log(
+      `  choosing "Student Directory" to ${count} rows drawn: median ${ms(median(openTotals))}  (runs: ${openTotals.map((v) => v.toFixed(0)).join(", ")} ms;` +
+        ` the empty table seen at a median ${ms(median(opens.map((open) => open.mounted)))}, its rows at ${ms(median(opens.map((open) => open.filled)))})`,
+    );
 
     await driver.sleep(1000);
     await installKeystrokeProbe(driver);
@@ -212,7 +256,7 @@ async function measure(count) {
           bare.style.cssText = "position: fixed; right: 8px; bottom: 8px; width: 120px; z-index: 99";
           document.body.appendChild(bare);
         } else {
-          document.querySelector(".directory .students-page__header").appendChild(bare);
+          document.querySelector(".directory .directory__toolbar").appendChild(bare);
         }
         window.__bare = [];
         let started = null;
@@ -245,6 +289,43 @@ async function measure(count) {
       console.log(`  keystroke, ${label}: ${ms(time)} (input event handled at ${ms(sample.toInput)}, ${change}, laid out at ${ms(sample.toLayout)}, frame began at ${ms(sample.toFrame)}; ${shown} rows shown)`);
     }
     console.log(`  keystrokes: median ${ms(median(typed))}, worst ${ms(Math.max(...typed))}`);
+
+    if (withEffects) {
+      // The style sheet stays in the document's head while the view is left and chosen again.
+      for (const [label, css] of paintEffects) {
+        await driver.executeScript(
+          `const style = document.createElement("style");
+           style.id = "bench-effect";
+           style.textContent = arguments[0];
+           document.head.appendChild(style);`,
+          css,
+        );
+        const effectOpens = [];
+        for (let round = 0; round < 3; round++) {
+          await openMenuEntry(driver, "Dashboard");
+          await driver.sleep(1500);
+          effectOpens.push((await timeOpenDirectory(driver, count)).total);
+        }
+        await driver.executeScript(`document.querySelector(".directory__table").parentElement.classList.add("bench-table-box")`);
+        await installKeystrokeProbe(driver);
+        const effectInput = await driver.findElement(By.css(".directory__toolbar input[name=search]"));
+        const times = [];
+        for (const [, key] of keys) times.push((await timeKeystroke(driver, effectInput, key)).total);
+        await driver.executeScript("document.getElementById('bench-effect').remove()");
+        console.log(
+          `  ${label}: keystrokes median ${ms(median(times))}, worst ${ms(Math.max(...times))}; choosing the view ${ms(median(effectOpens))}`,
+        );
+      }
+      await openMenuEntry(driver, "Dashboard");
+      await driver.sleep(1500);
+      await timeOpenDirectory(driver, count);
+    }
+
+    const worst = Math.max(...typed);
+    const open = median(openTotals);
+    console.log(`  targets at ${count} students (10,000 is the size they are set for):`);
+    console.log(`    worst keystroke ${ms(worst)} against <= 33 ms (two frames): ${worst <= 33 ? "met" : "missed"}`);
+    console.log(`    choosing the view, ${count} rows drawn, ${ms(open)} against <= 200 ms: ${open <= 200 ? "met" : "missed"}`);
     const geometry = await driver.executeScript(`
       const rows = [...document.querySelectorAll(".directory__table tbody tr[data-student-id]")];
       return { drawn: rows.length, heights: [...new Set(rows.map((row) => row.getBoundingClientRect().height))] };`);

@@ -1,6 +1,9 @@
 // Measures what a select costs through the SQL service (bind, step, convert, JSON text)
 // against a bare loop over the same file that only steps and writes the same JSON text, and
 // against the same loop building the JSON library's value tree and dumping it.
+//
+//   sql_select_bench          every size
+//   sql_select_bench smoke    the smallest size with few runs: that the bench still runs
 
 #include <sqlite3.h>
 
@@ -263,8 +266,9 @@ double median_ms(int runs, F&& run)
 
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool smoke = argc >= 2 && std::string(argv[1]) == "smoke";
     char pattern[] = "/tmp/qvx-sql-bench-XXXXXX";
     if (!mkdtemp(pattern))
         return 1;
@@ -294,10 +298,12 @@ int main()
         std::printf("%-32s %12s %12s %12s %8s %14s\n", "variant", "service ms", "bare ms", "bare+lib ms", "ratio",
                     "answer bytes");
         for (const Variant& variant : variants) {
+            if (smoke && &variant != &variants[0])
+                break;
             std::string table = "bench_" + std::to_string(variant.rows) + "_" + std::to_string(variant.photo);
             fill_students(bench, table, variant.rows, variant.photo);
             std::string query = "SELECT * FROM " + table;
-            int runs = variant.rows * (variant.photo ? 20 : 1) >= 100000 ? 5 : 21;
+            int runs = smoke ? 3 : variant.rows * (variant.photo ? 20 : 1) >= 100000 ? 5 : 21;
 
             std::string service_text;
             double service = median_ms(runs, [&] {
@@ -318,7 +324,7 @@ int main()
 
         // One row by id, as a page's look-up does, from the call to its JSON text.
         fill_students(bench, "bench_lookup", 1000, 0);
-        const int calls = 3000;
+        const int calls = smoke ? 300 : 3000;
         std::vector<double> micros;
         for (int i = 0; i < calls; ++i) {
             auto start = Clock::now();
@@ -330,15 +336,16 @@ int main()
         std::printf("single-row select through the service: median %.1f us, p90 %.1f us, p99 %.1f us (%d calls)\n",
                     micros[calls / 2], micros[calls * 9 / 10], micros[calls * 99 / 100], calls);
 
+        const int load_count = smoke ? 20 : 200;
         std::vector<double> loads;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < load_count; ++i) {
             auto start = Clock::now();
             bench.call("load", {{"db", kDb}});
             loads.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
         std::sort(loads.begin(), loads.end());
-        std::printf("load (new pool and connection, no migration): median %.1f us, p90 %.1f us (200 loads)\n",
-                    loads[100], loads[180]);
+        std::printf("load (new pool and connection, no migration): median %.1f us, p90 %.1f us (%d loads)\n",
+                    loads[load_count / 2], loads[load_count * 9 / 10], load_count);
         bench.service().close_all();
     }
     std::filesystem::remove_all(root);

@@ -38,6 +38,30 @@ e2e_report="$build/e2e-report.tap"
 QVX_BUILD_DIR="$PWD/$build" node --test --test-concurrency="$(( $(nproc) > 4 ? 4 : $(nproc) ))" \
   --test-timeout=600000 --test-reporter=tap tests/e2e/ | tee "$e2e_report" || failed=1
 
+# Every benchmark once at its smallest size, only to show that it still runs to its figures: a
+# bench that broke unnoticed measures nothing the day it is needed. So short a run's figures mean
+# nothing and are not kept; a bench fails the step when it stops early or its figures' line is
+# missing from what it printed.
+echo "== benchmarks at their smallest size"
+bench_log="$build/bench-smoke.log"
+bench_smoke() {
+  local figures=$1
+  shift
+  if QVX_BUILD_DIR="$PWD/$build" timeout 300 "$@" > "$bench_log" 2>&1 && grep -q -- "$figures" "$bench_log"; then
+    echo "-- $*: $(grep -m 1 -- "$figures" "$bench_log" | sed 's/^ *//')"
+  else
+    echo "-- $*: FAILED (no \"$figures\" in what it printed)"
+    tail -n 30 "$bench_log"
+    return 1
+  fi
+}
+bench_smoke "small call mean, full fetch" "$build/bridge_bench" smoke || failed=1
+bench_smoke "single-row select through the service" "$build/sql_select_bench" smoke || failed=1
+bench_smoke "keystrokes: median" node bench/directory_bench.mjs 50 || failed=1
+bench_smoke "students: export" node bench/directory_export_bench.mjs 50 || failed=1
+bench_smoke "host -> page" node bench/backup_bench.mjs 1 --bridge=smoke || failed=1
+bench_smoke "launch to drawn window" node bench/launch_bench.mjs 1 || failed=1
+
 # The host's tests again in builds of their own, instrumented by the sanitizers. They run after
 # the end-to-end tests, whose timing a full machine of compilers would upset, and embed the page
 # built above instead of building it again.

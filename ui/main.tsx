@@ -3,7 +3,9 @@ import { createRoot } from "react-dom/client";
 // The icon classes; their font faces are bundled by the style sheet, so icons need no network.
 import "@fortawesome/fontawesome-free/css/fontawesome.css";
 import "./styles.css";
+import { viewRegistry } from "./app/views";
 import { AppShell } from "./shell/AppShell";
+import { ViewRegistryContext } from "./shell/viewRegistry";
 
 // The sign-in page's icons are drawn in the icon font's solid face, which the document asks for
 // beside this script. Drawn before the face is ready, the page would be drawn again a moment
@@ -17,6 +19,8 @@ await Promise.race([
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <AppShell />
+    <ViewRegistryContext.Provider value={viewRegistry}>
+      <AppShell />
+    </ViewRegistryContext.Provider>
   </StrictMode>,
 );

@@ -9,7 +9,7 @@ import { dirname, join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { bannerText as sharedBannerText, openView, setValue, signIn, sleep, waitForBanner as waitForSharedBanner, xpathText } from "./session.mjs";
+import { bannerText as sharedBannerText, openView, setValue, signIn, sleep, waitForBanner as waitForSharedBanner, waitForBannerToClear, xpathText } from "./session.mjs";
 
 // ---- driving the page ----------------------------------------------------------------------
 
@@ -128,7 +128,7 @@ test("courses are set up, listed in byte order, refused as duplicates and delete
     await waitForRoster(app, (list) => list.length === 4, "four courses");
 
     // A fee with paise is refused by the form's own check: the fee is whole rupees.
-    await sleep(3200);
+    await waitForBannerToClear(app, ".course-catalog");
     await fillCourse(app, { title: "Half Rupee", fees: "1500.5" });
     await sleep(500);
     assert.equal(await bannerText(app), "");

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { signIn } from "./session.mjs";
+import { signIn, waitForBannerToClear } from "./session.mjs";
 import {
   bannerText,
   cardTexts,
@@ -158,7 +158,7 @@ test("enquiries list by next call, search and filter leave the cards alone, and 
     assert.deepEqual(await app.select("SELECT candidate_name, phone_number, course_interested, status FROM erp_inquiries WHERE id = 6"), [
       { candidate_name: "", phone_number: "", course_interested: "", status: "Open" },
     ]);
-    await sleep(3300);
+    await waitForBannerToClear(app, root, 3300);
     assert.equal(await bannerText(app, root), "");
 
     // A status chosen in a row is written at once and the cards follow.

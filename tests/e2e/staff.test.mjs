@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { signIn } from "./session.mjs";
+import { signIn, waitForBannerToClear } from "./session.mjs";
 import {
   bannerText,
   cardTexts,
@@ -106,7 +106,7 @@ test("employees are added trimmed, listed in text order, searched without moving
     ]);
 
     // The success line goes after three seconds; a blank name then saves and says nothing.
-    await sleep(3300);
+    await waitForBannerToClear(app, root, 3300);
     assert.equal(await bannerText(app, root), "");
     await submitForm(app, root, { name: "    ", salary: "100" });
     await sleep(600);

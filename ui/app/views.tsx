@@ -1,6 +1,7 @@
 import type { ComponentType } from "react";
 import type { ViewKey } from "../shell/navigation";
 import type { ViewProps } from "../shell/shellTypes";
+import type { ViewRegistry } from "../shell/viewRegistry";
 
 type ViewComponent = ComponentType<ViewProps>;
 
@@ -36,18 +37,21 @@ const viewLoaders: Partial<Record<ViewKey, () => Promise<ViewComponent>>> = {
 
 const loadedViews = new Map<ViewKey, ViewComponent>();
 
-export function hasView(viewKey: ViewKey): boolean {
+function hasView(viewKey: ViewKey): boolean {
   return viewLoaders[viewKey] !== undefined;
 }
 
 // Fetches the view's script, once. The shell switches to a view only after this has answered,
 // so the page area never stands empty, and a view never shows under another view's key.
-export async function loadView(viewKey: ViewKey): Promise<void> {
+async function loadView(viewKey: ViewKey): Promise<void> {
   const load = viewLoaders[viewKey];
   if (load && !loadedViews.has(viewKey)) loadedViews.set(viewKey, await load());
 }
 
 // The view's component once loadView has fetched it; undefined before, and for a key without one.
-export function loadedView(viewKey: ViewKey): ViewComponent | undefined {
+function loadedView(viewKey: ViewKey): ViewComponent | undefined {
   return loadedViews.get(viewKey);
 }
+
+// Handed to the shell by the page's start (main.tsx), so the shell never imports the views.
+export const viewRegistry: ViewRegistry = { hasView, loadView, loadedView };

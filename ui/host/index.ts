@@ -10,3 +10,4 @@ export type { DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./fileD
 export { readFileBytes, writeFileBytes } from "./files";
 export type { ReadFileOptions, WriteFileOptions } from "./files";
 export { showMessage, askConfirmation } from "./messages";
+export { printCurrentPage } from "./printing";

@@ -1,8 +1,8 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { CREATE_EXPENSES_TABLE } from "../fees/expenses/expenseData";
 import { CREATE_BATCHES_TABLE } from "./tables/batches";
 import { CREATE_COURSES_TABLE } from "./tables/courses";
+import { CREATE_EXPENSES_TABLE } from "./tables/expenses";
 import { CREATE_FEES_TABLE } from "./tables/fees";
 import { CREATE_STUDENTS_TABLE } from "./tables/students";
 

@@ -15,7 +15,7 @@ import { LoginScreen } from "./signIn/LoginScreen";
 import { startStudentSync, studentSyncGate } from "./studentSyncSeam";
 import type { RequireRestart, ShowView } from "./shellTypes";
 import { createViewSwitcher } from "./viewSwitcher";
-import { hasView, loadedView, loadView } from "../app/views";
+import { useViewRegistry } from "./viewRegistry";
 
 // The page's root: the sign-in screen while nobody is signed in, otherwise the sidebar, the
 // header and the one view of the current key. Everything here lives as long as the page; the
@@ -28,6 +28,7 @@ export function AppShell() {
   const [syncRunning, setSyncRunning] = useState(false);
   const [restartRequired, setRestartRequired] = useState(false);
   const dashboardLoads = useLatestGate();
+  const { hasView, loadView, loadedView } = useViewRegistry();
 
   // Each view is drawn at once when chosen, even when its script arrives later, so that a quick
   // later choice still finds it mounted and left (the dashboard reloads on every arrival).
@@ -59,7 +60,7 @@ export function AppShell() {
     await loadView(landing);
     setSession(user);
     setCurrentKey(landing);
-  }, []);
+  }, [hasView, loadView]);
 
   // After a restore the pools and the page's data belong to the replaced database: nothing may
   // sign in, sync or write again until the program starts afresh on the new file.

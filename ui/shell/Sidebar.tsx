@@ -2,7 +2,7 @@ import type { SessionUser } from "../shared/accounts";
 import { entryAllows, navSections, topEntry } from "./navigation";
 import type { NavEntry, SectionFlags, SectionKey, ViewKey } from "./navigation";
 import { InstituteProfile } from "../shared/pageSettings";
-import { hasView } from "../app/views";
+import { useViewRegistry } from "./viewRegistry";
 
 type SidebarProps = {
   user: SessionUser;
@@ -12,12 +12,10 @@ type SidebarProps = {
   onToggleSection(toggleKey: SectionKey): void;
 };
 
-// An entry is offered when its role list names the user's role and this build has its view.
-function offered(entry: NavEntry, role: string): boolean {
-  return entryAllows(entry, role) && hasView(entry.viewKey);
-}
-
 export function Sidebar({ user, currentKey, sections, onChoose, onToggleSection }: SidebarProps) {
+  const { hasView } = useViewRegistry();
+  // An entry is offered when its role list names the user's role and this build has its view.
+  const offered = (entry: NavEntry, role: string) => entryAllows(entry, role) && hasView(entry.viewKey);
   return (
     <aside className="sidebar">
       <div className="sidebar-brand">

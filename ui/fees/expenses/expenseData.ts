@@ -1,26 +1,9 @@
 import type { DatabaseHandle } from "../../host";
+import { CREATE_EXPENSES_TABLE, type ExpenseRow } from "../../shared/tables/expenses";
 
-// The expense vouchers. This ledger is their only writer; the dashboard's total and the
-// profit-and-loss report read the same rows.
-export type ExpenseRow = {
-  id: number;
-  amount: number;
-  category: string;
-  date: string;
-  remarks: string | null;
-};
+export type { ExpenseRow };
 
 export type NewExpense = { amount: number; category: string; date: string; remarks: string };
-
-// The base schema's own shape, column for column: on a database the migration made this
-// changes nothing, and on one without the table it gives the same table the migration would.
-export const CREATE_EXPENSES_TABLE = `CREATE TABLE IF NOT EXISTS expenses (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    amount REAL NOT NULL,
-    category TEXT NOT NULL,
-    date TEXT NOT NULL,
-    remarks TEXT
-)`;
 
 // Newest day first; among vouchers of one day the one entered later first.
 const selectAllExpenses = "SELECT * FROM expenses ORDER BY date DESC, id DESC";

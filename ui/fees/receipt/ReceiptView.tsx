@@ -1,5 +1,5 @@
 import { a4Portrait, Button, DocumentFrame } from "../../shared/kit";
-import { printCurrentPage } from "./printPage";
+import { printCurrentPage } from "../../host";
 import { ReceiptCopy } from "./ReceiptCopy";
 import type { ReceiptData } from "./receiptData";
 import styles from "./Receipt.module.css";

@@ -5,9 +5,12 @@ import { buildDirectoryRows, type DirectoryRow, type PaymentRecord, type Student
 
 // Every column but the photo, which is most of a row's bytes: the list reads it only for the
 // avatars on screen and the profile or edit form that is open (see selectStudentPhotos).
+// has_photo comes from typeof, which reads only the row's header: any test of the photo's value
+// (against '' or NULL) reads every photo, and took most of the list's load. An empty text the
+// admission form stored counts here, and reads as no photo once it is read.
 const selectDirectoryStudents = `SELECT id, full_name, guardian_name, dob, gender, contact_number, whatsapp,
   address, education, prev_course, medium, category, bpl, disability, course, batch_time, admission_date,
-  total_fee, sync_status, (photo IS NOT NULL AND photo <> '') AS has_photo
+  total_fee, sync_status, typeof(photo) <> 'null' AS has_photo
   FROM students ORDER BY id DESC`;
 
 const selectDirectoryPayments = "SELECT student_id, amount FROM fees";

@@ -3,17 +3,9 @@
 
 import { roundToPaise } from "../../shared/money";
 import { numberOf, textOf } from "../../shared/values";
-import type { StudentRow } from "../../shared/tables/students";
+import type { StudentRecord } from "../studentRecord";
 
-// A students row as the directory reads it: every column may be missing or empty in an older
-// database, and the photo is read apart (has_photo says whether there is one).
-export type StudentRecord = Pick<StudentRow, "id"> & {
-  [Column in Exclude<keyof StudentRow, "id" | "total_fee">]?: StudentRow[Column] | null;
-} & {
-    total_fee?: number | string | null;
-    has_photo?: number | boolean | null;
-    [column: string]: unknown;
-  };
+export type { StudentRecord };
 
 export type PaymentRecord = { student_id?: unknown; amount?: unknown; [column: string]: unknown };
 

@@ -1,8 +1,8 @@
 import { useRef } from "react";
 import { a4Landscape, Button, DocumentFrame } from "../../shared/kit";
 import { useBusyAction } from "../../shared/useBusyAction";
-import { printCurrentPage } from "../../fees/receipt/printPage";
-import type { DirectoryRow } from "../directory/directoryRows";
+import { printCurrentPage } from "../../host";
+import type { StudentRecord } from "../studentRecord";
 import { CertificateSheet } from "./CertificateSheet";
 import { renderCertificatePdf } from "./documentPdf";
 import { issueDateText } from "./documentTexts";
@@ -18,7 +18,7 @@ const previewMargin = 80;
 const backdrop = { colour: "rgba(0, 0, 0, 0.85)", padding: "40px 20px" };
 
 type CertificateViewProps = {
-  student: DirectoryRow | null;
+  student: StudentRecord | null;
   onClose(): void;
 };
 
@@ -28,7 +28,7 @@ export function CertificateView({ student, onClose }: CertificateViewProps) {
   return student ? <CertificateOverlay student={student} onClose={onClose} /> : null;
 }
 
-function CertificateOverlay({ student, onClose }: { student: DirectoryRow; onClose(): void }) {
+function CertificateOverlay({ student, onClose }: { student: StudentRecord; onClose(): void }) {
   const saving = useBusyAction();
   const sheetRef = useRef<HTMLDivElement>(null);
   const scale = usePreviewScale(sheetWidth, previewMargin);

@@ -2,8 +2,8 @@ import { useRef } from "react";
 import { a4Portrait, Button, DocumentFrame } from "../../shared/kit";
 import { InstituteProfile } from "../../shared/pageSettings";
 import { textOf } from "../../shared/values";
-import { printCurrentPage } from "../../fees/receipt/printPage";
-import type { DirectoryRow } from "../directory/directoryRows";
+import { printCurrentPage } from "../../host";
+import type { StudentRecord } from "../studentRecord";
 import { downloadIdCardPdf } from "./documentPdf";
 import { birthDateText, idCardCode, idCardFileName } from "./documentTexts";
 import styles from "./IdCard.module.css";
@@ -17,7 +17,7 @@ const cardHeight = 324;
 
 type IdCardViewProps = {
   // The directory's row, with the student's photo when it has been read.
-  student: (DirectoryRow & { photo?: string | null }) | null;
+  student: (StudentRecord & { photo?: string | null }) | null;
   onClose(): void;
 };
 
