@@ -93,11 +93,13 @@ bool clear_nonblocking(int fd)
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-// The permission bits a created file asks for: set-id and sticky bits are no page's to give.
-// The kernel then takes away what the umask does not allow.
+// The permission bits a created file asks for. What the program writes for the user (a
+// backup holding every student and the accounts' password hashes, the directory's CSV, a
+// certificate) is the user's alone unless the write asks for more; no write makes a file
+// executable, or set-id, or sticky. The kernel then takes away what the umask does not allow.
 mode_t created_mode(const WriteOptions& options)
 {
-    return options.mode ? mode_t(*options.mode & 0777) : mode_t(0666);
+    return options.mode ? mode_t(*options.mode & kWritableModeBits) : kPrivateFileMode;
 }
 
 // Answers 0 once every byte is written, otherwise the errno of the write that failed.
