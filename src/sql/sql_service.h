@@ -24,8 +24,16 @@ struct SqlServiceOptions {
 // database's own bookkeeping refuses it.
 class SqlService final : public HostService {
 public:
+    // Checks the data folder and the database file of every migration list as they stand
+    // (see data_folder.h), then makes the service. The host makes it at start-up, so a folder
+    // or a link planted before the first run stops the start before anything is created
+    // through it.
+    static Result<std::unique_ptr<SqlService>> create(MigrationLists migrations, std::filesystem::path data_folder,
+                                                      TaskRuntime& runtime, SqlServiceOptions options = {});
+
     // Databases live in `data_folder` (the application's data folder) and commands run on
-    // `runtime`, which must outlive the service's commands. No database is opened here.
+    // `runtime`, which must outlive the service's commands. No database is opened here, and
+    // nothing is checked: every load checks again what it opens.
     SqlService(MigrationLists migrations, std::filesystem::path data_folder, TaskRuntime& runtime,
                SqlServiceOptions options = {});
     ~SqlService() override;
