@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/private_folder.h"
 #include "base/text_encoding.h"
 #include "platform/download_rule.h"
 #include "platform/gtk/gtk_dialogs.h"
@@ -173,8 +174,24 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
         return Error{"no display to open the window on: start the program inside a desktop "
                      "session, or set DISPLAY (for example under xvfb-run)"};
 
-    std::string data = (web_data_folder / "webview").string();
-    std::string cache = (web_data_folder / "webview-cache").string();
+    // The web view's cookies, caches and web storage are the user's alone: its folders are
+    // made 0700 before the web engine would make them with the umask's mode, and a folder
+    // planted in their place (a link, one that others may write) is refused.
+    const std::filesystem::path data_folder = web_data_folder / "webview";
+    const std::filesystem::path cache_folder = web_data_folder / "webview-cache";
+    for (const std::filesystem::path& folder : {web_data_folder, data_folder, cache_folder}) {
+        if (Result<void> planted = check_private_folder(folder, "the web view's state folder"); !planted)
+            return planted;
+        std::error_code failed;
+        create_private_folder(folder, failed);
+        if (failed)
+            return Error{"the web view's state folder " + folder.string() + " cannot be created (" +
+                         failed.message() + "): make its parent folder writable to this user and start again"};
+        if (Result<void> planted = check_private_folder(folder, "the web view's state folder"); !planted)
+            return planted;
+    }
+    std::string data = data_folder.string();
+    std::string cache = cache_folder.string();
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     m_context = webkit_web_context_new_with_website_data_manager(manager);
