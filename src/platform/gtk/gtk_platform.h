@@ -8,6 +8,7 @@
 
 #include "platform/gtk/gtk_downloads.h"
 #include "platform/gtk/gtk_host_calls.h"
+#include "platform/navigation_rule.h"
 #include "platform/platform.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -74,6 +75,9 @@ private:
     struct SchemeBinding;
 
     void window_destroyed(const std::string& label);
+    // Hands a web address that the page opens to the new-window handler, when the user asked
+    // for it (see GestureGate).
+    void hand_over(const char* uri, bool user_gesture);
     static void handle_scheme_request(WebKitURISchemeRequest* request, void* binding);
 
     GtkPlatformOptions m_options;
@@ -87,6 +91,7 @@ private:
     DownloadPlace m_downloads;
     ExtensionSettings m_extension_settings;
     HostCallChannel m_host_calls;
+    GestureGate m_gestures;
 };
 
 }
