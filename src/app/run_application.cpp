@@ -73,7 +73,8 @@ void run_host(HostInputs inputs)
     ::umask(077);
     AppContext context = build_context_on_start_up_thread(inputs);
     Result<std::unique_ptr<Application>> created =
-        Application::create({std::move(inputs.platform), std::move(context), host_service_factories(), {}});
+        Application::create({inputs.known_folders, std::move(inputs.make_platform), std::move(context),
+                             host_service_factories(), {}});
     if (!created)
         stop("error while running the application: " + created.error());
 
@@ -85,7 +86,7 @@ void run_host(HostInputs inputs)
 
 void run_application()
 {
-    run_host({std::make_unique<GtkPlatform>(), embedded_context_sources(), embedded_page_assets});
+    run_host({GtkPlatform::known_folders(), GtkPlatform::factory(), embedded_context_sources(), embedded_page_assets});
 }
 
 }

@@ -116,7 +116,8 @@ TEST_F(StartupStopDeathTest, AContextThatCannotBeBuiltStopsWith101)
 {
     static std::string product = product_with_version("0.1");
     static std::string permissions = testing::source_file("config/permissions.json");
-    EXPECT_EXIT(run_host({std::make_unique<GtkPlatform>(), {product, permissions, {}}, [] { return PageAssetTable{}; }}),
+    EXPECT_EXIT(run_host({GtkPlatform::known_folders(), GtkPlatform::factory(), {product, permissions, {}},
+                          [] { return PageAssetTable{}; }}),
                 ::testing::ExitedWithCode(kStartupStopStatus),
                 "invalid version \"0.1\".*\nthe generated application context failed during its creation");
 }
@@ -132,7 +133,8 @@ TEST_F(StartupStopDeathTest, NoDisplayStopsWith101AndSaysWhy)
             unsetenv("WAYLAND_DISPLAY");
             setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
             setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
-            run_host({std::make_unique<GtkPlatform>(), {product, permissions, {}}, [] { return PageAssetTable{}; }});
+            run_host({GtkPlatform::known_folders(), GtkPlatform::factory(), {product, permissions, {}},
+                      [] { return PageAssetTable{}; }});
         },
         ::testing::ExitedWithCode(kStartupStopStatus), "error while running the application: no display");
 }

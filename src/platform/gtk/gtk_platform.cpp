@@ -177,6 +177,25 @@ const char* const preferred_languages[] = {"en-IN", nullptr};
 
 }
 
+Result<std::unique_ptr<GtkPlatform>> GtkPlatform::create(GtkPlatformOptions options,
+                                                         const std::filesystem::path& web_data_folder)
+{
+    std::unique_ptr<GtkPlatform> platform(new GtkPlatform(std::move(options)));
+    if (Result<void> opened = platform->initialize(web_data_folder); !opened)
+        return opened.failure();
+    return platform;
+}
+
+PlatformFactory GtkPlatform::factory(GtkPlatformOptions options)
+{
+    return [options = std::move(options)](const std::filesystem::path& web_data_folder) -> Result<std::unique_ptr<Platform>> {
+        Result<std::unique_ptr<GtkPlatform>> created = create(options, web_data_folder);
+        if (!created)
+            return created.failure();
+        return std::unique_ptr<Platform>(std::move(created).value());
+    };
+}
+
 GtkPlatform::GtkPlatform(GtkPlatformOptions options) : m_options(std::move(options)) {}
 
 GtkPlatform::~GtkPlatform()
@@ -266,7 +285,7 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
     return {};
 }
 
-KnownFolders GtkPlatform::known_folders() const
+KnownFolders GtkPlatform::known_folders()
 {
     return {env_folder("XDG_DATA_HOME", ".local/share"), env_folder("XDG_STATE_HOME", ".local/state"),
             std::filesystem::path(g_get_home_dir())};
