@@ -207,13 +207,10 @@ GtkPlatform::~GtkPlatform()
 
 Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folder)
 {
-    if (!gtk_init_check(nullptr, nullptr))
-        return Error{"no display to open the window on: start the program inside a desktop "
-                     "session, or set DISPLAY (for example under xvfb-run)"};
-
     // The web view's cookies, caches and web storage are the user's alone: its folders are
     // made 0700 before the web engine would make them with the umask's mode, and a folder
-    // planted in their place (a link, one that others may write) is refused.
+    // planted in their place (a link, one that others may write) is refused before anything
+    // else, display or not.
     const std::filesystem::path data_folder = web_data_folder / "webview";
     const std::filesystem::path cache_folder = web_data_folder / "webview-cache";
     for (const std::filesystem::path& folder : {web_data_folder, data_folder, cache_folder}) {
@@ -227,6 +224,11 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
         if (Result<void> planted = check_private_folder(folder, "the web view's state folder"); !planted)
             return planted;
     }
+
+    if (!gtk_init_check(nullptr, nullptr))
+        return Error{"no display to open the window on: start the program inside a desktop "
+                     "session, or set DISPLAY (for example under xvfb-run)"};
+
     std::string data = data_folder.string();
     std::string cache = cache_folder.string();
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
