@@ -101,6 +101,17 @@ test("only the user opens the browser: a script's clicks and navigations open no
      setTimeout(() => { window.location.href = server + "/later-location"; }, 0);`,
     serverUrl,
   );
+  // The page's scripts cannot tell the host of an input that was not there: the channel the
+  // document reports inputs on is out of their reach.
+  const forged = await app.driver.executeScript(`
+    try {
+      window.webkit.messageHandlers.input.postMessage(0);
+      return "sent";
+    } catch (error) {
+      return "unreachable";
+    }`);
+  assert.equal(forged, "unreachable");
+  await app.driver.executeScript(`window.open("https://example.org/after-forging", "_blank");`);
   await sleep(800);
   assert.deepEqual(opened(), [], "a script opened the browser");
   assert.deepEqual(served, [], "the window fetched from the web address");
