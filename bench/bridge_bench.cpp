@@ -344,12 +344,13 @@ Result<AppContext> bench_context(bool bench_page)
 }
 
 // The real application, with the product's services and the bench's own after them.
-Result<std::unique_ptr<Application>> make_bench_application(std::unique_ptr<GtkPlatform> platform,
-                                                            AppContext context, std::string page_script)
+Result<std::unique_ptr<Application>> make_bench_application(GtkPlatformOptions options, AppContext context,
+                                                            std::string page_script)
 {
     std::vector<ServiceFactory> services = host_service_factories();
     services.push_back({"bench", [](const AppHandle&) { return Result<HostServicePtr>(std::make_unique<BenchService>()); }});
-    return Application::create({std::move(platform), std::move(context), std::move(services), std::move(page_script)});
+    return Application::create({GtkPlatform::known_folders(), GtkPlatform::factory(std::move(options)),
+                                std::move(context), std::move(services), std::move(page_script)});
 }
 
 int run_full_host(GtkPlatformOptions options, bool bench_page, std::string page_script)
@@ -359,8 +360,8 @@ int run_full_host(GtkPlatformOptions options, bool bench_page, std::string page_
         std::cerr << context.error() << "\n";
         return 1;
     }
-    Result<std::unique_ptr<Application>> created = make_bench_application(
-        std::make_unique<GtkPlatform>(std::move(options)), std::move(context).value(), std::move(page_script));
+    Result<std::unique_ptr<Application>> created =
+        make_bench_application(std::move(options), std::move(context).value(), std::move(page_script));
     if (!created) {
         std::cerr << created.error() << "\n";
         return 1;
@@ -380,11 +381,13 @@ int run_bare_host(GtkPlatformOptions options, std::string page_script)
         std::cerr << context.error() << "\n";
         return 1;
     }
-    GtkPlatform platform(std::move(options));
-    if (Result<void> opened = platform.initialize(platform.known_folders().local_data / "qvx-bridge-bench"); !opened) {
+    Result<std::unique_ptr<GtkPlatform>> opened =
+        GtkPlatform::create(std::move(options), GtkPlatform::known_folders().local_data / "qvx-bridge-bench");
+    if (!opened) {
         std::cerr << opened.error() << "\n";
         return 1;
     }
+    GtkPlatform& platform = *opened.value();
     const AppContext& app = context.value();
     const std::string policy = page_content_security_policy({});
     platform.register_scheme(std::string(kPageScheme), [&app, &policy](SchemeRequest request, SchemeReply reply) {

@@ -35,14 +35,14 @@ const std::vector<std::string>& builtin_command_groups()
 
 Result<std::unique_ptr<Application>> Application::create(ApplicationParts parts)
 {
-    const KnownFolders known = parts.platform->known_folders();
+    const KnownFolders& known = parts.known_folders;
     AppFolders folders = AppFolders::from_known_folders(known.roaming_data, known.local_data, known.home,
                                                         parts.context.config.identifier);
-    Result<void> loop = parts.platform->initialize(folders.app_local_data);
-    if (!loop)
-        return loop.failure();
+    Result<std::unique_ptr<Platform>> platform = parts.make_platform(folders.app_local_data);
+    if (!platform)
+        return platform.failure();
 
-    std::unique_ptr<Application> application(new Application(parts, std::move(folders)));
+    std::unique_ptr<Application> application(new Application(std::move(platform).value(), parts, std::move(folders)));
     std::vector<ServiceFactory> factories = std::move(parts.services);
     for (const std::string& group : builtin_command_groups())
         factories.push_back(builtin_group_factory(group));
@@ -53,8 +53,8 @@ Result<std::unique_ptr<Application>> Application::create(ApplicationParts parts)
     return application;
 }
 
-Application::Application(ApplicationParts& parts, AppFolders folders)
-    : m_platform(std::move(parts.platform))
+Application::Application(std::unique_ptr<Platform> platform, ApplicationParts& parts, AppFolders folders)
+    : m_platform(std::move(platform))
     , m_context(std::move(parts.context))
     , m_folders(std::move(folders))
     , m_runtime(std::make_unique<TaskRuntime>())

@@ -15,7 +15,8 @@ namespace qvx {
 
 // What an application is made of.
 struct ApplicationParts {
-    std::unique_ptr<Platform> platform;
+    KnownFolders known_folders;      // the desktop's folders that the application's own hang off
+    PlatformFactory make_platform;   // called once the folders are known, with the local data folder
     AppContext context;
     std::vector<ServiceFactory> services;  // in registration order; the built-in groups follow
     std::string page_script_suffix;        // run in the page after the bridge, for tools that measure it
@@ -25,9 +26,10 @@ struct ApplicationParts {
 // endpoints and the event loop, over a platform layer.
 class Application {
 public:
-    // Opens the platform's event loop, registers the services' factories and then the built-in
-    // groups, creates every service that the replacement rule leaves in list order (its setup)
-    // and serves the host's schemes. Fails with the first error.
+    // Makes the platform layer (the event loop, the web engine over the local data folder),
+    // registers the services' factories and then the built-in groups, creates every service
+    // that the replacement rule leaves in list order (its setup) and serves the host's schemes.
+    // Fails with the first error.
     static Result<std::unique_ptr<Application>> create(ApplicationParts parts);
 
     ~Application();
@@ -43,7 +45,7 @@ public:
     int run(const std::function<void(const std::string&)>& window_failed);
 
 private:
-    Application(ApplicationParts& parts, AppFolders folders);
+    Application(std::unique_ptr<Platform> platform, ApplicationParts& parts, AppFolders folders);
     void serve_schemes();
     void deliver(AppEvent event);
 

@@ -15,9 +15,12 @@ std::vector<ServiceFactory> host_service_factories()
     std::vector<ServiceFactory> factories;
     // A factory is called once at most: the service it makes owns the list from then on.
     factories.push_back({"sql", [migrations = declare_migrations()](const AppHandle& app) mutable {
-                             return Result<HostServicePtr>(std::make_unique<SqlService>(
+                             Result<std::unique_ptr<SqlService>> service = SqlService::create(
                                  std::move(migrations), app.folders.app_data, app.runtime, SqlServiceOptions{},
-                                 backup_shape()));
+                                 backup_shape());
+                             if (!service)
+                                 return Result<HostServicePtr>(service.failure());
+                             return Result<HostServicePtr>(std::move(service).value());
                          }});
     // One list of picked paths for the run: the dialogs add to it, the file service reads it.
     auto picked_paths = std::make_shared<RuntimeAllowedPaths>();

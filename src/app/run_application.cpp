@@ -1,6 +1,7 @@
 #include "app/run_application.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,9 +65,16 @@ AppContext build_context_on_start_up_thread(const HostInputs& inputs)
 
 void run_host(HostInputs inputs)
 {
+    // What this process creates, and what the web engine's processes started from it (which
+    // inherit the mask) create for it, holds the institute's records or traces of them: the
+    // web view's storage and caches, downloaded documents, printed files. None of it is for
+    // other users, whatever the desktop's umask would leave open. The files the host writes
+    // for the user ask for their modes themselves as well; a file that exists keeps its own.
+    ::umask(077);
     AppContext context = build_context_on_start_up_thread(inputs);
     Result<std::unique_ptr<Application>> created =
-        Application::create({std::move(inputs.platform), std::move(context), host_service_factories(), {}});
+        Application::create({inputs.known_folders, std::move(inputs.make_platform), std::move(context),
+                             host_service_factories(), {}});
     if (!created)
         stop("error while running the application: " + created.error());
 
@@ -78,7 +86,7 @@ void run_host(HostInputs inputs)
 
 void run_application()
 {
-    run_host({std::make_unique<GtkPlatform>(), embedded_context_sources(), embedded_page_assets});
+    run_host({GtkPlatform::known_folders(), GtkPlatform::factory(), embedded_context_sources(), embedded_page_assets});
 }
 
 }

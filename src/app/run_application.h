@@ -11,7 +11,8 @@ namespace qvx {
 // What differs between the product and the test executable: the platform layer and the
 // build-time sources of the context.
 struct HostInputs {
-    std::unique_ptr<Platform> platform;
+    KnownFolders known_folders;
+    PlatformFactory make_platform;
     ContextSources sources;
     std::function<PageAssetTable()> assets;
 };

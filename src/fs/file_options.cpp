@@ -42,8 +42,12 @@ Result<WriteOptions> write_options_from_json(const Json& object)
     if (mode.value() && (*mode.value() < 0 || *mode.value() > 07777))
         return Error{"`mode` is not a permission mode"};
     options.base_dir = base_dir.value();
+    // Only the read and write bits are the page's to give. An execute bit would let a page
+    // script leave a program under the home folder beside a shell profile or an autostart
+    // entry that runs it; set-id and sticky bits are no file's of the page's either. The mode
+    // stays usable, without them, rather than turning the whole options text into none.
     if (mode.value())
-        options.mode = std::uint32_t(*mode.value());
+        options.mode = std::uint32_t(*mode.value()) & kWritableModeBits;
     options.append = append.value();
     options.create = create.value();
     options.create_new = create_new.value();

@@ -9,6 +9,9 @@
 
 namespace qvx {
 
+// The permission bits a `mode` may give a created file: read and write, for anyone.
+inline constexpr std::uint32_t kWritableModeBits = 0666;
+
 // How write_file opens its target. The defaults create a missing file and replace all of an
 // existing one's content.
 struct WriteOptions {
@@ -16,7 +19,8 @@ struct WriteOptions {
     bool append = false;
     bool create = true;
     bool create_new = false;
-    // Permission bits for a file the write creates; the usual ones when absent.
+    // Permission bits for a file the write creates, read and write bits only (the parser
+    // drops the rest); the user's alone (0600) when absent.
     std::optional<std::uint32_t> mode;
 
     bool truncate() const { return !append; }

@@ -26,30 +26,6 @@ std::string failure(std::string_view what, const std::filesystem::path& path, in
     return std::string(what) + path.string() + " with error: " + system_error_text(error);
 }
 
-// Closes the descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now and reports the error, for writes whose last bytes only reach the disk here.
-    int close_now()
-    {
-        int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
-
 const char* file_kind(mode_t mode)
 {
     if (S_ISFIFO(mode))
@@ -93,11 +69,13 @@ bool clear_nonblocking(int fd)
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-// The permission bits a created file asks for: set-id and sticky bits are no page's to give.
-// The kernel then takes away what the umask does not allow.
+// The permission bits a created file asks for. What the program writes for the user (a
+// backup holding every student and the accounts' password hashes, the directory's CSV, a
+// certificate) is the user's alone unless the write asks for more; no write makes a file
+// executable, or set-id, or sticky. The kernel then takes away what the umask does not allow.
 mode_t created_mode(const WriteOptions& options)
 {
-    return options.mode ? mode_t(*options.mode & 0777) : mode_t(0666);
+    return options.mode ? mode_t(*options.mode & kWritableModeBits) : kPrivateFileMode;
 }
 
 // Answers 0 once every byte is written, otherwise the errno of the write that failed.
@@ -125,8 +103,8 @@ Result<void> append_to_file(const CheckedFile& file, const Bytes& bytes, const W
     else if (options.create)
         flags |= O_CREAT;
 
-    FileDescriptor fd(open_checked_path(file.checked, flags, created_mode(options)));
-    if (fd.get() < 0)
+    UniqueFd fd = open_checked_path(file.checked, flags, created_mode(options));
+    if (!fd.valid())
         return Error{failure("failed to open file at path: ", file.named, errno)};
     if (Result<struct stat> status = regular_file_status(fd.get(), file.named); !status)
         return status.failure();
@@ -157,8 +135,8 @@ Result<std::optional<struct stat>> target_before_replace(int folder, const std::
     }
     // O_NOFOLLOW: the checked path holds no link, so a link here was swapped in after the
     // check. O_NONBLOCK: a FIFO without a reader must not hold the worker.
-    FileDescriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0) {
+    UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
         if (errno == ENOENT && options.create)
             return std::optional<struct stat>();
         return Error{failure("failed to open file at path: ", file.named, errno)};
@@ -173,31 +151,25 @@ Result<std::optional<struct stat>> target_before_replace(int folder, const std::
 // renamed over the target.
 class TemporaryFile {
 public:
-    TemporaryFile(int folder, std::string name, int fd) : m_folder(folder), m_name(std::move(name)), m_fd(fd) {}
+    TemporaryFile(int folder, std::string name, UniqueFd fd) : m_folder(folder), m_name(std::move(name)), m_fd(std::move(fd)) {}
     ~TemporaryFile()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        m_fd = UniqueFd();
         if (!m_renamed)
             ::unlinkat(m_folder, m_name.c_str(), 0);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
     const std::string& name() const { return m_name; }
-    int close_now()
-    {
-        int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
+    int close_now() { return m_fd.close_now(); }
     void renamed() { m_renamed = true; }
 
 private:
     int m_folder;
     std::string m_name;
-    int m_fd;
+    UniqueFd m_fd;
     bool m_renamed = false;
 };
 
@@ -211,9 +183,9 @@ std::unique_ptr<TemporaryFile> create_temporary(int folder, const std::string& t
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x.tmp", unsigned(random()));
         std::string name = stem + suffix;
-        int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0)
-            return std::make_unique<TemporaryFile>(folder, std::move(name), fd);
+        UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.valid())
+            return std::make_unique<TemporaryFile>(folder, std::move(name), std::move(fd));
         if (errno != EEXIST)
             return nullptr;
     }
@@ -241,8 +213,8 @@ int rename_without_replacing(int folder, const std::string& from, const std::str
 Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options)
 {
     std::string name;
-    FileDescriptor folder(open_checked_folder(file.checked, name));
-    if (folder.get() < 0)
+    UniqueFd folder = open_checked_folder(file.checked, name);
+    if (!folder.valid())
         return Error{failure("failed to open file at path: ", file.named, errno)};
     Result<std::optional<struct stat>> before = target_before_replace(folder.get(), name, file, options);
     if (!before)
@@ -300,8 +272,8 @@ Result<Bytes> read_whole_file(const CheckedFile& file)
 {
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come, holding a
     // worker for good.
-    FileDescriptor fd(open_checked_path(file.checked, O_RDONLY | O_NONBLOCK));
-    if (fd.get() < 0)
+    UniqueFd fd = open_checked_path(file.checked, O_RDONLY | O_NONBLOCK);
+    if (!fd.valid())
         return Error{failure("failed to open file at path: ", file.named, errno)};
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)

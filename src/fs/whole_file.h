@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <sys/types.h>
+
 #include "base/result.h"
 #include "fs/file_options.h"
 #include "shell/host_call.h"
@@ -20,8 +22,11 @@ struct CheckedFile {
 // waited on) or "failed to read file as text at path: ..." (the wording covers byte reads too).
 Result<Bytes> read_whole_file(const CheckedFile& file);
 
+// The mode of a file a write creates when its options name none: the user's alone.
+inline constexpr mode_t kPrivateFileMode = 0600;
+
 // Writes every byte as the options say. Only a regular file is written; a created file gets
-// the permission bits of the options' mode, within the umask. Without append the content goes
+// the read and write bits of the options' mode, within the umask, or kPrivateFileMode. Without append the content goes
 // to a temporary file beside the target that is flushed and renamed over it: a failure or a
 // crash on the way leaves the old content whole, no temporary file stays behind after a
 // failure, and a replaced file keeps its permission bits. The target is the checked path, so a

@@ -91,6 +91,6 @@ int main(int argc, char** argv)
             return table;
         };
     }
-    qvx::run_host({std::make_unique<qvx::GtkPlatform>(std::move(options)),
+    qvx::run_host({qvx::GtkPlatform::known_folders(), qvx::GtkPlatform::factory(std::move(options)),
                    qvx::embedded_context_sources(), std::move(assets)});
 }

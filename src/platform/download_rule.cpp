@@ -66,6 +66,13 @@ bool is_page_made_file(std::string_view uri, std::string_view page_origin)
     return uri.starts_with("data:");
 }
 
+ResponseVerdict decide_response(std::string_view uri, std::string_view page_origin, bool main_frame, bool can_show)
+{
+    if (!is_page_made_file(uri, page_origin) && can_show)
+        return ResponseVerdict::Show;
+    return main_frame ? ResponseVerdict::Download : ResponseVerdict::Refuse;
+}
+
 bool is_page_download(std::string_view uri, std::string_view page_origin)
 {
     return is_page_made_file(uri, page_origin) || within_origin(uri, page_origin);

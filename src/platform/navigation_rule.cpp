@@ -7,6 +7,16 @@ bool is_web_address(std::string_view uri)
     return uri.starts_with("http://") || uri.starts_with("https://");
 }
 
+bool GestureGate::admit(bool user_gesture)
+{
+    // Inputs reach the host before the navigations they lead to: the document reports a press
+    // as it happens, ahead of the click it becomes, on the same ordered channel.
+    if (!user_gesture || m_admitted == m_inputs)
+        return false;
+    m_admitted = m_inputs;
+    return true;
+}
+
 std::string_view origin_of_uri(std::string_view uri)
 {
     std::size_t scheme_end = uri.find("://");

@@ -71,11 +71,6 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Opens the display and the web engine, whose cookies, caches and web storage go to
-    // `web_data_folder`; fails with a text that a person can act on.
-    virtual Result<void> initialize(const std::filesystem::path& web_data_folder) = 0;
-    virtual KnownFolders known_folders() const = 0;
-
     // Registered before any web view exists. Handlers run on the main thread.
     virtual void register_scheme(const std::string& scheme, SchemeHandler handler) = 0;
     virtual void on_new_window_request(std::function<void(const std::string& uri)> handler) = 0;
@@ -94,5 +89,10 @@ public:
     // Opens an http(s) address with the desktop's default handler.
     virtual void open_external(const std::string& uri) = 0;
 };
+
+// Makes the platform layer: opens the display and the web engine, whose cookies, caches and web
+// storage go to `web_data_folder`, so that every operation above works from the start; fails
+// with a text that a person can act on.
+using PlatformFactory = std::function<Result<std::unique_ptr<Platform>>(const std::filesystem::path& web_data_folder)>;
 
 }

@@ -111,29 +111,6 @@ int read_part(int fd, std::uint8_t* target, std::size_t offset, std::size_t leng
 
 }
 
-UniqueFd::~UniqueFd()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = other.release();
-    }
-    return *this;
-}
-
-int UniqueFd::release()
-{
-    int fd = m_fd;
-    m_fd = -1;
-    return fd;
-}
-
 Result<UniqueFd> make_sealed_memfd(const void* data, std::size_t size)
 {
     UniqueFd fd(::memfd_create("qvx-host-call", MFD_CLOEXEC | MFD_ALLOW_SEALING));

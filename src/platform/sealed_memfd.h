@@ -6,28 +6,9 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "base/unique_fd.h"
 
 namespace qvx {
-
-// A file descriptor closed with its owner.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    ~UniqueFd();
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Hands the descriptor over; this owner then holds none.
-    int release();
-
-private:
-    int m_fd = -1;
-};
 
 // Large bodies of host calls travel between the web process and the host as memory files whose
 // size and contents are sealed before they are sent: the receiver checks the seals once and can

@@ -8,24 +8,6 @@
 
 namespace qvx {
 
-void create_private_folder(const std::filesystem::path& folder, std::error_code& error)
-{
-    error.clear();
-    std::filesystem::path parent = folder.parent_path();
-    if (!parent.empty()) {
-        std::filesystem::create_directories(parent, error);
-        if (error)
-            return;
-    }
-    if (::mkdir(folder.c_str(), 0700) == 0)
-        return;
-    int failure = errno;
-    if (failure == EEXIST && std::filesystem::is_directory(folder, error))
-        return;
-    if (!error)
-        error = std::error_code(failure == EEXIST ? ENOTDIR : failure, std::generic_category());
-}
-
 void create_private_file(const std::filesystem::path& file, std::error_code& error)
 {
     error.clear();

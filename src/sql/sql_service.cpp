@@ -10,6 +10,7 @@
 #include "shell/command_arguments.h"
 #include "shell/task_runtime.h"
 #include "sql/connection_target.h"
+#include "sql/data_folder.h"
 #include "sql/migrator.h"
 #include "sql/private_files.h"
 #include "sql/registry_lock.h"
@@ -111,6 +112,10 @@ Result<void> create_database_file(const ConnectionTarget& target)
         // A failure here is left for SQLite's own open to meet and report in its words.
         std::error_code ignored;
         create_private_file(target.file_path, ignored);
+        // The file is made without following a link; one put in its place since the check
+        // must not be followed by SQLite's open either.
+        if (Result<void> planted = check_database_file(target.file_path); !planted)
+            return planted.failure();
     }
     Result<std::unique_ptr<SqliteConnection>> connection = SqliteConnection::open(creating);
     if (!connection)
@@ -133,10 +138,16 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
         return Error{"invalid connection url: " + db};
     if (folder.empty())
         return Error{"No App config path was found!"};
+    // Checked before it is created and again after: mkdir makes nothing through a link, but a
+    // link or a folder put there meanwhile would pass as "already there".
+    if (Result<void> planted = check_data_folder(folder); !planted)
+        return planted.failure();
     std::error_code failed;
     create_private_folder(folder, failed);
     if (failed)
         return Error{"Couldn't create app config dir"};
+    if (Result<void> planted = check_data_folder(folder); !planted)
+        return planted.failure();
 
     Result<ConnectionTarget> target = resolve_connection_target(db, folder);
     if (!target)
@@ -144,6 +155,10 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
     target.value().settings.busy_timeout = options.busy_timeout;
     {
         std::lock_guard creating(g_creating);
+        // A link in the file's place, dangling or not, would have SQLite open or create the
+        // database wherever it points.
+        if (Result<void> planted = check_database_file(target.value().file_path); !planted)
+            return planted.failure();
         if (!std::filesystem::exists(target.value().file_path, failed)) {
             Result<void> created = create_database_file(target.value());
             if (!created)
@@ -299,6 +314,23 @@ void SqlService::State::stop_reaper()
     reaper_wake.notify_all();
     if (reaper.joinable())
         reaper.join();
+}
+
+Result<std::unique_ptr<SqlService>> SqlService::create(MigrationLists migrations, std::filesystem::path data_folder,
+                                                       TaskRuntime& runtime, SqlServiceOptions options,
+                                                       DatabaseShape backups)
+{
+    if (Result<void> folder = check_data_folder(data_folder); !folder)
+        return folder.failure();
+    for (const auto& [db, list] : migrations) {
+        Result<ConnectionTarget> target = resolve_connection_target(db, data_folder);
+        if (!target)
+            continue;
+        if (Result<void> file = check_database_file(target.value().file_path); !file)
+            return file.failure();
+    }
+    return std::make_unique<SqlService>(std::move(migrations), std::move(data_folder), runtime, options,
+                                        std::move(backups));
 }
 
 SqlService::SqlService(MigrationLists migrations, std::filesystem::path data_folder, TaskRuntime& runtime,

@@ -26,9 +26,18 @@ struct SqlServiceOptions {
 // to replace the database (its raw bytes, the call's body) is a whole database of `backups`.
 class SqlService final : public HostService {
 public:
+    // Checks the data folder and the database file of every migration list as they stand
+    // (see data_folder.h), then makes the service. The host makes it at start-up, so a folder
+    // or a link planted before the first run stops the start before anything is created
+    // through it.
+    static Result<std::unique_ptr<SqlService>> create(MigrationLists migrations, std::filesystem::path data_folder,
+                                                      TaskRuntime& runtime, SqlServiceOptions options = {},
+                                                      DatabaseShape backups = {});
+
     // Databases live in `data_folder` (the application's data folder) and commands run on
-    // `runtime`, which must outlive the service's commands. No database is opened here.
-    // `backups` is the shape a file must have to pass check_backup.
+    // `runtime`, which must outlive the service's commands. No database is opened here, and
+    // nothing is checked: every load checks again what it opens. `backups` is the shape a file
+    // must have to pass check_backup.
     SqlService(MigrationLists migrations, std::filesystem::path data_folder, TaskRuntime& runtime,
                SqlServiceOptions options = {}, DatabaseShape backups = {});
     ~SqlService() override;

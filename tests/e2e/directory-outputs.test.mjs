@@ -3,7 +3,7 @@
 
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
@@ -159,6 +159,7 @@ test("the export writes every row to the chosen CSV file, byte for byte", async 
     `"STU-${String(ids.asha).padStart(3, "0")}","Asha Rao","Tally","98765 43210","5000","0","5000","5/3/2024"`,
   ].join("\n");
   assert.deepEqual(readFileSync(file), Buffer.from(expected, "utf8"));
+  assert.equal((statSync(file).mode & 0o777).toString(8), "600", "the list of students is the user's alone");
 
   // Cancelling the dialog writes nothing and says nothing.
   await app.driver.findElement(By.id("directory-export")).click();

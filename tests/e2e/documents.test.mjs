@@ -252,6 +252,7 @@ test("the identity card downloads as a one-page PDF of the card's size with the 
   await driver.findElement(button("Save PDF")).click();
   await eventually(() => finished("Asha Rani_QUELNA_ID.pdf"), 60000, "the downloaded card");
   const file = join(downloadsFolder(), "Asha Rani_QUELNA_ID.pdf");
+  assert.equal((statSync(file).mode & 0o777).toString(8), "600", "the card is the user's alone");
   const info = pdfInfo(file);
   assert.equal(info.pages, 1);
   assert.ok(Math.abs(info.width - 153) < 0.5 && Math.abs(info.height - 243) < 0.5, `2.125 x 3.375 in, not ${info.width} x ${info.height} pts`);

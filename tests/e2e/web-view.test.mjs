@@ -4,7 +4,7 @@
 
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
@@ -43,20 +43,143 @@ const openedLinks = () => {
   return existsSync(file) ? readFileSync(file, "utf8").trim().split("\n") : [];
 };
 
-test("a script sending the window to a web address leaves it on the page and hands the address to the browser", async () => {
+test("a script sending the window to a web address leaves it on the page and hands nothing over", async () => {
   const address = `${serverUrl}/elsewhere.html?from=location`;
+  const before = openedLinks().length;
   await app.driver.executeScript(`window.__stillHere = true; window.location.href = arguments[0];`, address);
-  await app.driver.wait(async () => openedLinks().includes(address), 5000, "the address was not handed over");
-  await sleep(300);
-  assert.equal(await app.driver.executeScript("return window.location.origin"), "qvx://localhost");
-  assert.equal(await app.driver.executeScript("return window.__stillHere === true"), true, "the page was not reloaded");
-  assert.deepEqual(served, [], "the window fetched nothing from the web address");
-
   // Other schemes go nowhere at all.
   await app.driver.executeScript(`window.location.href = "file:///etc/hostname";`);
   await sleep(500);
   assert.equal(await app.driver.executeScript("return window.location.origin"), "qvx://localhost");
-  assert.ok(!openedLinks().some((link) => link.startsWith("file:")));
+  assert.equal(await app.driver.executeScript("return window.__stillHere === true"), true, "the page was not reloaded");
+  assert.deepEqual(served, [], "the window fetched nothing from the web address");
+  assert.deepEqual(openedLinks().slice(before), [], "a script's navigation opened the browser");
+});
+
+test("only the user opens the browser: a script's clicks and navigations open nothing, each real click one address", async () => {
+  const before = openedLinks().length;
+  const opened = () => openedLinks().slice(before);
+  await app.driver.executeScript(
+    `const [server] = arguments;
+     const probe = document.createElement("div");
+     probe.id = "gesture-probe";
+     probe.style.cssText = "position:fixed;top:0;left:0;z-index:100000;background:#fff";
+     const link = (id, href, target) => {
+       const anchor = document.createElement("a");
+       anchor.id = id; anchor.href = href; anchor.textContent = id + " ";
+       if (target) anchor.target = target;
+       probe.append(anchor);
+       return anchor;
+     };
+     link("same-window", server + "/same-window.html");
+     link("new-window", "https://wa.me/919876543210?text=%E0%A4%B6%E0%A5%81%E0%A4%B2%E0%A5%8D%E0%A4%95", "_blank");
+     const burst = document.createElement("button");
+     burst.id = "burst";
+     burst.textContent = "burst";
+     // One click of the user's, and the script makes 25 windows and clicks of its own of it.
+     burst.onclick = () => {
+       for (let i = 0; i < 10; i++) window.open("https://example.org/burst-open-" + i, "_blank");
+       for (let i = 0; i < 10; i++) link("burst-link-" + i, "https://example.org/burst-link-" + i, "_blank").click();
+       for (let i = 0; i < 5; i++) window.location.href = server + "/burst-location-" + i;
+     };
+     probe.append(burst);
+     document.body.prepend(probe);`,
+    serverUrl,
+  );
+
+  // 25 synthetic clicks of each kind, window.open and navigations, none of them the user's.
+  await app.driver.executeScript(
+    `const [server] = arguments;
+     for (let i = 0; i < 25; i++) {
+       document.getElementById("same-window").click();
+       document.getElementById("new-window").click();
+       document.getElementById("new-window").dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true }));
+       document.getElementById("same-window").dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true }));
+       window.open("https://example.org/scripted-open-" + i, "_blank");
+     }
+     setTimeout(() => window.open("https://example.org/later-open", "_blank"), 0);
+     setTimeout(() => { window.location.href = server + "/later-location"; }, 0);`,
+    serverUrl,
+  );
+  // The page's scripts cannot tell the host of an input that was not there: the channel the
+  // document reports inputs on is out of their reach.
+  const forged = await app.driver.executeScript(`
+    try {
+      window.webkit.messageHandlers.input.postMessage(0);
+      return "sent";
+    } catch (error) {
+      return "unreachable";
+    }`);
+  assert.equal(forged, "unreachable");
+  await app.driver.executeScript(`window.open("https://example.org/after-forging", "_blank");`);
+  await sleep(800);
+  assert.deepEqual(opened(), [], "a script opened the browser");
+  assert.deepEqual(served, [], "the window fetched from the web address");
+
+  // A real click on a link into a new window: its address, once.
+  const chat = "https://wa.me/919876543210?text=%E0%A4%B6%E0%A5%81%E0%A4%B2%E0%A5%8D%E0%A4%95";
+  await app.driver.findElement(By.id("new-window")).click();
+  await app.driver.wait(async () => opened().length >= 1, 5000, "the real click opened nothing");
+  // One real click whose handler makes 25 windows and navigations: the first goes, no other.
+  await app.driver.findElement(By.id("burst")).click();
+  await app.driver.wait(async () => opened().length >= 2, 5000, "the click on the button opened nothing");
+  // A real click on a link in the same window hands its address over too, and the window stays.
+  await app.driver.findElement(By.id("same-window")).click();
+  await app.driver.wait(async () => opened().length >= 3, 5000, "the same-window link opened nothing");
+  // And a key of the user's on a focused link.
+  await app.driver.findElement(By.id("new-window")).sendKeys(Key.ENTER);
+  await app.driver.wait(async () => opened().length >= 4, 5000, "the key opened nothing");
+  await sleep(500);
+  assert.deepEqual(opened(), [chat, "https://example.org/burst-open-0", `${serverUrl}/same-window.html`, chat]);
+  assert.deepEqual(served, [], "the window fetched from the web address");
+  assert.equal(await app.driver.executeScript("return window.location.origin"), "qvx://localhost");
+  await app.driver.executeScript("document.getElementById('gesture-probe').remove()");
+});
+
+test("a file made for a frame downloads nothing, while the page's own download link saves its file", async () => {
+  const downloads = join(app.paths.testState, "downloads");
+  const saved = () => (existsSync(downloads) ? readdirSync(downloads).filter((name) => !name.endsWith(".wkdownload")).sort() : []);
+  const before = saved();
+  await app.driver.executeScript(`
+    const frames = document.createElement("div");
+    frames.id = "frame-files";
+    const frame = (setUp) => { const f = document.createElement("iframe"); f.style.cssText = "width:200px;height:60px"; setUp(f); frames.append(f); return f; };
+    document.body.prepend(frames);
+    frame((f) => { f.src = "data:text/plain,made%20for%20a%20frame"; });
+    frame((f) => { f.src = "data:application/pdf;base64,JVBERi0xLjQK"; });
+    frame((f) => { f.src = URL.createObjectURL(new Blob(["%PDF-1.4"], { type: "application/pdf" })); });
+    frame((f) => { f.src = URL.createObjectURL(new Blob(["x"], { type: "application/octet-stream" })); });
+    // A frame navigated by the page's script, and download links clicked inside frames.
+    frame(() => {}).contentWindow.location.href = "data:application/octet-stream,navigated";
+    const inner = frame(() => {});
+    inner.contentDocument.body.innerHTML = '<a id="frame-download" download="frame.txt" href="data:text/plain,frame">save</a>';
+    inner.contentDocument.getElementById("frame-download").click();
+    const blobLink = inner.contentDocument.createElement("a");
+    blobLink.download = "frame-blob.txt";
+    blobLink.href = URL.createObjectURL(new Blob(["frame blob"]));
+    inner.contentDocument.body.append(blobLink);
+    blobLink.click();
+    inner.id = "frame-with-link";`);
+  // The user's own click on a download link inside a frame saves nothing either.
+  await app.driver.switchTo().frame(await app.driver.findElement(By.id("frame-with-link")));
+  await app.driver.findElement(By.id("frame-download")).click();
+  await app.driver.switchTo().defaultContent();
+
+  // The page's own way of saving a document it made: a download link in its document that
+  // its script clicks, as the identity card's PDF is saved.
+  await app.driver.executeScript(`
+    const link = document.createElement("a");
+    link.download = "page-made.txt";
+    link.href = URL.createObjectURL(new Blob(["made by the page"]));
+    document.body.append(link);
+    link.click();
+    link.remove();`);
+  await app.driver.wait(() => saved().includes("page-made.txt"), 10000, "the page's own download was not saved");
+  await sleep(800);
+  assert.deepEqual(saved().filter((name) => !before.includes(name)), ["page-made.txt"]);
+  assert.equal(readFileSync(join(downloads, "page-made.txt"), "utf8"), "made by the page");
+  assert.equal(await app.driver.executeScript("return window.location.origin"), "qvx://localhost");
+  await app.driver.executeScript("document.getElementById('frame-files').remove()");
 });
 
 test("the page's policy blocks scripts from elsewhere and inline scripts", async () => {

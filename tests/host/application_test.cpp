@@ -83,14 +83,16 @@ protected:
 
     void SetUp() override
     {
-        auto platform = std::make_unique<testing::FakePlatform>(m_root.path(), m_requests);
+        auto platform = std::make_unique<testing::FakePlatform>(m_requests);
         m_platform = platform.get();
         std::vector<ServiceFactory> services;
         services.push_back({"fs", [seen = m_seen, handled = m_handled](const AppHandle& app) {
                                 return Result<HostServicePtr>(std::make_unique<SlowService>(app, seen, handled));
                             }});
         Result<std::unique_ptr<Application>> created =
-            Application::create({std::move(platform), repository_context(), std::move(services), {}});
+            Application::create({testing::FakePlatform::known_folders(m_root.path()),
+                                 testing::FakePlatform::handing_over(std::move(platform)), repository_context(),
+                                 std::move(services), {}});
         ASSERT_TRUE(created.ok()) << created.error();
         m_application = std::move(created).value();
     }
@@ -256,9 +258,10 @@ protected:
 
     Result<std::unique_ptr<Application>> create(std::vector<ServiceFactory> services)
     {
-        auto platform = std::make_unique<testing::FakePlatform>(m_root.path(),
-                                                                std::make_shared<testing::FakePlatform::Requests>());
-        return Application::create({std::move(platform), repository_context(), std::move(services), {}});
+        auto platform = std::make_unique<testing::FakePlatform>(std::make_shared<testing::FakePlatform::Requests>());
+        return Application::create({testing::FakePlatform::known_folders(m_root.path()),
+                                    testing::FakePlatform::handing_over(std::move(platform)), repository_context(),
+                                    std::move(services), {}});
     }
 };
 

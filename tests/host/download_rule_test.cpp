@@ -46,6 +46,37 @@ TEST(DownloadRule, AcceptsOnlyWhatThePageItselfMade)
     EXPECT_FALSE(is_page_download("data:application/pdf;base64,JVBERi0=", ""));
 }
 
+// A file the page made, or one the web view cannot show, is saved for the window's own
+// document alone; in a frame, where a script can load one without the user, it is refused.
+TEST(DownloadRule, SavesAPageMadeFileOnlyForTheWindowsOwnDocument)
+{
+    struct Case {
+        const char* uri;
+        bool main_frame;
+        bool can_show;
+        ResponseVerdict verdict;
+    };
+    const Case cases[] = {
+        {"blob:qvx://localhost/6f1c2b6e", true, true, ResponseVerdict::Download},
+        {"blob:qvx://localhost/6f1c2b6e", false, true, ResponseVerdict::Refuse},
+        {"blob:qvx://localhost/6f1c2b6e", false, false, ResponseVerdict::Refuse},
+        {"data:text/html,<p>shown nowhere</p>", true, true, ResponseVerdict::Download},
+        {"data:text/html,<p>shown nowhere</p>", false, true, ResponseVerdict::Refuse},
+        {"data:application/octet-stream,x", false, false, ResponseVerdict::Refuse},
+        {"qvx://localhost/index.html", true, true, ResponseVerdict::Show},
+        {"qvx://localhost/index.html", false, true, ResponseVerdict::Show},
+        {"about:blank", false, true, ResponseVerdict::Show},
+        // What cannot be shown would be saved by the engine; only the window's own.
+        {"qvx://localhost/assets/icons.woff2", true, false, ResponseVerdict::Download},
+        {"qvx://localhost/assets/icons.woff2", false, false, ResponseVerdict::Refuse},
+        // A blob of another origin is no file of the page's: shown where it may be, as before.
+        {"blob:https://evil.example/6f1c2b6e", false, true, ResponseVerdict::Show},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(decide_response(test.uri, origin, test.main_frame, test.can_show), test.verdict)
+            << test.uri << (test.main_frame ? " (window)" : " (frame)") << (test.can_show ? "" : " (cannot show)");
+}
+
 TEST(DownloadRule, MakesTheSuggestedNameSafe)
 {
     struct Case {

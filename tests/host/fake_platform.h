@@ -24,13 +24,23 @@ public:
         std::atomic<int> abandoned{0};
     };
 
-    FakePlatform(std::filesystem::path root, std::shared_ptr<Requests> requests)
-        : m_root(std::move(root)), m_requests(std::move(requests))
+    explicit FakePlatform(std::shared_ptr<Requests> requests) : m_requests(std::move(requests)) {}
+
+    // The desktop's folders of a platform over `root`.
+    static KnownFolders known_folders(const std::filesystem::path& root)
     {
+        return {root / "data", root / "state", root / "home"};
+    }
+    // The factory that hands over this platform, made beforehand so that a test can keep its
+    // address; it is called once.
+    static PlatformFactory handing_over(std::unique_ptr<FakePlatform> platform)
+    {
+        auto held = std::make_shared<std::unique_ptr<FakePlatform>>(std::move(platform));
+        return [held](const std::filesystem::path&) -> Result<std::unique_ptr<Platform>> {
+            return std::unique_ptr<Platform>(std::move(*held));
+        };
     }
 
-    Result<void> initialize(const std::filesystem::path&) override { return {}; }
-    KnownFolders known_folders() const override { return {m_root / "data", m_root / "state", m_root / "home"}; }
     void register_scheme(const std::string& scheme, SchemeHandler handler) override
     {
         m_schemes[scheme] = std::move(handler);
@@ -81,7 +91,6 @@ private:
         void show_message(MessageDialogRequest, std::function<void(std::string)> done) override { done("Cancel"); }
     };
 
-    std::filesystem::path m_root;
     std::shared_ptr<Requests> m_requests;
     std::map<std::string, SchemeHandler> m_schemes;
     NoDialogs m_dialogs;

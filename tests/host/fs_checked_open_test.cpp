@@ -16,11 +16,8 @@ namespace fs = std::filesystem;
 // The result of one open: the errno it failed with, or 0 when it opened.
 int open_error(const fs::path& checked, int flags)
 {
-    int fd = open_checked_path(checked, flags, 0600);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    return 0;
+    UniqueFd fd = open_checked_path(checked, flags, 0600);
+    return fd.valid() ? 0 : errno;
 }
 
 // Between the check and the open a folder or the file itself can be swapped for a link; each

@@ -42,6 +42,14 @@ TEST(WriteOptions, ReadsTheHeader)
     in_data.base_dir = 14;
     in_data.mode = 0600;
     WriteOptions defaults;
+    // Execute, set-id and sticky bits are dropped; the read and write bits stay.
+    WriteOptions readable;
+    readable.mode = 0644;
+    WriteOptions everyone;
+    everyone.mode = 0666;
+    WriteOptions appending_set_id;
+    appending_set_id.mode = 0666;
+    appending_set_id.append = true;
 
     std::vector<WriteOptionsCase> cases{
         {std::nullopt, defaults},
@@ -59,6 +67,10 @@ TEST(WriteOptions, ReadsTheHeader)
         {R"({"createNew":true,"create":false})", exclusive},
         {R"({"baseDir":14,"mode":384,"somethingElse":1})", in_data},
         {R"({"baseDir":null,"append":null})", defaults},
+        {R"({"mode":493})", readable},
+        {R"({"mode":4095})", everyone},
+        {R"({"mode":2559,"append":true})", appending_set_id},
+        {R"({"mode":4096})", defaults},
     };
     for (const WriteOptionsCase& c : cases)
         expect_same(parse_write_options(c.header), c.expected, c.header.value_or("(none)"));

@@ -208,7 +208,10 @@ TEST_F(FileServiceTest, RefusesToReadOrWriteWhatIsNotARegularFile)
               "failed to open file at path: /dev/null with error: not a regular file but a character device");
 }
 
-TEST_F(FileServiceTest, AppliesOnlyThePermissionBitsOfTheModeWithinTheUmask)
+// A created file is the user's alone unless the write asks for more, and never executable:
+// a page script must not leave a program under the home folder for a shell profile or an
+// autostart entry to run.
+TEST_F(FileServiceTest, CreatesFilesPrivateAndNeverExecutableWithinTheUmask)
 {
     struct Case {
         const char* name;
@@ -217,13 +220,18 @@ TEST_F(FileServiceTest, AppliesOnlyThePermissionBitsOfTheModeWithinTheUmask)
         mode_t created;
     };
     const Case cases[] = {
-        {"set-user-id", 022, 04755, 0755},
-        {"set-group-id", 022, 02770, 0750},
-        {"sticky", 0, 01777, 0777},
-        {"all-bits", 022, 07777, 0755},
+        {"no-mode", 022, -1, 0600},
+        {"no-mode-open-umask", 0, -1, 0600},
+        {"no-mode-narrow-umask", 077, -1, 0600},
+        {"executable", 022, 0755, 0644},
+        {"owner-executable", 0, 0700, 0600},
+        {"set-user-id", 0, 04777, 0666},
+        {"set-group-id", 022, 02770, 0640},
+        {"sticky", 0, 01777, 0666},
+        {"all-bits", 022, 07777, 0644},
         {"private", 022, 0600, 0600},
+        {"shared-asked-for", 022, 0644, 0644},
         {"umask-wins", 077, 0666, 0600},
-        {"no-mode", 027, -1, 0640},
     };
     for (const Case& c : cases) {
         std::filesystem::path target = m_folders.home / c.name;
@@ -236,6 +244,19 @@ TEST_F(FileServiceTest, AppliesOnlyThePermissionBitsOfTheModeWithinTheUmask)
         ASSERT_EQ(::stat(target.c_str(), &info), 0) << c.name;
         EXPECT_EQ(info.st_mode & 07777, c.created) << c.name;
     }
+    // Appending to a file that is not there yet creates it the same way.
+    std::filesystem::path appended = m_folders.home / "appended.log";
+    mode_t previous = ::umask(0);
+    Answer answer = write(appended.string(), bytes_of("x"), R"({"append":true,"mode":511})");
+    Answer plain = write((m_folders.home / "appended-plain.log").string(), bytes_of("x"), R"({"append":true})");
+    ::umask(previous);
+    ASSERT_TRUE(answer.ok) << failure_text(answer);
+    ASSERT_TRUE(plain.ok) << failure_text(plain);
+    struct stat info {};
+    ASSERT_EQ(::stat(appended.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0666));
+    ASSERT_EQ(::stat((m_folders.home / "appended-plain.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
 }
 
 TEST_F(FileServiceTest, RefusesToCreateAFileThroughALinkedFolder)

@@ -39,6 +39,36 @@ TEST(NavigationRule, StaysOnlyWithinThePageOrigin)
         EXPECT_EQ(decide_navigation(test.uri, "qvx://localhost"), test.verdict) << test.uri;
 }
 
+// Each press or key of the user's lets one navigation marked as a user gesture through: a
+// script's own navigations carry no mark, and those it makes while it handles one click carry
+// the mark of that click, which the first of them spends.
+TEST(GestureGate, LetsOneMarkedNavigationThroughForEachInput)
+{
+    GestureGate gate;
+    EXPECT_FALSE(gate.admit(true)) << "no input yet";
+    EXPECT_FALSE(gate.admit(false));
+
+    gate.input_seen();
+    EXPECT_FALSE(gate.admit(false)) << "a script's own navigation after an input";
+    EXPECT_TRUE(gate.admit(true));
+    for (int i = 0; i < 24; ++i)
+        EXPECT_FALSE(gate.admit(true)) << "the click's navigation number " << i + 2;
+
+    // Presses that lead to no navigation (a click into a field) do not add up to more.
+    gate.input_seen();
+    gate.input_seen();
+    gate.input_seen();
+    EXPECT_TRUE(gate.admit(true));
+    EXPECT_FALSE(gate.admit(true));
+
+    // One after another, each click opens its own.
+    for (int click = 0; click < 5; ++click) {
+        gate.input_seen();
+        EXPECT_TRUE(gate.admit(true)) << "click " << click;
+    }
+    EXPECT_FALSE(gate.admit(true));
+}
+
 TEST(NavigationRule, OriginIsTheSchemeAndAuthority)
 {
     const std::pair<const char*, const char*> cases[] = {

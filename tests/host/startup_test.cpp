@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 
 #include "app/app_context.h"
 #include "app/application.h"
@@ -116,9 +119,74 @@ TEST_F(StartupStopDeathTest, AContextThatCannotBeBuiltStopsWith101)
 {
     static std::string product = product_with_version("0.1");
     static std::string permissions = testing::source_file("config/permissions.json");
-    EXPECT_EXIT(run_host({std::make_unique<GtkPlatform>(), {product, permissions, {}}, [] { return PageAssetTable{}; }}),
+    EXPECT_EXIT(run_host({GtkPlatform::known_folders(), GtkPlatform::factory(), {product, permissions, {}},
+                          [] { return PageAssetTable{}; }}),
                 ::testing::ExitedWithCode(kStartupStopStatus),
                 "invalid version \"0.1\".*\nthe generated application context failed during its creation");
+}
+
+// A web view state folder planted as a link, or open to others' writes, stops the start
+// before the display is even looked for, and nothing is made through it.
+TEST_F(StartupStopDeathTest, APlantedWebViewFolderStopsWith101AndSaysWhatToFix)
+{
+    static std::string product = testing::source_file("config/product.json");
+    static std::string permissions = testing::source_file("config/permissions.json");
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& folder, const std::filesystem::path& elsewhere)> plant;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"link",
+         [](const std::filesystem::path& folder, const std::filesystem::path& elsewhere) {
+             std::filesystem::create_directories(elsewhere);
+             std::filesystem::create_directory_symlink(elsewhere, folder);
+         },
+         " is a symbolic link: .* remove the link .*and start again"},
+        {"writable-by-all",
+         [](const std::filesystem::path& folder, const std::filesystem::path&) {
+             std::filesystem::create_directories(folder);
+             std::filesystem::permissions(folder, std::filesystem::perms::all);
+         },
+         " may be written by other users \\(mode 0777\\).*chmod 700.*and start again"},
+        {"web-storage-link",
+         [](const std::filesystem::path& folder, const std::filesystem::path& elsewhere) {
+             std::filesystem::create_directories(folder);
+             std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                          std::filesystem::perm_options::replace);
+             std::filesystem::create_directories(elsewhere);
+             std::filesystem::create_directory_symlink(elsewhere, folder / "webview");
+         },
+         "/webview is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        // The child that runs the start begins the test afresh: the folder is named the same
+        // for it, and planted afresh, so that what the start did is seen here afterwards.
+        const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                           ("qvx-planted-state-" + std::to_string(::getuid()) + "-" + c.name);
+        std::filesystem::remove_all(home);
+        const std::filesystem::path folder = home / "state/QVX";
+        const std::filesystem::path elsewhere = home / "elsewhere";
+        std::filesystem::create_directories(home / "state");
+        c.plant(folder, elsewhere);
+        EXPECT_EXIT(
+            {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+                setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+                run_host({GtkPlatform::known_folders(), GtkPlatform::factory(), {product, permissions, {}},
+                          [] { return PageAssetTable{}; }});
+            },
+            ::testing::ExitedWithCode(kStartupStopStatus),
+            "error while running the application: the web view's state folder " + folder.string() + c.says)
+            << c.name;
+        EXPECT_FALSE(std::filesystem::exists(home / "data")) << c.name;
+        if (std::filesystem::exists(elsewhere)) {
+            EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.name << ": something was made through the link";
+        }
+        std::filesystem::remove_all(home);
+    }
 }
 
 TEST_F(StartupStopDeathTest, NoDisplayStopsWith101AndSaysWhy)
@@ -132,7 +200,8 @@ TEST_F(StartupStopDeathTest, NoDisplayStopsWith101AndSaysWhy)
             unsetenv("WAYLAND_DISPLAY");
             setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
             setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
-            run_host({std::make_unique<GtkPlatform>(), {product, permissions, {}}, [] { return PageAssetTable{}; }});
+            run_host({GtkPlatform::known_folders(), GtkPlatform::factory(), {product, permissions, {}},
+                      [] { return PageAssetTable{}; }});
         },
         ::testing::ExitedWithCode(kStartupStopStatus), "error while running the application: no display");
 }

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/private_folder.h"
 #include "base/text_encoding.h"
 #include "platform/download_rule.h"
 #include "platform/gtk/gtk_dialogs.h"
@@ -130,19 +131,23 @@ bool is_web_address(const char* uri)
     return uri && qvx::is_web_address(uri);
 }
 
-// Stands in for window.open and for links into new windows in every frame but the top one:
-// only the page's own document may send an address to the desktop's browser. Installed
-// before any script of the frame runs, and not replaceable by one.
-constexpr char const* subframe_new_window_guard = R"js((() => {
+// Stands in for window.open, for links into new windows and for download links in every frame
+// but the top one: only the page's own document may send an address to the desktop's browser
+// or save a file. Installed before any script of the frame runs, and not replaceable by one.
+constexpr char const* subframe_guard = R"js((() => {
   if (window === window.top) return;
   Object.defineProperty(window, "open", { value: () => null, writable: false, configurable: false });
   const opensNewWindow = (target) => {
     const name = (target || "").toLowerCase();
     return name !== "" && name !== "_self" && name !== "_parent" && name !== "_top";
   };
+  const savesAFile = (element) => {
+    const address = (element.getAttribute("href") || "").trim().toLowerCase();
+    return element.hasAttribute("download") || address.startsWith("data:") || address.startsWith("blob:");
+  };
   const block = (event) => {
-    const element = event.target instanceof Element ? event.target.closest("a[target], area[target], form[target]") : null;
-    if (element && opensNewWindow(element.getAttribute("target"))) {
+    const element = event.target instanceof Element ? event.target.closest("a, area, form[target]") : null;
+    if (element && (opensNewWindow(element.getAttribute("target")) || savesAFile(element))) {
       event.preventDefault();
       event.stopImmediatePropagation();
     }
@@ -152,10 +157,43 @@ constexpr char const* subframe_new_window_guard = R"js((() => {
   window.addEventListener("submit", block, true);
 })();)js";
 
+// Tells the host of every press and key of the user's in the page's document, before the page
+// handles it: each lets one address go to the desktop's browser (GestureGate). It runs in a
+// script world of its own, whose message handler the page's scripts cannot reach, and counts
+// only events the web engine made from real input.
+constexpr char const* input_world = "qvx-input";
+constexpr char const* input_message = "input";
+constexpr char const* input_watch = R"js((() => {
+  const tell = (event) => {
+    if (event.isTrusted && !event.repeat) window.webkit.messageHandlers.input.postMessage(0);
+  };
+  window.addEventListener("pointerdown", tell, true);
+  window.addEventListener("keydown", tell, true);
+})();)js";
+
 // The languages the page's web platform formats for: day-first dates in date fields, as the
 // page writes every date (en-IN).
 const char* const preferred_languages[] = {"en-IN", nullptr};
 
+}
+
+Result<std::unique_ptr<GtkPlatform>> GtkPlatform::create(GtkPlatformOptions options,
+                                                         const std::filesystem::path& web_data_folder)
+{
+    std::unique_ptr<GtkPlatform> platform(new GtkPlatform(std::move(options)));
+    if (Result<void> opened = platform->initialize(web_data_folder); !opened)
+        return opened.failure();
+    return platform;
+}
+
+PlatformFactory GtkPlatform::factory(GtkPlatformOptions options)
+{
+    return [options = std::move(options)](const std::filesystem::path& web_data_folder) -> Result<std::unique_ptr<Platform>> {
+        Result<std::unique_ptr<GtkPlatform>> created = create(options, web_data_folder);
+        if (!created)
+            return created.failure();
+        return std::unique_ptr<Platform>(std::move(created).value());
+    };
 }
 
 GtkPlatform::GtkPlatform(GtkPlatformOptions options) : m_options(std::move(options)) {}
@@ -169,12 +207,30 @@ GtkPlatform::~GtkPlatform()
 
 Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folder)
 {
+    // The web view's cookies, caches and web storage are the user's alone: its folders are
+    // made 0700 before the web engine would make them with the umask's mode, and a folder
+    // planted in their place (a link, one that others may write) is refused before anything
+    // else, display or not.
+    const std::filesystem::path data_folder = web_data_folder / "webview";
+    const std::filesystem::path cache_folder = web_data_folder / "webview-cache";
+    for (const std::filesystem::path& folder : {web_data_folder, data_folder, cache_folder}) {
+        if (Result<void> planted = check_private_folder(folder, "the web view's state folder"); !planted)
+            return planted;
+        std::error_code failed;
+        create_private_folder(folder, failed);
+        if (failed)
+            return Error{"the web view's state folder " + folder.string() + " cannot be created (" +
+                         failed.message() + "): make its parent folder writable to this user and start again"};
+        if (Result<void> planted = check_private_folder(folder, "the web view's state folder"); !planted)
+            return planted;
+    }
+
     if (!gtk_init_check(nullptr, nullptr))
         return Error{"no display to open the window on: start the program inside a desktop "
                      "session, or set DISPLAY (for example under xvfb-run)"};
 
-    std::string data = (web_data_folder / "webview").string();
-    std::string cache = (web_data_folder / "webview-cache").string();
+    std::string data = data_folder.string();
+    std::string cache = cache_folder.string();
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     m_context = webkit_web_context_new_with_website_data_manager(manager);
@@ -231,7 +287,7 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
     return {};
 }
 
-KnownFolders GtkPlatform::known_folders() const
+KnownFolders GtkPlatform::known_folders()
 {
     return {env_folder("XDG_DATA_HOME", ".local/share"), env_folder("XDG_STATE_HOME", ".local/state"),
             std::filesystem::path(g_get_home_dir())};
@@ -329,10 +385,21 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
         webkit_user_content_manager_add_script(content, settings);
         webkit_user_script_unref(settings);
     }
-    WebKitUserScript* guard = webkit_user_script_new(subframe_new_window_guard, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+    WebKitUserScript* guard = webkit_user_script_new(subframe_guard, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, guard);
     webkit_user_script_unref(guard);
+    webkit_user_content_manager_register_script_message_handler_in_world(content, input_message, input_world);
+    g_signal_connect(content, (std::string("script-message-received::") + input_message).c_str(),
+                     G_CALLBACK(+[](WebKitUserContentManager*, gpointer, gpointer self) {
+                         static_cast<GtkPlatform*>(self)->m_gestures.input_seen();
+                     }),
+                     this);
+    WebKitUserScript* watch = webkit_user_script_new_for_world(input_watch, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                               input_world, allow_list, nullptr);
+    webkit_user_content_manager_add_script(content, watch);
+    webkit_user_script_unref(watch);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context,
                                               "user-content-manager", content,
@@ -371,41 +438,56 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
                      G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
                          auto* platform = static_cast<GtkPlatform*>(self);
                          const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                         if (is_web_address(uri) && platform->m_new_window_handler)
-                             platform->m_new_window_handler(uri);
+                         platform->hand_over(uri, webkit_navigation_action_is_user_gesture(action));
                          return nullptr;
                      }),
                      this);
-    // <a target="_blank"> from the page.
     g_signal_connect(view, "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
                                     WebKitPolicyDecisionType type, gpointer self) -> gboolean {
-                         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
-                             return FALSE;
                          auto* platform = static_cast<GtkPlatform*>(self);
+                         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                             auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+                             const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+                             switch (decide_response(uri ? uri : "", platform->m_page_origin,
+                                                     webkit_response_policy_decision_is_main_frame_main_resource(response),
+                                                     webkit_response_policy_decision_is_mime_type_supported(response))) {
+                             case ResponseVerdict::Show:
+                                 return FALSE;
+                             case ResponseVerdict::Download:
+                                 webkit_policy_decision_download(decision);
+                                 return TRUE;
+                             case ResponseVerdict::Refuse:
+                                 g_printerr("host: refused a file made or sent for a frame of the page\n");
+                                 webkit_policy_decision_ignore(decision);
+                                 return TRUE;
+                             }
+                             return FALSE;
+                         }
                          WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
                              WEBKIT_NAVIGATION_POLICY_DECISION(decision));
                          const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                         const bool user_gesture = webkit_navigation_action_is_user_gesture(action);
+                         // <a target="_blank"> from the page.
                          if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-                             if (is_web_address(uri) && platform->m_new_window_handler)
-                                 platform->m_new_window_handler(uri);
+                             platform->hand_over(uri, user_gesture);
                              webkit_policy_decision_ignore(decision);
                              return TRUE;
                          }
                          // A file the page's script made (a generated PDF behind a download
-                         // link) is saved, never shown in place of the page.
-                         if (uri && is_page_made_file(uri, platform->m_page_origin)) {
-                             webkit_policy_decision_download(decision);
-                             return TRUE;
-                         }
-                         // The window stays on the page's origin; a web address goes to the
-                         // desktop's browser as a new-window link does, anything else nowhere.
+                         // link) loads only as far as its response, which decides whether it is
+                         // saved (see decide_response); the engine saves a download link's
+                         // file itself. It is never shown in place of the page.
+                         if (uri && is_page_made_file(uri, platform->m_page_origin))
+                             return FALSE;
+                         // The window stays on the page's origin; a web address the user asked
+                         // for goes to the desktop's browser as a new-window link does,
+                         // anything else nowhere.
                          switch (decide_navigation(uri ? uri : "", platform->m_page_origin)) {
                          case NavigationVerdict::Stay:
                              return FALSE;
                          case NavigationVerdict::OpenExternally:
-                             if (platform->m_new_window_handler)
-                                 platform->m_new_window_handler(uri);
+                             platform->hand_over(uri, user_gesture);
                              break;
                          case NavigationVerdict::Refuse:
                              g_printerr("host: refused to navigate to a document outside the page\n");
@@ -493,6 +575,19 @@ void GtkPlatform::open_external(const std::string& uri)
         g_printerr("host: could not open %s: %s\n", uri.c_str(), error->message);
         g_error_free(error);
     }
+}
+
+void GtkPlatform::hand_over(const char* uri, bool user_gesture)
+{
+    if (!is_web_address(uri) || !m_new_window_handler)
+        return;
+    // Only what the user asked for, once for each press or key: a script's own clicks and
+    // navigations, and all but the first address of one click, open nothing.
+    if (!m_gestures.admit(user_gesture)) {
+        g_printerr("host: did not open a web address that the user did not ask for\n");
+        return;
+    }
+    m_new_window_handler(uri);
 }
 
 GtkWidget* GtkPlatform::window(const std::string& label) const

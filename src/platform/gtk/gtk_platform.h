@@ -8,6 +8,7 @@
 
 #include "platform/gtk/gtk_downloads.h"
 #include "platform/gtk/gtk_host_calls.h"
+#include "platform/navigation_rule.h"
 #include "platform/platform.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -51,11 +52,20 @@ struct GtkPlatformOptions {
 // The platform layer over GTK 3 and WebKitGTK 4.1.
 class GtkPlatform final : public Platform {
 public:
-    explicit GtkPlatform(GtkPlatformOptions options = {});
-    ~GtkPlatform() override;
+    // Opens the display and the web engine (see PlatformFactory).
+    static Result<std::unique_ptr<GtkPlatform>> create(GtkPlatformOptions options,
+                                                       const std::filesystem::path& web_data_folder);
+    // `create` with these options, as the application takes it.
+    static PlatformFactory factory(GtkPlatformOptions options = {});
+    // The desktop's folders: the XDG data and state folders (~/.local/share and ~/.local/state
+    // when unset) and the home folder.
+    static KnownFolders known_folders();
 
-    Result<void> initialize(const std::filesystem::path& web_data_folder) override;
-    KnownFolders known_folders() const override;
+    ~GtkPlatform() override;
+    // The scheme handlers, the signal handlers and the dialogs hold the platform's address.
+    GtkPlatform(const GtkPlatform&) = delete;
+    GtkPlatform& operator=(const GtkPlatform&) = delete;
+
     void register_scheme(const std::string& scheme, SchemeHandler handler) override;
     void on_new_window_request(std::function<void(const std::string&)> handler) override;
     Result<void> create_window(const WebViewSetup& setup) override;
@@ -73,7 +83,13 @@ private:
     struct Window;
     struct SchemeBinding;
 
+    explicit GtkPlatform(GtkPlatformOptions options);
+    Result<void> initialize(const std::filesystem::path& web_data_folder);
+
     void window_destroyed(const std::string& label);
+    // Hands a web address that the page opens to the new-window handler, when the user asked
+    // for it (see GestureGate).
+    void hand_over(const char* uri, bool user_gesture);
     static void handle_scheme_request(WebKitURISchemeRequest* request, void* binding);
 
     GtkPlatformOptions m_options;
@@ -87,6 +103,7 @@ private:
     DownloadPlace m_downloads;
     ExtensionSettings m_extension_settings;
     HostCallChannel m_host_calls;
+    GestureGate m_gestures;
 };
 
 }
