@@ -13,4 +13,6 @@ export { a4Landscape, a4Portrait } from "./documentPrintRules";
 export type { Paper } from "./documentPrintRules";
 export { RowActions, IconButton, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
 export { useVisibleRows } from "./visibleRows";
-export type { RowRange } from "./visibleRows";
+export type { RowRange, VisibleRows } from "./visibleRows";
+export { usePinnedEnd, pinnedCell } from "./pinnedEnd";
+export type { PinnedEnd } from "./pinnedEnd";
