@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { clampRange, visibleRowRange } from "./visibleRows";
+import { clampRange, rowHeightFor, visibleRowRange } from "./visibleRows";
 
 describe("visibleRowRange", () => {
   const base = { rowHeight: 50, overscan: 2 };
@@ -22,5 +22,16 @@ describe("clampRange", () => {
     { range: { start: 0, end: 10 }, count: 0, clamped: { start: 0, end: 0 } },
   ])("$range.start-$range.end of $count rows", ({ range, count, clamped }) => {
     expect(clampRange(range, count)).toEqual(clamped);
+  });
+});
+
+describe("rowHeightFor", () => {
+  it.each([
+    { name: "no rows drawn", least: 58, drawn: [], height: 58 },
+    { name: "every row within the least height", least: 58, drawn: [58, 58, 40], height: 58 },
+    { name: "a row a border's fraction taller", least: 58, drawn: [58.5, 58.99], height: 58 },
+    { name: "a row of wrapped lines", least: 58, drawn: [58, 97.4, 77], height: 97 },
+  ])("$name", ({ least, drawn, height }) => {
+    expect(rowHeightFor(least, drawn)).toBe(height);
   });
 });

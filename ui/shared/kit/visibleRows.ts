@@ -42,32 +42,68 @@ function visibleBounds(element: Element): { top: number; bottom: number } {
   return { top, bottom: Math.max(top, bottom) };
 }
 
+// The height every row of a windowed list is given: the least height of a row, or the tallest
+// row drawn now when one needs more for the lines of its cells (a long name wrapped between its
+// words). Rows that stand in no window are measured as they are drawn; the spacers are left out.
+// A measure within a pixel of a whole height (a border's fraction) counts as that height, or a
+// row given a height and measured a fraction taller would grow the height at every measure.
+export function rowHeightFor(leastHeight: number, drawnHeights: readonly number[]): number {
+  return Math.max(leastHeight, ...drawnHeights.map((height) => Math.ceil(height - 1)));
+}
+
+export type VisibleRows = RowRange & {
+  // The height to give every row and to count the spacers in.
+  rowHeight: number;
+};
+
 // Follows the scrolling of the area around `bodyRef` and tells which rows to draw. Drawing
 // every row of a long list made the page wait seconds for the layout of rows nobody sees.
+// Every row has one height, so the rows off screen are stood in for by spacers of that height
+// times their count: `leastRowHeight` at first, more once a drawn row needs more lines. Each
+// drawn row of the body other than a spacer (`data-spacer`) is measured after each redraw and
+// when the list changes width; a wider list measures again from the least height.
 export function useVisibleRows(
   bodyRef: RefObject<HTMLElement | null>,
   count: number,
-  rowHeight: number,
+  leastRowHeight: number,
   overscan: number,
   firstDraw: number,
-): RowRange {
+): VisibleRows {
   const [range, setRange] = useState<RowRange>({ start: 0, end: firstDraw });
+  const [rowHeight, setRowHeight] = useState(leastRowHeight);
   const measureRef = useRef<() => void>(() => {});
+  const heightRef = useRef(leastRowHeight);
+  heightRef.current = rowHeight;
 
   useLayoutEffect(() => {
     const body = bodyRef.current;
     if (!body) return undefined;
     let frame = 0;
+    let width = body.getBoundingClientRect().width;
+    const drawnHeights = () =>
+      [...body.children]
+        .filter((row) => !(row as HTMLElement).dataset.spacer)
+        .map((row) => row.getBoundingClientRect().height);
     const measure = () => {
       const view = visibleBounds(body);
       const next = visibleRowRange({
         bodyTop: body.getBoundingClientRect().top,
         viewTop: view.top,
         viewBottom: view.bottom,
-        rowHeight,
+        rowHeight: heightRef.current,
         overscan,
       });
       setRange((current) => (current.start === next.start && current.end === next.end ? current : next));
+      const nextWidth = body.getBoundingClientRect().width;
+      // Rows are drawn at least as tall as the height given them: only a change of width can
+      // let them need less, so that starts from the least height again.
+      const floor = Math.abs(nextWidth - width) > 0.5 ? leastRowHeight : heightRef.current;
+      width = nextWidth;
+      const height = floor === heightRef.current ? rowHeightFor(floor, drawnHeights()) : floor;
+      if (height !== heightRef.current) {
+        heightRef.current = height;
+        setRowHeight(height);
+      }
     };
     const schedule = () => {
       if (frame === 0)
@@ -90,13 +126,13 @@ export function useVisibleRows(
       document.removeEventListener("scroll", schedule, { capture: true });
       window.removeEventListener("resize", schedule);
     };
-  }, [bodyRef, rowHeight, overscan]);
+  }, [bodyRef, leastRowHeight, overscan]);
 
-  // After every redraw the list may stand elsewhere; a measure that finds the same range
-  // changes nothing.
+  // After every redraw the list may stand elsewhere and its rows may need other heights; a
+  // measure that finds the same range and height changes nothing.
   useLayoutEffect(() => {
     measureRef.current();
   });
 
-  return clampRange(range, count);
+  return { ...clampRange(range, count), rowHeight };
 }
