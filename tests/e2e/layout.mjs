@@ -1,6 +1,10 @@
 // Checks that the view on screen is usable in the program's default window and in a large
 // one: nothing in the page area is wider than the area (wide tables scroll inside their own
-// box), and the header's title is shown whole. A picture of each size is kept as an artifact.
+// box), the header's title is shown whole, every control of the page area lies inside the
+// window and inside every box that clips it sideways, as they stand before anyone scrolls
+// sideways, and is covered by no pinned cell; no word of a table cell is split across two lines;
+// no text of the page area or the header is cut with an ellipsis; and in the large window no box
+// scrolls sideways at all. A picture of each size is kept as an artifact.
 
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -34,9 +38,88 @@ const measureScript = `
     .slice(0, 5)
     .map((element) => element.tagName.toLowerCase() + (element.className ? "." + String(element.className).split(" ").join(".") : ""));
   const title = document.querySelector(".app-header-title");
+  const describe = (element) => {
+    const text = (element.innerText || element.value || element.getAttribute("aria-label") || element.title || "").trim().slice(0, 40);
+    const row = element.closest("tr");
+    return element.tagName.toLowerCase() + (text ? ' "' + text + '"' : "") + (row ? " in row " + (row.rowIndex) : "");
+  };
+
+  // Every control the page area draws, where a clerk must be able to reach it without any
+  // sideways scrolling: inside the window, inside each box that clips it sideways at that box's
+  // present (initial) scroll position, and not under a cell of its row pinned over the others.
+  const controlsOutOfReach = [];
+  const sidewaysScrolled = [];
+  for (const control of area.querySelectorAll("button, select, input, textarea, a[href]")) {
+    const box = control.getBoundingClientRect();
+    if (box.width === 0 || box.height === 0 || getComputedStyle(control).visibility === "hidden") continue;
+    const problems = [];
+    if (box.left < -0.5 || box.right > window.innerWidth + 0.5) problems.push("outside the window");
+    for (let parent = control.parentElement; parent; parent = parent.parentElement) {
+      if (!clipsSideways(parent)) continue;
+      if (parent.scrollLeft !== 0 && !sidewaysScrolled.includes(parent)) sidewaysScrolled.push(parent);
+      const edge = parent.getBoundingClientRect();
+      const left = edge.left + parent.clientLeft;
+      const right = left + parent.clientWidth;
+      if (box.left < left - 0.5 || box.right > right + 0.5) {
+        problems.push("outside its box " + parent.tagName.toLowerCase() + "." + String(parent.className).split(" ")[0]);
+        break;
+      }
+    }
+    const row = control.closest("tr");
+    if (row) {
+      for (const cell of row.cells) {
+        if (cell.contains(control) || getComputedStyle(cell).position !== "sticky") continue;
+        const cover = cell.getBoundingClientRect();
+        if (Math.min(cover.right, box.right) - Math.max(cover.left, box.left) > 0.5) problems.push("under a pinned cell");
+      }
+    }
+    if (problems.length > 0) controlsOutOfReach.push(describe(control) + ": " + problems.join(", "));
+  }
+
+  // A word of a table cell on one line: each word (and each part of it after a hyphen or a
+  // slash, where a line may end) is measured as a range; a range whose boxes stand on two
+  // lines was broken between two letters.
+  const splitWords = [];
+  const cells = area.querySelectorAll("td, th");
+  for (const cell of cells) {
+    const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (const match of node.data.matchAll(/[^\\s\\-\\/]+[\\-\\/]*/g)) {
+        const range = document.createRange();
+        range.setStart(node, match.index);
+        range.setEnd(node, match.index + match[0].length);
+        const boxes = [...range.getClientRects()].filter((rect) => rect.width > 0 && rect.height > 0);
+        const firstLine = boxes[0];
+        if (firstLine && boxes.some((rect) => rect.top >= firstLine.bottom - 1)) splitWords.push(match[0]);
+      }
+    }
+  }
+
+  // Texts cut with an ellipsis, on one line or after a number of lines.
+  const cutTexts = [];
+  for (const element of [...area.querySelectorAll("*"), ...document.querySelectorAll(".app-header *")]) {
+    const style = getComputedStyle(element);
+    const oneLine = style.textOverflow === "ellipsis" && style.overflowX !== "visible" && element.scrollWidth > element.clientWidth + 1;
+    const clamp = style.webkitLineClamp;
+    const lines = clamp && clamp !== "none" && element.scrollHeight > element.clientHeight + 1;
+    if ((oneLine || lines) && element.textContent.trim() !== "") cutTexts.push(element.textContent.trim().slice(0, 60));
+  }
+
+  // Boxes of the page area whose content is wider than they are, so that part of it is reached
+  // only by scrolling sideways.
+  const scrollingSideways = [...area.querySelectorAll("*")]
+    .filter((element) => clipsSideways(element) && element.scrollWidth > element.clientWidth + 1)
+    .map((element) => element.tagName.toLowerCase() + "." + String(element.className).split(" ")[0]);
+
   return {
     missing: false,
     overflowing,
+    scrollingSideways,
+    controlsOutOfReach: controlsOutOfReach.slice(0, 8),
+    sidewaysScrolled: sidewaysScrolled.length,
+    cellCount: cells.length,
+    splitWords: splitWords.slice(0, 8),
+    cutTexts: cutTexts.slice(0, 8),
     areaScrollsSideways: area.scrollWidth > area.clientWidth + 1,
     titleWhole: title ? title.scrollWidth <= title.clientWidth + 1 : false,
     title: title ? title.textContent : null,
@@ -45,7 +128,8 @@ const measureScript = `
 
 // Resizes the window to each size, lets the page settle, keeps a picture and checks the fit.
 // `settle` may wait for something the view draws after a resize; by default a short pause.
-export async function checkViewFits(app, artifactName, { settle } = {}) {
+// `expectCells` asks that the view shows a table (so the word check had something to measure).
+export async function checkViewFits(app, artifactName, { settle, expectCells = false } = {}) {
   const { driver } = app;
   const original = await driver.manage().window().getRect();
   try {
@@ -68,6 +152,14 @@ export async function checkViewFits(app, artifactName, { settle } = {}) {
       assert.deepEqual(fit.overflowing, [], `${at}: wider than the page area`);
       assert.equal(fit.areaScrollsSideways, false, `${at}: the page area scrolls sideways`);
       assert.equal(fit.titleWhole, true, `${at}: the header title "${fit.title}" is cut`);
+      assert.equal(fit.sidewaysScrolled, 0, `${at}: a box was scrolled sideways before the check`);
+      assert.deepEqual(fit.controlsOutOfReach, [], `${at}: controls out of reach without scrolling sideways`);
+      assert.deepEqual(fit.splitWords, [], `${at}: words of table cells broken across lines`);
+      assert.deepEqual(fit.cutTexts, [], `${at}: texts cut with an ellipsis`);
+      // Sideways scrolling is the last resort of a table that cannot fit the default window even
+      // alone; in the large one every list fits.
+      if (size.width >= 1280) assert.deepEqual(fit.scrollingSideways, [], `${at}: boxes that scroll sideways`);
+      if (expectCells) assert.ok(fit.cellCount > 0, `${at}: no table cells to measure`);
     }
   } finally {
     await driver.manage().window().setRect({ width: original.width, height: original.height });
