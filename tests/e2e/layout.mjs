@@ -106,15 +106,20 @@ const measureScript = `
   }
 
   // Boxes of the page area whose content is wider than they are, so that part of it is reached
-  // only by scrolling sideways.
-  const scrollingSideways = [...area.querySelectorAll("*")]
-    .filter((element) => clipsSideways(element) && element.scrollWidth > element.clientWidth + 1)
-    .map((element) => element.tagName.toLowerCase() + "." + String(element.className).split(" ")[0]);
+  // only by scrolling sideways; such a box is a table's last resort, and it must then keep its
+  // rows' controls pinned in view (a table without controls has to fit).
+  const name = (element) => element.tagName.toLowerCase() + "." + String(element.className).split(" ")[0];
+  const scrollers = [...area.querySelectorAll("*")].filter((element) => clipsSideways(element) && element.scrollWidth > element.clientWidth + 1);
+  const scrollingSideways = scrollers.map(name);
+  const scrollingWithoutPinnedControls = scrollers
+    .filter((element) => ![...element.querySelectorAll("td")].some((cell) => getComputedStyle(cell).position === "sticky"))
+    .map(name);
 
   return {
     missing: false,
     overflowing,
     scrollingSideways,
+    scrollingWithoutPinnedControls,
     controlsOutOfReach: controlsOutOfReach.slice(0, 8),
     sidewaysScrolled: sidewaysScrolled.length,
     cellCount: cells.length,
@@ -158,6 +163,7 @@ export async function checkViewFits(app, artifactName, { settle, expectCells = f
       assert.deepEqual(fit.cutTexts, [], `${at}: texts cut with an ellipsis`);
       // Sideways scrolling is the last resort of a table that cannot fit the default window even
       // alone; in the large one every list fits.
+      assert.deepEqual(fit.scrollingWithoutPinnedControls, [], `${at}: boxes that scroll sideways with no controls pinned in view`);
       if (size.width >= 1280) assert.deepEqual(fit.scrollingSideways, [], `${at}: boxes that scroll sideways`);
       if (expectCells) assert.ok(fit.cellCount > 0, `${at}: no table cells to measure`);
     }
