@@ -29,8 +29,9 @@ describe("rowHeightFor", () => {
   it.each([
     { name: "no rows drawn", least: 58, drawn: [], height: 58 },
     { name: "every row within the least height", least: 58, drawn: [58, 58, 40], height: 58 },
-    { name: "a row a border's fraction taller", least: 58, drawn: [58.5, 58.99], height: 58 },
-    { name: "a row of wrapped lines", least: 58, drawn: [58, 97.4, 77], height: 97 },
+    { name: "rows given the height, measured with rounding noise", least: 58, drawn: [58.004, 57.996], height: 58 },
+    { name: "a row of wrapped lines, a fraction over a whole pixel", least: 58, drawn: [58, 97.2, 77], height: 98 },
+    { name: "a row a fraction over the least height", least: 58, drawn: [58.4], height: 59 },
   ])("$name", ({ least, drawn, height }) => {
     expect(rowHeightFor(least, drawn)).toBe(height);
   });

@@ -45,10 +45,13 @@ function visibleBounds(element: Element): { top: number; bottom: number } {
 // The height every row of a windowed list is given: the least height of a row, or the tallest
 // row drawn now when one needs more for the lines of its cells (a long name wrapped between its
 // words). Rows that stand in no window are measured as they are drawn; the spacers are left out.
-// A measure within a pixel of a whole height (a border's fraction) counts as that height, or a
-// row given a height and measured a fraction taller would grow the height at every measure.
+// The height is a whole number of pixels at least as tall as every drawn row, so that every row,
+// given it, is exactly that tall: rows a fraction taller than the spacers count them would
+// add up to hundreds of pixels over a long list, and its end would never be drawn. A row given
+// a whole height measures that height (a measure's rounding noise is ignored), so a measure of
+// rows already given the height finds the same height again.
 export function rowHeightFor(leastHeight: number, drawnHeights: readonly number[]): number {
-  return Math.max(leastHeight, ...drawnHeights.map((height) => Math.ceil(height - 1)));
+  return Math.max(leastHeight, ...drawnHeights.map((height) => Math.ceil(height - 0.01)));
 }
 
 export type VisibleRows = RowRange & {
@@ -61,7 +64,7 @@ export type VisibleRows = RowRange & {
 // Every row has one height, so the rows off screen are stood in for by spacers of that height
 // times their count: `leastRowHeight` at first, more once a drawn row needs more lines. Each
 // drawn row of the body other than a spacer (`data-spacer`) is measured after each redraw and
-// when the list changes width; a wider list measures again from the least height.
+// when the list's box changes width, which measures again from the least height.
 export function useVisibleRows(
   bodyRef: RefObject<HTMLElement | null>,
   count: number,
@@ -79,7 +82,10 @@ export function useVisibleRows(
     const body = bodyRef.current;
     if (!body) return undefined;
     let frame = 0;
-    let width = body.getBoundingClientRect().width;
+    // The width of the box the list stands in, not of the list: a table wider than its box is
+    // as wide as the rows drawn need, and that changes with every scroll.
+    const box = body.closest("table")?.parentElement ?? body;
+    let width = box.getBoundingClientRect().width;
     const drawnHeights = () =>
       [...body.children]
         .filter((row) => !(row as HTMLElement).dataset.spacer)
@@ -94,9 +100,9 @@ export function useVisibleRows(
         overscan,
       });
       setRange((current) => (current.start === next.start && current.end === next.end ? current : next));
-      const nextWidth = body.getBoundingClientRect().width;
-      // Rows are drawn at least as tall as the height given them: only a change of width can
-      // let them need less, so that starts from the least height again.
+      const nextWidth = box.getBoundingClientRect().width;
+      // Rows are drawn at least as tall as the height given them: only a change of the box's
+      // width can let them need less, so that starts from the least height again.
       const floor = Math.abs(nextWidth - width) > 0.5 ? leastRowHeight : heightRef.current;
       width = nextWidth;
       const height = floor === heightRef.current ? rowHeightFor(floor, drawnHeights()) : floor;
