@@ -131,6 +131,32 @@ const measureScript = `
   };
 `;
 
+// Waits until the window's inner width is the one asked for (give or take the frame).
+async function waitForWidth(driver, width) {
+  await driver.wait(
+    async () => {
+      const inner = await driver.executeScript("return window.innerWidth");
+      return Math.abs(inner - width) <= 20;
+    },
+    5000,
+    `the window did not take the width ${width}`,
+  );
+}
+
+// The measure once the page has stopped changing after a resize: lists measure themselves
+// again (pinned controls, row heights) over a frame or two, later on a loaded machine.
+async function settledMeasure(driver) {
+  let last = JSON.stringify(await driver.executeScript(measureScript));
+  for (let round = 0; round < 20; round++) {
+    await sleep(150);
+    const fit = await driver.executeScript(measureScript);
+    const now = JSON.stringify(fit);
+    if (now === last) return fit;
+    last = now;
+  }
+  throw new Error("the page kept changing after the resize");
+}
+
 // Resizes the window to each size, lets the page settle, keeps a picture and checks the fit.
 // `settle` may wait for something the view draws after a resize; by default a short pause.
 // `expectCells` asks that the view shows a table (so the word check had something to measure).
@@ -140,18 +166,11 @@ export async function checkViewFits(app, artifactName, { settle, expectCells = f
   try {
     for (const size of windowSizes) {
       await driver.manage().window().setRect(size);
-      await driver.wait(
-        async () => {
-          const inner = await driver.executeScript("return [window.innerWidth, window.innerHeight]");
-          return Math.abs(inner[0] - size.width) <= 20;
-        },
-        5000,
-        `the window did not take ${size.width} x ${size.height}`,
-      );
+      await waitForWidth(driver, size.width);
       if (settle) await settle(size);
       else await sleep(300);
+      const fit = await settledMeasure(driver);
       await app.screenshot(`${artifactName}-${size.width}x${size.height}`);
-      const fit = await driver.executeScript(measureScript);
       const at = `${artifactName} at ${size.width} x ${size.height}`;
       assert.equal(fit.missing, false, `${at}: no page area`);
       assert.deepEqual(fit.overflowing, [], `${at}: wider than the page area`);
@@ -169,5 +188,8 @@ export async function checkViewFits(app, artifactName, { settle, expectCells = f
     }
   } finally {
     await driver.manage().window().setRect({ width: original.width, height: original.height });
+    await waitForWidth(driver, original.width);
   }
+  // The test goes on in the window it had, once the page has settled in it.
+  await settledMeasure(driver);
 }
