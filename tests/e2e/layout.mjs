@@ -76,13 +76,15 @@ const measureScript = `
     if (problems.length > 0) controlsOutOfReach.push(describe(control) + ": " + problems.join(", "));
   }
 
-  // A word of a table cell on one line: each word (and each part of it after a hyphen or a
-  // slash, where a line may end) is measured as a range; a range whose boxes stand on two
-  // lines was broken between two letters.
+  // A word on one line, in the table cells and everywhere else in the page area: each word
+  // (and each part of it after a hyphen or a slash, where a line may end) is measured as a
+  // range; a range whose boxes stand on two lines was broken between two letters.
   const splitWords = [];
   const cells = area.querySelectorAll("td, th");
-  for (const cell of cells) {
-    const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+  {
+    const walker = document.createTreeWalker(area, NodeFilter.SHOW_TEXT, {
+      acceptNode: (node) => (node.parentElement.closest("select, textarea, script, style") ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
+    });
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       for (const match of node.data.matchAll(/[^\\s\\-\\/]+[\\-\\/]*/g)) {
         const range = document.createRange();
@@ -178,7 +180,7 @@ export async function checkViewFits(app, artifactName, { settle, expectCells = f
       assert.equal(fit.titleWhole, true, `${at}: the header title "${fit.title}" is cut`);
       assert.equal(fit.sidewaysScrolled, 0, `${at}: a box was scrolled sideways before the check`);
       assert.deepEqual(fit.controlsOutOfReach, [], `${at}: controls out of reach without scrolling sideways`);
-      assert.deepEqual(fit.splitWords, [], `${at}: words of table cells broken across lines`);
+      assert.deepEqual(fit.splitWords, [], `${at}: words broken across lines`);
       assert.deepEqual(fit.cutTexts, [], `${at}: texts cut with an ellipsis`);
       // Sideways scrolling is the last resort of a table that cannot fit the default window even
       // alone; in the large one every list fits.
