@@ -14,6 +14,10 @@ export const windowSizes = [
   { width: 1280, height: 800 },
 ];
 
+// The texts the program cuts with an ellipsis on purpose: the identity card's course and a lab
+// workstation tile's caption, each on one line. Every other text is shown whole.
+const cutOnPurpose = ".id-card-course, .id-card-course *, .seat-caption";
+
 // What overflows the page area, read in the page: elements inside a box that scrolls or clips
 // sideways are that box's business, not the page's.
 const measureScript = `
@@ -100,6 +104,7 @@ const measureScript = `
   // Texts cut with an ellipsis, on one line or after a number of lines.
   const cutTexts = [];
   for (const element of [...area.querySelectorAll("*"), ...document.querySelectorAll(".app-header *")]) {
+    if (element.matches(${JSON.stringify(cutOnPurpose)})) continue;
     const style = getComputedStyle(element);
     const oneLine = style.textOverflow === "ellipsis" && style.overflowX !== "visible" && element.scrollWidth > element.clientWidth + 1;
     const clamp = style.webkitLineClamp;
