@@ -122,9 +122,31 @@ const measureScript = `
     .filter((element) => ![...element.querySelectorAll("td")].some((cell) => getComputedStyle(cell).position === "sticky"))
     .map(name);
 
+  // In a box that scrolls sideways the pinned controls stay in view wherever it is scrolled to:
+  // halfway and at the end (then back at the start, where the other checks looked).
+  const pinnedOutOfReach = [];
+  for (const scroller of scrollers) {
+    const pinnedControls = [...scroller.querySelectorAll("td")]
+      .filter((cell) => getComputedStyle(cell).position === "sticky")
+      .flatMap((cell) => [...cell.querySelectorAll("button, select, input, textarea, a[href]")]);
+    const farthest = scroller.scrollWidth - scroller.clientWidth;
+    for (const position of [Math.round(farthest / 2), farthest]) {
+      scroller.scrollLeft = position;
+      const edge = scroller.getBoundingClientRect();
+      const left = edge.left + scroller.clientLeft;
+      const right = left + scroller.clientWidth;
+      for (const control of pinnedControls) {
+        const box = control.getBoundingClientRect();
+        if (box.width > 0 && (box.left < left - 0.5 || box.right > right + 0.5)) pinnedOutOfReach.push(describe(control) + " scrolled to " + position);
+      }
+    }
+    scroller.scrollLeft = 0;
+  }
+
   return {
     missing: false,
     overflowing,
+    pinnedOutOfReach: pinnedOutOfReach.slice(0, 8),
     scrollingSideways,
     scrollingWithoutPinnedControls,
     controlsOutOfReach: controlsOutOfReach.slice(0, 8),
@@ -148,6 +170,13 @@ async function waitForWidth(driver, width) {
     5000,
     `the window did not take the width ${width}`,
   );
+}
+
+// Sets the window's size and waits until the page has it and has settled in it.
+export async function resizeWindow(app, { width, height }) {
+  await app.driver.manage().window().setRect({ width, height });
+  await waitForWidth(app.driver, width);
+  await settledMeasure(app.driver);
 }
 
 // The measure once the page has stopped changing after a resize: lists measure themselves
@@ -189,6 +218,7 @@ export async function checkViewFits(app, artifactName, { settle, expectCells = f
       assert.deepEqual(fit.cutTexts, [], `${at}: texts cut with an ellipsis`);
       // Sideways scrolling is the last resort of a table that cannot fit the default window even
       // alone; in the large one every list fits.
+      assert.deepEqual(fit.pinnedOutOfReach, [], `${at}: pinned controls out of view once scrolled sideways`);
       assert.deepEqual(fit.scrollingWithoutPinnedControls, [], `${at}: boxes that scroll sideways with no controls pinned in view`);
       if (size.width >= 1280) assert.deepEqual(fit.scrollingSideways, [], `${at}: boxes that scroll sideways`);
       if (expectCells) assert.ok(fit.cellCount > 0, `${at}: no table cells to measure`);

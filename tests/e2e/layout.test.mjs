@@ -5,10 +5,11 @@
 // broken between letters and no text cut with an ellipsis (layout.mjs). The pictures are kept
 // under artifacts/ for a person to look at.
 
+import assert from "node:assert/strict";
 import { test, before, after } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { windowSizes, checkViewFits } from "./layout.mjs";
+import { windowSizes, checkViewFits, resizeWindow } from "./layout.mjs";
 import { addPayment, addStudent } from "./fees-support.mjs";
 import { openView, setValue, signIn, sleep } from "./session.mjs";
 
@@ -150,4 +151,31 @@ test("the attendance register of a course fits at both sizes", async () => {
   await setValue(app, await app.driver.findElement(course), courses[0]);
   await app.driver.wait(until.elementLocated(By.css(".attendance-table tbody tr[data-student-id]")), 10000, "the sheet");
   await checkViewFits(app, "layout-attendance", { expectCells: true });
+});
+
+// The register's two panels: below each other where the page area cannot give the list the
+// width it needs beside the form, side by side otherwise, the list then twice the form's width.
+test("a register's list stands below its form in the default window and beside it in the large one", async () => {
+  await openView(app, "Staff Management");
+  await app.driver.wait(until.elementLocated(By.css("tr[data-staff-id]")), 10000, "the staff list");
+  const original = await app.driver.manage().window().getRect();
+  const columns = () =>
+    app.driver.executeScript(`
+      const box = (part) => document.querySelector('[data-register="' + part + '"]').getBoundingClientRect();
+      const form = box("form");
+      const list = box("list");
+      return { form: { left: form.left, top: form.top, bottom: form.bottom, width: form.width }, list: { left: list.left, top: list.top, width: list.width } };`);
+  try {
+    await resizeWindow(app, windowSizes[0]);
+    const narrow = await columns();
+    assert.ok(narrow.list.top >= narrow.form.bottom, `the list below the form at 800: ${JSON.stringify(narrow)}`);
+    assert.ok(Math.abs(narrow.list.width - narrow.form.width) < 1, `both the page area's width at 800: ${JSON.stringify(narrow)}`);
+    await resizeWindow(app, windowSizes[1]);
+    const wide = await columns();
+    assert.ok(Math.abs(wide.list.top - wide.form.top) < 1 && wide.list.left > wide.form.left, `side by side at 1280: ${JSON.stringify(wide)}`);
+    assert.ok(Math.abs(wide.list.width / wide.form.width - 2) < 0.02, `the list twice the form's width at 1280: ${JSON.stringify(wide)}`);
+    assert.ok(wide.list.width >= 600, `the list the width it needs at 1280: ${JSON.stringify(wide)}`);
+  } finally {
+    await resizeWindow(app, original);
+  }
 });

@@ -60,8 +60,12 @@ export function RegisterLayout({ cards, form, list, listWidth = defaultListWidth
     <div className={styles.register}>
       {cards}
       <div className={styles.columns} style={needs}>
-        <div className={styles.formColumn}>{form}</div>
-        <div className={styles.listColumn}>{list}</div>
+        <div className={styles.formColumn} data-register="form">
+          {form}
+        </div>
+        <div className={styles.listColumn} data-register="list">
+          {list}
+        </div>
       </div>
     </div>
   );
