@@ -153,6 +153,26 @@ test("the attendance register of a course fits at both sizes", async () => {
   await checkViewFits(app, "layout-attendance", { expectCells: true });
 });
 
+test("an exam's score ledger fits at both sizes", async () => {
+  await openView(app, "Exam & Marks");
+  await app.driver.wait(
+    async () => (await app.select("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'erp_exam_marks'")).length === 1,
+    10000,
+    "the exam tables",
+  );
+  const [, exam] = await app.sql("INSERT INTO erp_exams (exam_name, course_title, max_marks, exam_date) VALUES ('Computer Fundamentals Theory Paper', $1, 100, '2026-02-10')", [courses[0]]);
+  await app.sql(
+    "INSERT INTO erp_exam_marks (exam_id, student_id, marks_obtained, grade, status) SELECT $1, id, 38.5, 'F', 'Fail / Re-test' FROM students WHERE course = $2",
+    [exam, courses[0]],
+  );
+  await openView(app, "Student Directory");
+  await openView(app, "Exam & Marks");
+  await app.driver.wait(async () => (await app.driver.findElements(By.css("select[name=exam_id] option"))).length > 1, 10000, "the papers");
+  await setValue(app, "select[name=exam_id]", String(exam));
+  await app.driver.wait(until.elementLocated(By.css(".score-ledger tr[data-score-id]")), 10000, "the ledger");
+  await checkViewFits(app, "layout-exams", { expectCells: true });
+});
+
 // The register's two panels: below each other where the page area cannot give the list the
 // width it needs beside the form, side by side otherwise, the list then twice the form's width.
 test("a register's list stands below its form in the default window and beside it in the large one", async () => {
