@@ -1,6 +1,10 @@
 // Checks that the view on screen is usable in the program's default window and in a large
 // one: nothing in the page area is wider than the area (wide tables scroll inside their own
-// box), and the header's title is shown whole. A picture of each size is kept as an artifact.
+// box), the header's title is shown whole, every control of the page area lies inside the
+// window and inside every box that clips it sideways, as they stand before anyone scrolls
+// sideways, and is covered by no pinned cell; no word of a table cell is split across two lines;
+// no text of the page area or the header is cut with an ellipsis; and in the large window no box
+// scrolls sideways at all. A picture of each size is kept as an artifact.
 
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -9,6 +13,10 @@ export const windowSizes = [
   { width: 800, height: 600 },
   { width: 1280, height: 800 },
 ];
+
+// The texts the program cuts with an ellipsis on purpose: the identity card's course and a lab
+// workstation tile's caption, each on one line. Every other text is shown whole.
+const cutOnPurpose = ".id-card-course, .id-card-course *, .seat-caption";
 
 // What overflows the page area, read in the page: elements inside a box that scrolls or clips
 // sideways are that box's business, not the page's.
@@ -34,42 +42,191 @@ const measureScript = `
     .slice(0, 5)
     .map((element) => element.tagName.toLowerCase() + (element.className ? "." + String(element.className).split(" ").join(".") : ""));
   const title = document.querySelector(".app-header-title");
+  const describe = (element) => {
+    const text = (element.innerText || element.value || element.getAttribute("aria-label") || element.title || "").trim().slice(0, 40);
+    const row = element.closest("tr");
+    return element.tagName.toLowerCase() + (text ? ' "' + text + '"' : "") + (row ? " in row " + (row.rowIndex) : "");
+  };
+
+  // Every control the page area draws, where a clerk must be able to reach it without any
+  // sideways scrolling: inside the window, inside each box that clips it sideways at that box's
+  // present (initial) scroll position, and not under a cell of its row pinned over the others.
+  const controlsOutOfReach = [];
+  const sidewaysScrolled = [];
+  for (const control of area.querySelectorAll("button, select, input, textarea, a[href]")) {
+    const box = control.getBoundingClientRect();
+    if (box.width === 0 || box.height === 0 || getComputedStyle(control).visibility === "hidden") continue;
+    const problems = [];
+    if (box.left < -0.5 || box.right > window.innerWidth + 0.5) problems.push("outside the window");
+    for (let parent = control.parentElement; parent; parent = parent.parentElement) {
+      if (!clipsSideways(parent)) continue;
+      if (parent.scrollLeft !== 0 && !sidewaysScrolled.includes(parent)) sidewaysScrolled.push(parent);
+      const edge = parent.getBoundingClientRect();
+      const left = edge.left + parent.clientLeft;
+      const right = left + parent.clientWidth;
+      if (box.left < left - 0.5 || box.right > right + 0.5) {
+        problems.push("outside its box " + parent.tagName.toLowerCase() + "." + String(parent.className).split(" ")[0]);
+        break;
+      }
+    }
+    const row = control.closest("tr");
+    if (row) {
+      for (const cell of row.cells) {
+        if (cell.contains(control) || getComputedStyle(cell).position !== "sticky") continue;
+        const cover = cell.getBoundingClientRect();
+        if (Math.min(cover.right, box.right) - Math.max(cover.left, box.left) > 0.5) problems.push("under a pinned cell");
+      }
+    }
+    if (problems.length > 0) controlsOutOfReach.push(describe(control) + ": " + problems.join(", "));
+  }
+
+  // A word on one line, in the table cells and everywhere else in the page area: each word
+  // (and each part of it after a hyphen or a slash, where a line may end) is measured as a
+  // range; a range whose boxes stand on two lines was broken between two letters.
+  const splitWords = [];
+  const cells = area.querySelectorAll("td, th");
+  {
+    const walker = document.createTreeWalker(area, NodeFilter.SHOW_TEXT, {
+      acceptNode: (node) => (node.parentElement.closest("select, textarea, script, style") ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
+    });
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (const match of node.data.matchAll(/[^\\s\\-\\/]+[\\-\\/]*/g)) {
+        const range = document.createRange();
+        range.setStart(node, match.index);
+        range.setEnd(node, match.index + match[0].length);
+        const boxes = [...range.getClientRects()].filter((rect) => rect.width > 0 && rect.height > 0);
+        const firstLine = boxes[0];
+        if (firstLine && boxes.some((rect) => rect.top >= firstLine.bottom - 1)) splitWords.push(match[0]);
+      }
+    }
+  }
+
+  // Texts cut with an ellipsis, on one line or after a number of lines.
+  const cutTexts = [];
+  for (const element of [...area.querySelectorAll("*"), ...document.querySelectorAll(".app-header *")]) {
+    if (element.matches(${JSON.stringify(cutOnPurpose)})) continue;
+    const style = getComputedStyle(element);
+    const oneLine = style.textOverflow === "ellipsis" && style.overflowX !== "visible" && element.scrollWidth > element.clientWidth + 1;
+    const clamp = style.webkitLineClamp;
+    const lines = clamp && clamp !== "none" && element.scrollHeight > element.clientHeight + 1;
+    if ((oneLine || lines) && element.textContent.trim() !== "") cutTexts.push(element.textContent.trim().slice(0, 60));
+  }
+
+  // Boxes of the page area whose content is wider than they are, so that part of it is reached
+  // only by scrolling sideways; such a box is a table's last resort, and it must then keep its
+  // rows' controls pinned in view (a table without controls has to fit).
+  const name = (element) => element.tagName.toLowerCase() + "." + String(element.className).split(" ")[0];
+  const scrollers = [...area.querySelectorAll("*")].filter((element) => clipsSideways(element) && element.scrollWidth > element.clientWidth + 1);
+  const scrollingSideways = scrollers.map(name);
+  const scrollingWithoutPinnedControls = scrollers
+    .filter((element) => ![...element.querySelectorAll("td")].some((cell) => getComputedStyle(cell).position === "sticky"))
+    .map(name);
+
+  // In a box that scrolls sideways the pinned controls stay in view wherever it is scrolled to:
+  // halfway and at the end (then back at the start, where the other checks looked).
+  const pinnedOutOfReach = [];
+  for (const scroller of scrollers) {
+    const pinnedControls = [...scroller.querySelectorAll("td")]
+      .filter((cell) => getComputedStyle(cell).position === "sticky")
+      .flatMap((cell) => [...cell.querySelectorAll("button, select, input, textarea, a[href]")]);
+    const farthest = scroller.scrollWidth - scroller.clientWidth;
+    for (const position of [Math.round(farthest / 2), farthest]) {
+      scroller.scrollLeft = position;
+      const edge = scroller.getBoundingClientRect();
+      const left = edge.left + scroller.clientLeft;
+      const right = left + scroller.clientWidth;
+      for (const control of pinnedControls) {
+        const box = control.getBoundingClientRect();
+        if (box.width > 0 && (box.left < left - 0.5 || box.right > right + 0.5)) pinnedOutOfReach.push(describe(control) + " scrolled to " + position);
+      }
+    }
+    scroller.scrollLeft = 0;
+  }
+
   return {
     missing: false,
     overflowing,
+    pinnedOutOfReach: pinnedOutOfReach.slice(0, 8),
+    scrollingSideways,
+    scrollingWithoutPinnedControls,
+    controlsOutOfReach: controlsOutOfReach.slice(0, 8),
+    sidewaysScrolled: sidewaysScrolled.length,
+    cellCount: cells.length,
+    splitWords: splitWords.slice(0, 8),
+    cutTexts: cutTexts.slice(0, 8),
     areaScrollsSideways: area.scrollWidth > area.clientWidth + 1,
     titleWhole: title ? title.scrollWidth <= title.clientWidth + 1 : false,
     title: title ? title.textContent : null,
   };
 `;
 
+// Waits until the window's inner width is the one asked for (give or take the frame).
+async function waitForWidth(driver, width) {
+  await driver.wait(
+    async () => {
+      const inner = await driver.executeScript("return window.innerWidth");
+      return Math.abs(inner - width) <= 20;
+    },
+    5000,
+    `the window did not take the width ${width}`,
+  );
+}
+
+// Sets the window's size and waits until the page has it and has settled in it.
+export async function resizeWindow(app, { width, height }) {
+  await app.driver.manage().window().setRect({ width, height });
+  await waitForWidth(app.driver, width);
+  await settledMeasure(app.driver);
+}
+
+// The measure once the page has stopped changing after a resize: lists measure themselves
+// again (pinned controls, row heights) over a frame or two, later on a loaded machine.
+async function settledMeasure(driver) {
+  let last = JSON.stringify(await driver.executeScript(measureScript));
+  for (let round = 0; round < 20; round++) {
+    await sleep(150);
+    const fit = await driver.executeScript(measureScript);
+    const now = JSON.stringify(fit);
+    if (now === last) return fit;
+    last = now;
+  }
+  throw new Error("the page kept changing after the resize");
+}
+
 // Resizes the window to each size, lets the page settle, keeps a picture and checks the fit.
 // `settle` may wait for something the view draws after a resize; by default a short pause.
-export async function checkViewFits(app, artifactName, { settle } = {}) {
+// `expectCells` asks that the view shows a table (so the word check had something to measure).
+export async function checkViewFits(app, artifactName, { settle, expectCells = false } = {}) {
   const { driver } = app;
   const original = await driver.manage().window().getRect();
   try {
     for (const size of windowSizes) {
       await driver.manage().window().setRect(size);
-      await driver.wait(
-        async () => {
-          const inner = await driver.executeScript("return [window.innerWidth, window.innerHeight]");
-          return Math.abs(inner[0] - size.width) <= 20;
-        },
-        5000,
-        `the window did not take ${size.width} x ${size.height}`,
-      );
+      await waitForWidth(driver, size.width);
       if (settle) await settle(size);
       else await sleep(300);
+      const fit = await settledMeasure(driver);
       await app.screenshot(`${artifactName}-${size.width}x${size.height}`);
-      const fit = await driver.executeScript(measureScript);
       const at = `${artifactName} at ${size.width} x ${size.height}`;
       assert.equal(fit.missing, false, `${at}: no page area`);
       assert.deepEqual(fit.overflowing, [], `${at}: wider than the page area`);
       assert.equal(fit.areaScrollsSideways, false, `${at}: the page area scrolls sideways`);
       assert.equal(fit.titleWhole, true, `${at}: the header title "${fit.title}" is cut`);
+      assert.equal(fit.sidewaysScrolled, 0, `${at}: a box was scrolled sideways before the check`);
+      assert.deepEqual(fit.controlsOutOfReach, [], `${at}: controls out of reach without scrolling sideways`);
+      assert.deepEqual(fit.splitWords, [], `${at}: words broken across lines`);
+      assert.deepEqual(fit.cutTexts, [], `${at}: texts cut with an ellipsis`);
+      // Sideways scrolling is the last resort of a table that cannot fit the default window even
+      // alone; in the large one every list fits.
+      assert.deepEqual(fit.pinnedOutOfReach, [], `${at}: pinned controls out of view once scrolled sideways`);
+      assert.deepEqual(fit.scrollingWithoutPinnedControls, [], `${at}: boxes that scroll sideways with no controls pinned in view`);
+      if (size.width >= 1280) assert.deepEqual(fit.scrollingSideways, [], `${at}: boxes that scroll sideways`);
+      if (expectCells) assert.ok(fit.cellCount > 0, `${at}: no table cells to measure`);
     }
   } finally {
     await driver.manage().window().setRect({ width: original.width, height: original.height });
+    await waitForWidth(driver, original.width);
   }
+  // The test goes on in the window it had, once the page has settled in it.
+  await settledMeasure(driver);
 }

@@ -1,18 +1,34 @@
 // Every view in the program's default window (800 x 600) and a large one (1280 x 800), with
-// long names in the lists: nothing sideways outside its own box, the header title whole.
-// The pictures are kept under artifacts/ for a person to look at.
+// rows of the length an office's really are (names of 20 to 30 letters in several scripts,
+// courses of 30 to 40, remarks of a sentence): nothing sideways outside its own box, the header
+// title whole, every row's controls in reach without scrolling sideways, no word of a cell
+// broken between letters and no text cut with an ellipsis (layout.mjs). The pictures are kept
+// under artifacts/ for a person to look at.
 
+import assert from "node:assert/strict";
 import { test, before, after } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { windowSizes, checkViewFits } from "./layout.mjs";
+import { windowSizes, checkViewFits, resizeWindow } from "./layout.mjs";
 import { addPayment, addStudent } from "./fees-support.mjs";
-import { openView, signIn, sleep } from "./session.mjs";
+import { openView, setValue, signIn, sleep } from "./session.mjs";
 
 let app;
 
 const longName = "Venkatanarasimharajuvaripeta Subrahmanya Lakshminarayana Chowdary";
 const longCourse = "Advanced Diploma in Computer Applications and Office Automation";
+
+// Names and courses of the length the office's lists hold, in the scripts its staff write.
+const names = [
+  "Venkatesh Subramaniam Iyer",
+  "Priyanka Chattopadhyay Sen",
+  "Mohammed Abdul Rahman Qureshi",
+  "ராஜேஸ்வரி கிருஷ்ணமூர்த்தி",
+  "অনন্যা বন্দ্যোপাধ্যায় দাস",
+  "अनुराधा श्रीवास्तव मिश्रा",
+];
+const courses = ["Diploma in Computer Applications", "Tally Prime with GST and Accounting", "Certificate in Web Design & Development"];
+const remark = "Paid the electricity bill of the second floor computer lab for July";
 
 before(async () => {
   app = await launchApp();
@@ -23,7 +39,66 @@ before(async () => {
   const paid = await addStudent(app, { name: "Asha Verma", course: "Tally Prime", fee: 4500 });
   await addPayment(app, paid, 4500, "UPI");
   for (let n = 0; n < 6; n++) await addStudent(app, { name: `Student Number ${n}`, course: "Tally Prime", fee: 4500 + n });
+  for (const course of courses) {
+    await app.sql("INSERT INTO courses (title, category, duration, fees) VALUES ($1, 'Diploma', '6 Months', 18500)", [course]);
+  }
+  for (const [index, name] of names.entries()) {
+    const student = await addStudent(app, { name, course: courses[index % courses.length], fee: 18500 + index * 1000 });
+    if (index % 2 === 0) await addPayment(app, student, 7250.5, "Bank Transfer");
+  }
+  await app.sql("INSERT INTO expenses (amount, category, date, remarks) VALUES (12450, 'Electricity & Utilities', '2026-02-03', $1), (185000, 'Rent & Maintenance', '2026-02-01', 'Rent for the main building and the second lab')", [remark]);
+  await app.sql(
+    "INSERT INTO batches (batch_name, course, teacher, room, start_time, end_time, days) VALUES ('Morning Accounts Batch A', $1, 'Priyanka Chattopadhyay Sen', 'Lab 2 (First Floor)', '09:00', '10:30', 'Mon - Wed - Fri'), ('Evening Web Design Batch', $2, 'Venkatesh Subramaniam Iyer', 'Lab 1', '17:30', '19:00', 'Tue - Thu - Sat')",
+    [courses[1], courses[2]],
+  );
 });
+
+// Rows for the lists of the views that create their own tables: the view is opened once so
+// that its table exists, then the rows are written and the view opened afresh.
+const seeds = {
+  "Staff Management": [
+    "staff",
+    "INSERT INTO staff (name, role, contact_number, salary, joining_date) VALUES ($1, 'Teacher', '+91 98765 43210', 45250.5, '2024-07-15'), ($2, 'Admin Support', '9123456780', 1234567, '2023-11-02'), ($3, 'Receptionist', NULL, 18000, '2025-01-20')",
+    [names[0], names[1], names[3]],
+  ],
+  "Task Desk": [
+    "erp_tasks",
+    "INSERT INTO erp_tasks (title, priority, assigned_to, status, notes, created_by) VALUES ('Verify Lab 2 Network Switch and patch cables', 'High', $1, 'In Progress', 'Check the uplink port first; the vendor replaced the switch last month', 'System Director'), ('Upload DCA Marksheets for the January batch', 'Medium', $2, 'Pending', '', 'System Director'), ('Renew the antivirus licences of every lab workstation', 'Low', $3, 'Completed', 'Twenty licences, invoice in the office file', 'System Director')",
+    [names[0], names[1], names[5]],
+  ],
+  Inquiries: [
+    "erp_inquiries",
+    "INSERT INTO erp_inquiries (candidate_name, phone_number, course_interested, lead_source, status, follow_up_date, notes) VALUES ($1, '+91 98765 43210', $4, 'Student Referral', 'Interested', '2026-03-14', 'Wants the evening batch after her office hours'), ($2, '9123456780', $5, 'Social Media', 'Not Interested', '2026-02-28', ''), ($3, '9000011111', $4, 'Walk-in', 'Joined', NULL, 'Paid the registration at the desk')",
+    [names[1], names[2], names[4], courses[0], courses[2]],
+  ],
+  Placements: [
+    "erp_placements",
+    "INSERT INTO erp_placements (student_id, company_name, designation, package_ctc, placement_date, status) SELECT id, 'Tata Consultancy Services', 'Assistant System Engineer Trainee', 3.6, '2026-01-12', 'Interview Scheduled' FROM students WHERE full_name = $1 UNION ALL SELECT id, 'Hindustan Computers Limited', 'Junior Accounts Executive', 12.5, '2025-12-01', 'Alumni Network' FROM students WHERE full_name = $2",
+    [names[0], names[3]],
+  ],
+  Inventory: [
+    "erp_inventory",
+    "INSERT INTO erp_inventory (item_name, category, quantity, min_threshold) VALUES ('Logitech Wireless Keyboard and Mouse Combo', 'Hardware', 3, 5), ('Tally Prime Practice Workbook (Hindi)', 'Books & Study Material', 42, 10), ('A4 Paper Rims (500 sheets)', 'Office Stationery', 0, 5)",
+    [],
+  ],
+};
+
+// Opens the view (creating its table), writes its rows, and opens it afresh to show them.
+async function openSeeded(viewKey) {
+  await openView(app, viewKey);
+  const seed = seeds[viewKey];
+  if (!seed) return;
+  const [table, statement, values] = seed;
+  // The view creates its table as it mounts.
+  await app.driver.wait(
+    async () => (await app.select("SELECT name FROM sqlite_master WHERE type = 'table' AND name = $1", [table])).length === 1,
+    10000,
+    `${viewKey} creates ${table}`,
+  );
+  await app.sql(statement, values);
+  await openView(app, "Student Directory");
+  await openView(app, viewKey);
+}
 
 after(async () => {
   if (app) await app.quit();
@@ -45,17 +120,82 @@ test("the sign-in screen at both sizes", async () => {
   await signIn(app);
 });
 
-for (const [viewKey, artifact, ready] of [
-  ["Dashboard", "layout-dashboard", ".stat-card"],
-  ["Student Admission", "layout-admission", ".admission__form"],
+for (const [viewKey, artifact, ready, expectCells = true] of [
+  ["Dashboard", "layout-dashboard", ".stat-card", false],
+  ["Student Admission", "layout-admission", ".admission__form", false],
   ["Student Directory", "layout-directory", "tr[data-student-id]"],
-  ["Fees Management", "layout-fee-desk", ".fees-transaction"],
+  ["Fees Management", "layout-fee-desk", ".fees-transaction", false],
   ["Fee Defaulters", "layout-dues-board", ".dues-row"],
   ["Course Management", "layout-courses", "tr[data-course-id]"],
+  ["Staff Management", "layout-staff", "tr[data-staff-id]"],
+  ["Task Desk", "layout-tasks", "tr[data-task-id]"],
+  ["Inquiries", "layout-inquiries", "tr[data-inquiry-id]"],
+  ["Placements", "layout-placements", "tr[data-placement-id]"],
+  ["Inventory", "layout-inventory", "tr[data-item-name]"],
+  ["Expenses", "layout-expenses", "tr[data-expense-id]"],
+  ["Batch Scheduling", "layout-batches", "tr[data-batch-id]"],
+  ["Financial Reports", "layout-profit-loss", ".report-months tbody tr"],
+  ["System Users", "layout-user-accounts", "tr[data-account-id]"],
 ]) {
   test(`${viewKey} fits at both sizes`, async () => {
-    await openView(app, viewKey);
+    await openSeeded(viewKey);
     await app.driver.wait(until.elementLocated(By.css(ready)), 10000, `${viewKey} drawn`);
-    await checkViewFits(app, artifact);
+    await checkViewFits(app, artifact, { expectCells });
   });
 }
+
+test("the attendance register of a course fits at both sizes", async () => {
+  await openView(app, "Attendance");
+  const course = By.css("select[name=attendance-course]");
+  await app.driver.wait(async () => (await app.driver.findElements(By.css("select[name=attendance-course] option"))).length > 1, 10000, "the course choices");
+  await setValue(app, await app.driver.findElement(course), courses[0]);
+  await app.driver.wait(until.elementLocated(By.css(".attendance-table tbody tr[data-student-id]")), 10000, "the sheet");
+  await checkViewFits(app, "layout-attendance", { expectCells: true });
+});
+
+test("an exam's score ledger fits at both sizes", async () => {
+  await openView(app, "Exam & Marks");
+  await app.driver.wait(
+    async () => (await app.select("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'erp_exam_marks'")).length === 1,
+    10000,
+    "the exam tables",
+  );
+  const [, exam] = await app.sql("INSERT INTO erp_exams (exam_name, course_title, max_marks, exam_date) VALUES ('Computer Fundamentals Theory Paper', $1, 100, '2026-02-10')", [courses[0]]);
+  await app.sql(
+    "INSERT INTO erp_exam_marks (exam_id, student_id, marks_obtained, grade, status) SELECT $1, id, 38.5, 'F', 'Fail / Re-test' FROM students WHERE course = $2",
+    [exam, courses[0]],
+  );
+  await openView(app, "Student Directory");
+  await openView(app, "Exam & Marks");
+  await app.driver.wait(async () => (await app.driver.findElements(By.css("select[name=exam_id] option"))).length > 1, 10000, "the papers");
+  await setValue(app, "select[name=exam_id]", String(exam));
+  await app.driver.wait(until.elementLocated(By.css(".score-ledger tr[data-score-id]")), 10000, "the ledger");
+  await checkViewFits(app, "layout-exams", { expectCells: true });
+});
+
+// The register's two panels: below each other where the page area cannot give the list the
+// width it needs beside the form, side by side otherwise, the list then twice the form's width.
+test("a register's list stands below its form in the default window and beside it in the large one", async () => {
+  await openView(app, "Staff Management");
+  await app.driver.wait(until.elementLocated(By.css("tr[data-staff-id]")), 10000, "the staff list");
+  const original = await app.driver.manage().window().getRect();
+  const columns = () =>
+    app.driver.executeScript(`
+      const box = (part) => document.querySelector('[data-register="' + part + '"]').getBoundingClientRect();
+      const form = box("form");
+      const list = box("list");
+      return { form: { left: form.left, top: form.top, bottom: form.bottom, width: form.width }, list: { left: list.left, top: list.top, width: list.width } };`);
+  try {
+    await resizeWindow(app, windowSizes[0]);
+    const narrow = await columns();
+    assert.ok(narrow.list.top >= narrow.form.bottom, `the list below the form at 800: ${JSON.stringify(narrow)}`);
+    assert.ok(Math.abs(narrow.list.width - narrow.form.width) < 1, `both the page area's width at 800: ${JSON.stringify(narrow)}`);
+    await resizeWindow(app, windowSizes[1]);
+    const wide = await columns();
+    assert.ok(Math.abs(wide.list.top - wide.form.top) < 1 && wide.list.left > wide.form.left, `side by side at 1280: ${JSON.stringify(wide)}`);
+    assert.ok(Math.abs(wide.list.width / wide.form.width - 2) < 0.02, `the list twice the form's width at 1280: ${JSON.stringify(wide)}`);
+    assert.ok(wide.list.width >= 600, `the list the width it needs at 1280: ${JSON.stringify(wide)}`);
+  } finally {
+    await resizeWindow(app, original);
+  }
+});

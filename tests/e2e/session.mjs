@@ -392,7 +392,7 @@ export async function choicesCut(app, rootCss) {
 export async function registerColumns(app, rootCss) {
   return app.driver.executeScript(
     `const box = (which) => {
-       const rect = document.querySelector(arguments[0] + ' [data-register-column="' + which + '"]').getBoundingClientRect();
+       const rect = document.querySelector(arguments[0] + ' [data-register="' + which + '"]').getBoundingClientRect();
        return { left: rect.left, top: rect.top, width: rect.width, bottom: rect.bottom };
      };
      return { form: box("form"), list: box("list") };`,

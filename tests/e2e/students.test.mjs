@@ -594,6 +594,75 @@ test("an edit marks the student pending; deletes remove payments with the studen
   }
 });
 
+// Long names in several scripts wrap to several lines in the default window: every row of the
+// windowed list is then as tall as the lines it needs, wherever the list is scrolled to.
+test("a long list of long names shows every name whole wherever it is scrolled to", async () => {
+  const app = await launchApp();
+  const { driver } = app;
+  try {
+    await signIn(app);
+    const names = [
+      "Venkatanarasimha Subrahmanya Lakshminarayana Chowdary Garu",
+      "ராஜேஸ்வரி கிருஷ்ணமூர்த்தி சுப்பிரமணியம் வெங்கடாசலம்",
+      "অনন্যা বন্দ্যোপাধ্যায় চট্টোপাধ্যায় মুখোপাধ্যায় দাস",
+      "Asha",
+    ];
+    await app.sql(
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+       INSERT INTO students (full_name, contact_number, course, admission_date, total_fee, photo, sync_status)
+       SELECT i || ' ' || CASE i % 4 WHEN 0 THEN $1 WHEN 1 THEN $2 WHEN 2 THEN $3 ELSE $4 END, '90000' || i,
+              'Advanced Diploma in Computer Applications and Office Automation', '2025-01-10', 1000, '', 'synced' FROM n`,
+      names,
+    );
+    await openView(app, "Student Directory");
+    await driver.wait(async () => (await driver.executeScript("return document.querySelector('.directory__table')?.dataset.rowCount")) === "400", 10000);
+    const probe = () =>
+      driver.executeScript(
+        `const view = document.querySelector(".dashboard-view").getBoundingClientRect();
+         const rows = [...document.querySelectorAll(".directory__table tbody tr[data-student-id]")]
+           .filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top && r.top < view.bottom; });
+         const spacers = [...document.querySelectorAll(".directory__spacer")].filter((row) => { const r = row.getBoundingClientRect(); return r.bottom > view.top + 1 && r.top < view.bottom - 1 && r.height > 0; });
+         return {
+           ids: rows.map((row) => Number(row.dataset.studentId)),
+           heights: rows.map((row) => Math.round(row.getBoundingClientRect().height)),
+           // A cell whose content is taller than the cell, or a name whose lines are cut.
+           cut: rows.flatMap((row) => [...row.cells].filter((cell) => cell.scrollHeight > cell.clientHeight + 1)
+             .concat([...row.querySelectorAll(".directory__full-name")].filter((name) => name.scrollHeight > name.clientHeight + 1))
+             .map(() => Number(row.dataset.studentId))),
+           spacersOnScreen: spacers.length,
+         };`,
+      );
+    for (const fraction of [0, 0.5, 1]) {
+      await driver.executeScript(
+        `const scroller = document.querySelector(".dashboard-view");
+         scroller.scrollTop = (scroller.scrollHeight - scroller.clientHeight) * arguments[0];`,
+        fraction,
+      );
+      let seen;
+      await driver
+        .wait(async () => {
+          seen = await probe();
+          return seen.ids.length >= 2 && seen.spacersOnScreen === 0 && seen.cut.length === 0 && (fraction < 1 || seen.ids.includes(1));
+        }, 5000)
+        .catch(() => {});
+      const at = `at ${fraction}: ${JSON.stringify(seen)}`;
+      assert.ok(seen.ids.length >= 2, `rows on screen ${at}`);
+      assert.equal(seen.spacersOnScreen, 0, `no blank space on screen ${at}`);
+      assert.deepEqual(seen.cut, [], `every cell's lines shown whole ${at}`);
+      assert.equal(new Set(seen.heights).size, 1, `the rows are of one height ${at}`);
+      assert.ok(seen.heights[0] > 58, `the rows grew for the wrapped names ${at}`);
+      if (fraction === 1) assert.ok(seen.ids.includes(1), `the oldest student at the end of the list ${at}`);
+    }
+    // The full name is the text stored, not a shortened one.
+    const shown = await driver.executeScript(
+      `return [...document.querySelectorAll(".directory__table .directory__full-name")].map((name) => name.textContent)`,
+    );
+    assert.ok(shown.includes(`1 ${names[1]}`), `the Tamil name whole: ${shown.slice(0, 4)}`);
+  } finally {
+    await app.quit();
+  }
+});
+
 test("a long list draws the rows wherever it is scrolled to", async () => {
   const app = await launchApp();
   const { driver } = app;

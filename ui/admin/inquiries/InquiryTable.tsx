@@ -23,7 +23,7 @@ export function InquiryTable({ inquiries, onChangeStatus, onRemove }: InquiryTab
     {
       header: "CANDIDATE IDENTITY",
       cell: (inquiry) => (
-        <div className={styles.identity}>
+        <div>
           <strong className={`${styles.name} inquiry-name`}>{textOf(inquiry.candidate_name)}</strong>
           <div className={`${styles.contact} inquiry-contact`}>
             Ph: {textOf(inquiry.phone_number)} • <span className={styles.source}>{textOf(inquiry.lead_source)}</span>

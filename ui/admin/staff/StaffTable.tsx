@@ -16,7 +16,7 @@ export function StaffTable({ rows, onRemove }: StaffTableProps) {
     {
       header: "EMPLOYEE FIELD IDENTITY",
       cell: (row) => (
-        <div className={styles.identity}>
+        <div>
           <strong className={`${styles.name} staff-name`}>{textOr(row.name, "UNNAMED STAFF")}</strong>
           <div className={`${styles.contact} staff-contact`}>Ph: {textOr(row.contact_number, "Not Logged")}</div>
         </div>

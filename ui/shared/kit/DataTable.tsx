@@ -1,11 +1,14 @@
 import type { CSSProperties, HTMLAttributes, Key, ReactNode } from "react";
 import styles from "./DataTable.module.css";
+import { pinnedCell, usePinnedEnd } from "./pinnedEnd";
 
 export type Column<Row> = {
   header: ReactNode;
   cell(row: Row, index: number): ReactNode;
   align?: "left" | "right" | "center";
-  // Kept on one line (figures, dates, action buttons); other cells wrap.
+  // Kept on one line while the table has room (figures, dates, action buttons); in a narrow
+  // table such a cell wraps at its spaces too. Other cells always wrap at spaces, never inside
+  // a word.
   nowrap?: boolean;
   // A fixed or least width such as "120px" or "30%".
   width?: string;
@@ -21,31 +24,41 @@ type DataTableProps<Row> = {
   rowProps?(row: Row): HTMLAttributes<HTMLTableRowElement> & Record<`data-${string}`, string | number>;
   // Scrolls inside this height instead of growing the page (long lists).
   maxHeight?: string;
-  // Lets long headers break between words, so a table of many columns fits a narrow panel.
+  // Sets the headers on the cells' bottom line, for headers of several words over narrow cells.
   wrapHeaders?: boolean;
   className?: string;
 };
 
-function cellClass(column: Column<unknown>): string | undefined {
-  const names = [column.align === "right" ? styles.right : "", column.align === "center" ? styles.center : "", column.nowrap ? styles.nowrap : ""];
+function cellClass(column: Column<unknown>, pinnedClass: string): string | undefined {
+  const names = [column.align === "right" ? styles.right : "", column.align === "center" ? styles.center : "", column.nowrap ? styles.nowrap : "", pinnedClass];
   const joined = names.filter(Boolean).join(" ");
   return joined === "" ? undefined : joined;
 }
 
 // A list as a table: the columns say how each cell is drawn; an empty list shows one line.
+// Cells wrap between words only. A table that is still wider than its box scrolls sideways
+// inside it, and the trailing columns of controls stay pinned at its right edge meanwhile.
 export function DataTable<Row>({ columns, rows, rowKey, emptyText, rowProps, maxHeight, wrapHeaders = false, className }: DataTableProps<Row>) {
   const bounded = maxHeight !== undefined;
   const style: CSSProperties | undefined = bounded ? { maxHeight } : undefined;
+  const { tableRef, pinned } = usePinnedEnd(columns.length);
+  const place = (index: number): { className: string | undefined; style: CSSProperties | undefined } => {
+    const cell = pinnedCell(pinned, index);
+    return { className: cellClass(columns[index] as Column<unknown>, cell.className), style: cell.style };
+  };
   return (
     <div className={bounded ? `${styles.scroller} ${styles.bounded}` : styles.scroller} style={style}>
-      <table className={[styles.table, wrapHeaders ? styles.wrapHeaders : "", className ?? ""].filter(Boolean).join(" ")}>
+      <table ref={tableRef} className={[styles.table, wrapHeaders ? styles.wrapHeaders : "", className ?? ""].filter(Boolean).join(" ")}>
         <thead>
           <tr>
-            {columns.map((column, index) => (
-              <th key={index} className={cellClass(column as Column<unknown>)} style={column.width ? { width: column.width } : undefined}>
-                {column.header}
-              </th>
-            ))}
+            {columns.map((column, index) => {
+              const { className: headClass, style: headStyle } = place(index);
+              return (
+                <th key={index} className={headClass} style={column.width ? { ...headStyle, width: column.width } : headStyle}>
+                  {column.header}
+                </th>
+              );
+            })}
           </tr>
         </thead>
         <tbody>
@@ -58,11 +71,14 @@ export function DataTable<Row>({ columns, rows, rowKey, emptyText, rowProps, max
           ) : (
             rows.map((row, rowIndex) => (
               <tr key={rowKey(row, rowIndex)} {...rowProps?.(row)}>
-                {columns.map((column, index) => (
-                  <td key={index} className={cellClass(column as Column<unknown>)}>
-                    {column.cell(row, rowIndex)}
-                  </td>
-                ))}
+                {columns.map((column, index) => {
+                  const { className: cellClassName, style: cellStyle } = place(index);
+                  return (
+                    <td key={index} className={cellClassName} style={cellStyle}>
+                      {column.cell(row, rowIndex)}
+                    </td>
+                  );
+                })}
               </tr>
             ))
           )}

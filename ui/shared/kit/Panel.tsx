@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import type { CSSProperties, ReactNode } from "react";
 import styles from "./Panel.module.css";
 
 type PanelProps = {
@@ -42,19 +42,28 @@ type RegisterLayoutProps = {
   cards?: ReactNode;
   form: ReactNode;
   list: ReactNode;
+  // The width in CSS pixels the list panel needs to show its rows of realistic length with
+  // every column and control in view, its words whole.
+  listWidth?: number;
 };
 
-// The register shape: cards in a row, then a form panel and a list panel side by side, the
-// list twice as wide, that stack when the window is narrow.
-export function RegisterLayout({ cards, form, list }: RegisterLayoutProps) {
+// What a list panel of five or six columns of names, dates and figures and a row of controls
+// needs when its cells wrap between words.
+const defaultListWidth = 600;
+
+// The register shape: cards in a row, then a form panel and a list panel side by side that
+// stack when the page area is too narrow for the list to have the width it needs beside the
+// form.
+export function RegisterLayout({ cards, form, list, listWidth = defaultListWidth }: RegisterLayoutProps) {
+  const needs = { "--list-width": `${listWidth}px` } as CSSProperties;
   return (
     <div className={styles.register}>
       {cards}
-      <div className={styles.columns}>
-        <div className={styles.formColumn} data-register-column="form">
+      <div className={styles.columns} style={needs}>
+        <div className={styles.formColumn} data-register="form">
           {form}
         </div>
-        <div className={styles.listColumn} data-register-column="list">
+        <div className={styles.listColumn} data-register="list">
           {list}
         </div>
       </div>

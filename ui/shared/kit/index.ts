@@ -14,4 +14,6 @@ export type { Paper } from "./documentPrintRules";
 export { RowActions, IconButton, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
 export { useVisibleRows } from "./visibleRows";
 export { useFittedFontSize } from "./fitText";
-export type { RowRange } from "./visibleRows";
+export type { RowRange, VisibleRows } from "./visibleRows";
+export { usePinnedEnd, pinnedCell } from "./pinnedEnd";
+export type { PinnedEnd } from "./pinnedEnd";

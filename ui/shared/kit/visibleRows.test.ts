@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { clampRange, visibleRowRange } from "./visibleRows";
+import { clampRange, rowHeightFor, visibleRowRange } from "./visibleRows";
 
 describe("visibleRowRange", () => {
   const base = { rowHeight: 50, overscan: 2 };
@@ -22,5 +22,17 @@ describe("clampRange", () => {
     { range: { start: 0, end: 10 }, count: 0, clamped: { start: 0, end: 0 } },
   ])("$range.start-$range.end of $count rows", ({ range, count, clamped }) => {
     expect(clampRange(range, count)).toEqual(clamped);
+  });
+});
+
+describe("rowHeightFor", () => {
+  it.each([
+    { name: "no rows drawn", least: 58, drawn: [], height: 58 },
+    { name: "every row within the least height", least: 58, drawn: [58, 58, 40], height: 58 },
+    { name: "rows given the height, measured with rounding noise", least: 58, drawn: [58.004, 57.996], height: 58 },
+    { name: "a row of wrapped lines, a fraction over a whole pixel", least: 58, drawn: [58, 97.2, 77], height: 98 },
+    { name: "a row a fraction over the least height", least: 58, drawn: [58.4], height: 59 },
+  ])("$name", ({ least, drawn, height }) => {
+    expect(rowHeightFor(least, drawn)).toBe(height);
   });
 });

@@ -42,32 +42,74 @@ function visibleBounds(element: Element): { top: number; bottom: number } {
   return { top, bottom: Math.max(top, bottom) };
 }
 
+// The height every row of a windowed list is given: the least height of a row, or the tallest
+// row drawn now when one needs more for the lines of its cells (a long name wrapped between its
+// words). Rows that stand in no window are measured as they are drawn; the spacers are left out.
+// The height is a whole number of pixels at least as tall as every drawn row, so that every row,
+// given it, is exactly that tall: rows a fraction taller than the spacers count them would
+// add up to hundreds of pixels over a long list, and its end would never be drawn. A row given
+// a whole height measures that height (a measure's rounding noise is ignored), so a measure of
+// rows already given the height finds the same height again.
+export function rowHeightFor(leastHeight: number, drawnHeights: readonly number[]): number {
+  return Math.max(leastHeight, ...drawnHeights.map((height) => Math.ceil(height - 0.01)));
+}
+
+export type VisibleRows = RowRange & {
+  // The height to give every row and to count the spacers in.
+  rowHeight: number;
+};
+
 // Follows the scrolling of the area around `bodyRef` and tells which rows to draw. Drawing
 // every row of a long list made the page wait seconds for the layout of rows nobody sees.
+// Every row has one height, so the rows off screen are stood in for by spacers of that height
+// times their count: `leastRowHeight` at first, more once a drawn row needs more lines. Each
+// drawn row of the body other than a spacer (`data-spacer`) is measured after each redraw and
+// when the list's box changes width, which measures again from the least height.
 export function useVisibleRows(
   bodyRef: RefObject<HTMLElement | null>,
   count: number,
-  rowHeight: number,
+  leastRowHeight: number,
   overscan: number,
   firstDraw: number,
-): RowRange {
+): VisibleRows {
   const [range, setRange] = useState<RowRange>({ start: 0, end: firstDraw });
+  const [rowHeight, setRowHeight] = useState(leastRowHeight);
   const measureRef = useRef<() => void>(() => {});
+  const heightRef = useRef(leastRowHeight);
+  heightRef.current = rowHeight;
 
   useLayoutEffect(() => {
     const body = bodyRef.current;
     if (!body) return undefined;
     let frame = 0;
+    // The width of the box the list stands in, not of the list: a table wider than its box is
+    // as wide as the rows drawn need, and that changes with every scroll.
+    const box = body.closest("table")?.parentElement ?? body;
+    let width = box.getBoundingClientRect().width;
+    const drawnHeights = () =>
+      [...body.children]
+        .filter((row) => !(row as HTMLElement).dataset.spacer)
+        .map((row) => row.getBoundingClientRect().height);
     const measure = () => {
       const view = visibleBounds(body);
       const next = visibleRowRange({
         bodyTop: body.getBoundingClientRect().top,
         viewTop: view.top,
         viewBottom: view.bottom,
-        rowHeight,
+        rowHeight: heightRef.current,
         overscan,
       });
       setRange((current) => (current.start === next.start && current.end === next.end ? current : next));
+      const nextWidth = box.getBoundingClientRect().width;
+      // Rows are drawn at least as tall as the height given them: only a change of the box's
+      // width can let them need less, so that starts from the least height again.
+      const floor = Math.abs(nextWidth - width) > 0.5 ? leastRowHeight : heightRef.current;
+      width = nextWidth;
+      const height = floor === heightRef.current ? rowHeightFor(floor, drawnHeights()) : floor;
+      if (height !== heightRef.current) {
+        heightRef.current = height;
+        setRowHeight(height);
+      }
     };
     const schedule = () => {
       if (frame === 0)
@@ -90,13 +132,13 @@ export function useVisibleRows(
       document.removeEventListener("scroll", schedule, { capture: true });
       window.removeEventListener("resize", schedule);
     };
-  }, [bodyRef, rowHeight, overscan]);
+  }, [bodyRef, leastRowHeight, overscan]);
 
-  // After every redraw the list may stand elsewhere; a measure that finds the same range
-  // changes nothing.
+  // After every redraw the list may stand elsewhere and its rows may need other heights; a
+  // measure that finds the same range and height changes nothing.
   useLayoutEffect(() => {
     measureRef.current();
   });
 
-  return clampRange(range, count);
+  return { ...clampRange(range, count), rowHeight };
 }

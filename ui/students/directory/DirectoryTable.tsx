@@ -1,7 +1,7 @@
-import { useRef } from "react";
+import { useRef, type CSSProperties } from "react";
 import type { DirectoryRow } from "./directoryRows";
 import { DirectoryTableRow } from "./DirectoryTableRow";
-import { useVisibleRows } from "../../shared/kit";
+import { pinnedCell, usePinnedEnd, useVisibleRows } from "../../shared/kit";
 import styles from "./DirectoryTable.module.css";
 
 type DirectoryTableProps = {
@@ -17,17 +17,19 @@ type DirectoryTableProps = {
   onRemind: (row: DirectoryRow) => void;
 };
 
-// Every row has this height (DirectoryTable.module.css), so the rows off screen are stood in for by two
-// spacer lines of the right height and only the rows near the visible area are drawn.
+// Every row has one height, at least this one (DirectoryTable.module.css) and more when a drawn row
+// needs more lines for its name or course; the rows off screen are stood in for by two spacer
+// lines of that height times their count and only the rows near the visible area are drawn.
 export const directoryRowHeight = 58;
 const overscanRows = 3;
+const columnCount = 6;
 const firstDrawRows = 20;
 
-function Spacer({ rows }: { rows: number }) {
+function Spacer({ rows, rowHeight }: { rows: number; rowHeight: number }) {
   if (rows <= 0) return null;
   return (
-    <tr className={`${styles.spacer} directory__spacer`} aria-hidden="true" style={{ height: rows * directoryRowHeight }}>
-      <td colSpan={6} />
+    <tr className={`${styles.spacer} directory__spacer`} data-spacer="true" aria-hidden="true" style={{ height: rows * rowHeight }}>
+      <td colSpan={columnCount} />
     </tr>
   );
 }
@@ -45,31 +47,39 @@ export function DirectoryTable({
   onRemind,
 }: DirectoryTableProps) {
   const bodyRef = useRef<HTMLTableSectionElement>(null);
-  const { start, end } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows, firstDrawRows);
+  const { start, end, rowHeight } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows, firstDrawRows);
+  const bodyStyle = { "--row-height": `${rowHeight}px` } as CSSProperties;
+  // In a window too narrow for every column the fee status (with its reminder button) and the
+  // actions stay pinned at the right while the rest scrolls under them.
+  const { tableRef, pinned } = usePinnedEnd(columnCount);
+  const head = (index: number) => pinnedCell(pinned, index);
 
   return (
     <div className={styles.card}>
-      <table className={`${styles.table} directory__table`} data-row-count={rows.length}>
+      <table ref={tableRef} className={`${styles.table} directory__table`} data-row-count={rows.length}>
         <thead>
           <tr>
-            <th>ID</th>
-            <th>STUDENT NAME</th>
-            <th>COURSE</th>
-            <th>PHONE</th>
-            <th>FEE STATUS</th>
-            <th className={styles.actionsHead}>ACTIONS</th>
+            {["ID", "STUDENT NAME", "COURSE", "PHONE", "FEE STATUS", "ACTIONS"].map((title, index) => (
+              <th
+                key={title}
+                className={[head(index).className, index === columnCount - 1 ? styles.actionsHead : ""].filter(Boolean).join(" ") || undefined}
+                style={head(index).style}
+              >
+                {title}
+              </th>
+            ))}
           </tr>
         </thead>
-        <tbody ref={bodyRef}>
+        <tbody ref={bodyRef} style={bodyStyle}>
           {rows.length === 0 ? (
             <tr>
-              <td colSpan={6} className={styles.empty}>
+              <td colSpan={columnCount} className={styles.empty}>
                 No students match your filters, or database is empty.
               </td>
             </tr>
           ) : (
             <>
-              <Spacer rows={start} />
+              <Spacer rows={start} rowHeight={rowHeight} />
               {rows.slice(start, end).map((row) => (
                 <DirectoryTableRow
                   key={row.id}
@@ -83,9 +93,10 @@ export function DirectoryTable({
                   onCertificate={onCertificate}
                   reminded={remindedIds.has(row.id)}
                   onRemind={onRemind}
+                  pinned={pinned}
                 />
               ))}
-              <Spacer rows={rows.length - end} />
+              <Spacer rows={rows.length - end} rowHeight={rowHeight} />
             </>
           )}
         </tbody>

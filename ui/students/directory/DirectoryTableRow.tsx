@@ -1,6 +1,7 @@
 import { memo, useCallback } from "react";
 import { formatRupees, formatStudentCode } from "../../shared/format";
-import { Badge, IconButton, RowActions } from "../../shared/kit";
+import { Badge, IconButton, RowActions, pinnedCell } from "../../shared/kit";
+import type { PinnedEnd } from "../../shared/kit";
 import { textOr } from "../../shared/values";
 import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
 import { computeNextDueDate } from "./nextDueDate";
@@ -20,6 +21,8 @@ type DirectoryTableRowProps = {
   // Whether the one-to-one reminder was opened for this row since the view was opened.
   reminded: boolean;
   onRemind: (row: DirectoryRow) => void;
+  // Which of the trailing columns are pinned at the right edge (the table measures it).
+  pinned: PinnedEnd;
 };
 
 // Memoised: a keystroke in the search box redraws only the rows that appear or disappear.
@@ -34,7 +37,10 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({
   onCertificate,
   reminded,
   onRemind,
+  pinned,
 }: DirectoryTableRowProps) {
+  const fee = pinnedCell(pinned, 4);
+  const actions = pinnedCell(pinned, 5);
   const paid = isFullyPaid(row);
   const waitsForPhoto = Boolean(row.has_photo) && photo === undefined;
   const id = row.id;
@@ -53,14 +59,14 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({
           <span className={`${styles.avatar} directory__avatar`} ref={avatarRef}>
             {photo ? <img src={photo} alt="" decoding="async" /> : <i className="fas fa-user" />}
           </span>
-          <span className={`${styles.twoLines} directory__full-name`}>{textOr(row.full_name, "Unknown")}</span>
+          <span className={`${styles.wrapped} directory__full-name`}>{textOr(row.full_name, "Unknown")}</span>
         </div>
       </td>
       <td>
-        <span className={styles.twoLines}>{textOr(row.course, "N/A")}</span>
+        <span className={styles.wrapped}>{textOr(row.course, "N/A")}</span>
       </td>
       <td className={styles.nowrap}>{textOr(row.contact_number, "N/A")}</td>
-      <td>
+      <td className={fee.className || undefined} style={fee.style}>
         {paid ? (
           <Badge tone="green">Fully Paid</Badge>
         ) : (
@@ -82,7 +88,7 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({
           </div>
         )}
       </td>
-      <td className={styles.actions}>
+      <td className={`${styles.actions} ${actions.className}`} style={actions.style}>
         <RowActions>
           <IconButton icon="fas fa-eye" label="View Profile" onClick={() => onProfile(row)} />
           <IconButton icon="fas fa-id-card" label="Generate ID Card" tone="purple" onClick={() => onIdCard(row)} />
