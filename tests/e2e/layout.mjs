@@ -3,7 +3,7 @@
 // box), the header's title is shown whole, every control of the page area lies inside the
 // window and inside every box that clips it sideways, as they stand before anyone scrolls
 // sideways, and is covered by no pinned cell; no word of a table cell is split across two lines;
-// no text of the page area or the header is cut with an ellipsis; and in the large window no box
+// no text of the page area, the header or the menu is cut with an ellipsis; and in the large window no box
 // scrolls sideways at all. A picture of each size is kept as an artifact.
 
 import assert from "node:assert/strict";
@@ -14,9 +14,10 @@ export const windowSizes = [
   { width: 1280, height: 800 },
 ];
 
-// The texts the program cuts with an ellipsis on purpose: the identity card's course and a lab
-// workstation tile's caption, each on one line. Every other text is shown whole.
-const cutOnPurpose = ".id-card-course, .id-card-course *, .seat-caption";
+// The texts the program cuts with an ellipsis on purpose: the identity card's course, a lab
+// workstation tile's caption and the signed-in user's name in the menu, each on one line.
+// Every other text is shown whole.
+const cutOnPurpose = ".id-card-course, .id-card-course *, .seat-caption, .sidebar-user-name";
 
 // What overflows the page area, read in the page: elements inside a box that scrolls or clips
 // sideways are that box's business, not the page's.
@@ -103,7 +104,7 @@ const measureScript = `
 
   // Texts cut with an ellipsis, on one line or after a number of lines.
   const cutTexts = [];
-  for (const element of [...area.querySelectorAll("*"), ...document.querySelectorAll(".app-header *")]) {
+  for (const element of [...area.querySelectorAll("*"), ...document.querySelectorAll(".app-header *, .sidebar *")]) {
     if (element.matches(${JSON.stringify(cutOnPurpose)})) continue;
     const style = getComputedStyle(element);
     const oneLine = style.textOverflow === "ellipsis" && style.overflowX !== "visible" && element.scrollWidth > element.clientWidth + 1;
