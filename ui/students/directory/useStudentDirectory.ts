@@ -7,7 +7,8 @@ import { errorText, textOf } from "../../shared/values";
 import { changeStudent, loadDirectory, removeStudentWithPayments } from "./directoryData";
 import {
   courseFilterEntries,
-  filterDirectoryRows,
+  directorySearchIndex,
+  filterSearchIndex,
   initialDirectoryFilters,
   isFullyPaid,
   settleCourseFilter,
@@ -103,7 +104,9 @@ export function useStudentDirectory(): StudentDirectoryModel {
 
   const courses = useMemo(() => courseFilterEntries(rows), [rows]);
   const duesCount = useMemo(() => rowsWithDues(rows).length, [rows]);
-  const shownRows = useMemo(() => filterDirectoryRows(rows, filters), [rows, filters]);
+  // Built once per load, so a keystroke only compares texts already in lower case.
+  const searchIndex = useMemo(() => directorySearchIndex(rows), [rows]);
+  const shownRows = useMemo(() => filterSearchIndex(searchIndex, filters), [searchIndex, filters]);
 
   const openProfile = useCallback(
     (row: DirectoryRow) => {
