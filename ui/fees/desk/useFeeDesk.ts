@@ -7,7 +7,8 @@ import type { Banner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
 import { useKeyedViewData, useViewData } from "../../shared/useViewData";
 import type { ReceiptData } from "../receipt/receiptData";
-import { amountToCollect, balanceOwed } from "./collectBalance";
+import { amountBasis, amountOnForm, balanceOwed, typedAmountAfterAnswer } from "./collectBalance";
+import type { TypedAmount } from "./collectBalance";
 import type { CollectForm } from "./CollectFeePanel";
 import type { FeeEditDraft } from "./EditFeeDialog";
 import { changePayment, loadFeeDesk, recordPayment, removePayment, selectPaidTotalOf } from "./feeDeskData";
@@ -18,13 +19,6 @@ import { filterTransactions } from "./transactionFilter";
 
 export type PendingDelete = { receiptNo: number; amount: number; studentName: string };
 
-// The amount as typed, and the balance answer it was typed against: a newer answer (another
-// student, or the balance read again with another result) fills the field afresh.
-type TypedAmount = { basis: string; amount: string };
-
-function answeredBasis(studentId: string, balance: number | null): string {
-  return `${studentId}|${String(balance)}`;
-}
 
 // Everything the desk draws, and what each of its controls does.
 export type FeeDeskModel = {
@@ -93,7 +87,7 @@ export function useFeeDesk(): FeeDeskModel {
     async (db: DatabaseHandle, show: (balance: number | null) => boolean) => {
       const owing = chosenStudent === undefined ? null : balanceOwed(chosenStudent.total_fee, await selectPaidTotalOf(db, chosenStudent.id));
       // An answer that differs from the one the amount was typed against fills the field afresh.
-      if (show(owing)) setTypedAmount((typed) => (typed !== null && typed.basis === answeredBasis(studentId, owing) ? typed : null));
+      if (show(owing)) setTypedAmount((typed) => typedAmountAfterAnswer(typed, studentId, owing));
       return owing;
     },
     [chosenStudent, studentId],
@@ -102,9 +96,8 @@ export function useFeeDesk(): FeeDeskModel {
   const balance = owed.ready ? owed.data : null;
   // Each balance that arrives fills in the amount to collect; another choice empties it until
   // its own balance is known, so no amount owed by one student stands ready for another.
-  const basis = owed.ready ? answeredBasis(owed.key, owed.data) : `${owed.key}|awaited`;
-  const filledAmount = owed.ready && owed.data !== null ? amountToCollect(owed.data) : "";
-  const amount = typedAmount !== null && typedAmount.basis === basis ? typedAmount.amount : filledAmount;
+  const basis = amountBasis(owed);
+  const amount = amountOnForm(typedAmount, owed);
   const form: CollectForm = { studentId, amount, paymentMode };
 
   const changeForm = (change: Partial<CollectForm>) => {
