@@ -1,13 +1,14 @@
 import { Badge, Button, DataTable, RowActions } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
-import { absenceBadge, phoneOf } from "./attendanceRules";
-import type { AttendanceStudent, Mark, Marks } from "./attendanceRules";
+import type { SheetStudent } from "./attendanceData";
+import { absenceBadge } from "./attendanceRules";
+import type { Mark, Marks } from "./attendanceRules";
 import styles from "./AttendanceSheetTable.module.css";
 
 type AttendanceSheetTableProps = {
   course: string;
   date: string;
-  students: readonly AttendanceStudent[];
+  students: readonly SheetStudent[];
   marks: Marks;
   totals: ReadonlyMap<number, number>;
   onMark(studentId: number, mark: Mark): void;
@@ -19,10 +20,10 @@ type AttendanceSheetTableProps = {
 };
 
 export function AttendanceSheetTable({ course, date, students, marks, totals, onMark, onMarkAll, onSave, saving, saveDisabled }: AttendanceSheetTableProps) {
-  const markOf = (student: AttendanceStudent): Mark => marks[student.id] ?? "P";
-  const columns: Column<AttendanceStudent>[] = [
+  const markOf = (student: SheetStudent): Mark => marks[student.id] ?? "P";
+  const columns: Column<SheetStudent>[] = [
     { header: "STUDENT NAME", cell: (student) => <strong className="attendance-name">{student.full_name}</strong> },
-    { header: "PHONE", nowrap: true, cell: (student) => <span className="attendance-phone">{phoneOf(student)}</span> },
+    { header: "PHONE", nowrap: true, cell: (student) => <span className="attendance-phone">{student.phone}</span> },
     {
       header: "STATUS",
       nowrap: true,

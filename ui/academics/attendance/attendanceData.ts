@@ -1,5 +1,22 @@
 import type { DatabaseHandle } from "../../host";
+import { numberOf, textOf } from "../../shared/values";
+import { phoneOf } from "./attendanceRules";
 import type { AbsenceTotalRow, AttendanceStudent, DayMarkRow, Mark } from "./attendanceRules";
+
+// A student of the sheet as read, with the number the sheet shows for them.
+export type SheetStudent = AttendanceStudent & { phone: string };
+
+// The id as a number (one stored as text counts as its number), the name never null, and the
+// phone taken once: the messaging number when there is one, else the contact number.
+export function readSheetStudent(row: Record<string, unknown>): SheetStudent {
+  const student: AttendanceStudent = {
+    id: numberOf(row.id),
+    full_name: textOf(row.full_name),
+    contact_number: row.contact_number === null || row.contact_number === undefined ? null : textOf(row.contact_number),
+    whatsapp: row.whatsapp === null || row.whatsapp === undefined ? null : textOf(row.whatsapp),
+  };
+  return { ...student, phone: phoneOf(student) };
+}
 
 // The attendance register's table and statements. A row names its course by title and its day
 // by ISO date text; one mark per student, course and day.
@@ -41,8 +58,8 @@ export async function selectAttendanceCourses(db: DatabaseHandle): Promise<strin
   return rows.map((row) => String(row.title));
 }
 
-export function selectStudentsOfCourse(db: DatabaseHandle, course: string): Promise<AttendanceStudent[]> {
-  return db.select<AttendanceStudent>(selectCourseStudents, [course]);
+export async function selectStudentsOfCourse(db: DatabaseHandle, course: string): Promise<SheetStudent[]> {
+  return (await db.select<Record<string, unknown>>(selectCourseStudents, [course])).map(readSheetStudent);
 }
 
 export function selectAbsenceTotalsOf(db: DatabaseHandle, course: string): Promise<AbsenceTotalRow[]> {

@@ -1,7 +1,8 @@
 import type { DatabaseHandle } from "../../host";
 import { selectAbsenceTotalsOf, selectMarksOfDay, selectStudentsOfCourse } from "./attendanceData";
+import type { SheetStudent } from "./attendanceData";
 import { absenceTotalsById, marksForDay } from "./attendanceRules";
-import type { AttendanceStudent, Marks } from "./attendanceRules";
+import type { Marks } from "./attendanceRules";
 
 // The course and day a sheet is asked for. Each choice the user makes is a new object, so a
 // sheet can be matched to the very request that read it.
@@ -11,7 +12,7 @@ export type SheetRequest = { readonly course: string; readonly date: string };
 // with it: the view shows (and saves) it only while that request is the newest one.
 export type AttendanceSheet = {
   request: SheetRequest;
-  students: readonly AttendanceStudent[];
+  students: readonly SheetStudent[];
   savedMarks: Marks;
   totals: ReadonlyMap<number, number>;
 };

@@ -35,7 +35,7 @@ export const noLedger: ExamLedger = { exam: null, candidates: [], scores: [] };
 export async function readExamLedger(db: DatabaseHandle, exam: ExamRow | null): Promise<ExamLedger> {
   if (exam === null) return noLedger;
   const candidates = await selectCandidatesOf(db, exam.course_title);
-  const scores = await selectScoresOf(db, Number(exam.id));
+  const scores = await selectScoresOf(db, exam.id);
   return { exam, candidates, scores };
 }
 

@@ -1,4 +1,5 @@
 import type { DatabaseHandle } from "../../host";
+import { numberOf, textOf } from "../../shared/values";
 import type { GradeResult } from "./grading";
 
 // The exam board's tables and statements: exam papers of a course (by its title) and one score
@@ -21,6 +22,34 @@ export type ScoreRow = {
   status: string;
   full_name: string;
 };
+
+type StoredRow = Record<string, unknown>;
+
+// The rows as read: keys and marks as numbers (a number stored as text counts as its number, a
+// missing one as 0) and texts never null, so the board compares and draws them as they are.
+export function readExamRow(row: StoredRow): ExamRow {
+  return {
+    id: numberOf(row.id),
+    exam_name: textOf(row.exam_name),
+    course_title: textOf(row.course_title),
+    max_marks: numberOf(row.max_marks),
+    exam_date: textOf(row.exam_date),
+  };
+}
+
+export function readCandidateRow(row: StoredRow): CandidateRow {
+  return { id: numberOf(row.id), full_name: textOf(row.full_name) };
+}
+
+export function readScoreRow(row: StoredRow): ScoreRow {
+  return {
+    id: numberOf(row.id),
+    marks_obtained: numberOf(row.marks_obtained),
+    grade: textOf(row.grade),
+    status: textOf(row.status),
+    full_name: textOf(row.full_name),
+  };
+}
 
 const createExamsTable = `CREATE TABLE IF NOT EXISTS erp_exams (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -66,8 +95,8 @@ export async function ensureExamTables(db: DatabaseHandle): Promise<void> {
   await db.execute(createScoresTable);
 }
 
-export function selectExamList(db: DatabaseHandle): Promise<ExamRow[]> {
-  return db.select<ExamRow>(selectExams);
+export async function selectExamList(db: DatabaseHandle): Promise<ExamRow[]> {
+  return (await db.select<StoredRow>(selectExams)).map(readExamRow);
 }
 
 export async function selectExamCourses(db: DatabaseHandle): Promise<string[]> {
@@ -75,12 +104,12 @@ export async function selectExamCourses(db: DatabaseHandle): Promise<string[]> {
   return rows.map((row) => String(row.title));
 }
 
-export function selectCandidatesOf(db: DatabaseHandle, courseTitle: string): Promise<CandidateRow[]> {
-  return db.select<CandidateRow>(selectCandidates, [courseTitle]);
+export async function selectCandidatesOf(db: DatabaseHandle, courseTitle: string): Promise<CandidateRow[]> {
+  return (await db.select<StoredRow>(selectCandidates, [courseTitle])).map(readCandidateRow);
 }
 
-export function selectScoresOf(db: DatabaseHandle, examId: number): Promise<ScoreRow[]> {
-  return db.select<ScoreRow>(selectScores, [examId]);
+export async function selectScoresOf(db: DatabaseHandle, examId: number): Promise<ScoreRow[]> {
+  return (await db.select<StoredRow>(selectScores, [examId])).map(readScoreRow);
 }
 
 export type NewExam = { name: string; courseTitle: string; maxMarks: number; date: string };

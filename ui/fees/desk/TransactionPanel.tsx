@@ -30,7 +30,7 @@ function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransac
           {formatReceiptCode(row.receipt_no)} • {row.payment_mode} • {formatDateTime(row.payment_date)}
         </span>
       </div>
-      <span className={`${styles.amount} fees-transaction__amount`}>+{formatRupees(Number(row.amount))}</span>
+      <span className={`${styles.amount} fees-transaction__amount`}>+{formatRupees(row.amount)}</span>
       <RowActions>
         <IconButton icon="fas fa-print" label="Print Receipt" tone="plain" onClick={() => onReprint(row)} />
         <IconButton icon="fas fa-pen-to-square" label="Edit Fee" tone="plain" onClick={() => onEdit(row)} />

@@ -1,6 +1,7 @@
 import type { DatabaseHandle } from "../../host";
 import type { FeeRow } from "../../shared/tables/fees";
 import type { StudentRow } from "../../shared/tables/students";
+import { numberOf, textOf } from "../../shared/values";
 import type { PaymentMode } from "./paymentModes";
 
 // A student as the collect form offers them.
@@ -9,6 +10,28 @@ export type FeeStudent = Pick<StudentRow, "id" | "full_name" | "course" | "total
 // One payment joined with its student, as the desk lists it.
 export type FeeTransactionRow = Pick<FeeRow, "receipt_no" | "student_id" | "amount" | "payment_mode" | "payment_date"> &
   Pick<StudentRow, "full_name" | "course" | "total_fee">;
+
+type StoredRow = Record<string, unknown>;
+
+// A student as read: the texts never null and the fee a number (a fee stored as text counts as
+// its number, a missing or unreadable one as 0), so the desk draws and sums them as they are.
+export function readFeeStudent(row: StoredRow): FeeStudent {
+  return { id: numberOf(row.id), full_name: textOf(row.full_name), course: textOf(row.course), total_fee: numberOf(row.total_fee) };
+}
+
+// A payment as read, in the same way as its student.
+export function readFeeTransaction(row: StoredRow): FeeTransactionRow {
+  return {
+    receipt_no: numberOf(row.receipt_no),
+    student_id: numberOf(row.student_id),
+    full_name: textOf(row.full_name),
+    course: textOf(row.course),
+    amount: numberOf(row.amount),
+    payment_mode: textOf(row.payment_mode),
+    payment_date: textOf(row.payment_date),
+    total_fee: numberOf(row.total_fee),
+  };
+}
 
 // What the desk shows: the students to choose from and the newest payments.
 export type FeeDeskLists = { students: FeeStudent[]; transactions: FeeTransactionRow[] };
@@ -33,18 +56,18 @@ const deletePayment = "DELETE FROM fees WHERE receipt_no = $1";
 
 // Without a fees table the desk still lists the students; the payments then list as none.
 export async function loadFeeDesk(db: DatabaseHandle): Promise<FeeDeskLists> {
-  const students = await db.select<FeeStudent>(selectStudents);
-  const transactions = await db.select<FeeTransactionRow>(selectTransactions).catch((error: unknown) => {
+  const students = await db.select<StoredRow>(selectStudents);
+  const transactions = await db.select<StoredRow>(selectTransactions).catch((error: unknown) => {
     console.error("Failed to load the fee desk:", error);
     return [];
   });
-  return { students, transactions };
+  return { students: students.map(readFeeStudent), transactions: transactions.map(readFeeTransaction) };
 }
 
 // Everything the student has paid so far; 0 for a student without payments.
 export async function selectPaidTotalOf(db: DatabaseHandle, studentId: number): Promise<number> {
-  const rows = await db.select<{ paid: number }>(selectPaidTotal, [studentId]);
-  return Number(rows[0]?.paid ?? 0);
+  const rows = await db.select<{ paid: unknown }>(selectPaidTotal, [studentId]);
+  return numberOf(rows[0]?.paid);
 }
 
 // Records one payment and answers its receipt number.

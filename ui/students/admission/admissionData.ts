@@ -1,11 +1,19 @@
 import type { DatabaseHandle } from "../../host";
 import type { CourseRow } from "../../shared/tables/courses";
 import { ensureStudentsTable } from "../../shared/tables/students";
+import { textOf } from "../../shared/values";
 
 // The admission form's statements.
 
 // A course as the form offers it: its title, and its fee to fill in.
 export type CourseChoice = Pick<CourseRow, "title" | "fees">;
+
+// A course as read: the title never null, and the fee a number, or null when none is stored
+// (the fee field then stays empty rather than showing 0).
+export function readCourseChoice(row: Record<string, unknown>): CourseChoice {
+  const fees = row.fees === null || row.fees === undefined || row.fees === "" ? null : Number(row.fees);
+  return { title: textOf(row.title), fees: fees !== null && Number.isFinite(fees) ? fees : null };
+}
 
 const selectCourseChoices = "SELECT title, fees FROM courses ORDER BY title ASC";
 
@@ -23,7 +31,7 @@ const insertStudent = `INSERT INTO students (
 // The form issues the students table's create itself, so a first admission needs no other page.
 export async function loadCourseChoices(db: DatabaseHandle): Promise<CourseChoice[]> {
   await ensureStudentsTable(db);
-  return db.select<CourseChoice>(selectCourseChoices);
+  return (await db.select<Record<string, unknown>>(selectCourseChoices)).map(readCourseChoice);
 }
 
 // A title already in the catalogue is refused by the table's UNIQUE constraint.

@@ -39,12 +39,12 @@ export function readFee(text: string): number {
   return Number.isFinite(fee) ? fee : 0;
 }
 
-export function courseDefaults(courses: CourseChoice[]): Pick<AdmissionDraft, "course" | "total_fee"> {
+export function courseDefaults(courses: readonly CourseChoice[]): Pick<AdmissionDraft, "course" | "total_fee"> {
   const first = courses[0];
   return first ? { course: first.title, total_fee: feeText(first.fees) } : { course: "", total_fee: "" };
 }
 
-export function emptyAdmissionDraft(courses: CourseChoice[], today: string): AdmissionDraft {
+export function emptyAdmissionDraft(courses: readonly CourseChoice[], today: string): AdmissionDraft {
   return {
     photo: "",
     full_name: "",
@@ -67,7 +67,7 @@ export function emptyAdmissionDraft(courses: CourseChoice[], today: string): Adm
 }
 
 // Choosing a course fills its fee; the empty entry empties it. A fee typed by hand is replaced.
-export function chooseCourse(draft: AdmissionDraft, title: string, courses: CourseChoice[]): AdmissionDraft {
+export function chooseCourse(draft: AdmissionDraft, title: string, courses: readonly CourseChoice[]): AdmissionDraft {
   const course = courses.find((choice) => choice.title === title);
   return { ...draft, course: title, total_fee: course ? feeText(course.fees) : "" };
 }

@@ -2,7 +2,9 @@ import { describe, expect, it } from "vitest";
 import {
   buildDirectoryRows,
   courseFilterEntries,
+  directorySearchIndex,
   filterDirectoryRows,
+  filterSearchIndex,
   isFullyPaid,
   matchesDirectoryFilters,
   rowBalance,
@@ -85,6 +87,44 @@ describe("matchesDirectoryFilters", () => {
   ] as { name: string; filters: DirectoryFilters; shown: number[] }[])("$name", ({ filters, shown }) => {
     expect(filterDirectoryRows([asha, ravi, blank], filters).map((r) => r.id)).toEqual(shown);
     expect([asha, ravi, blank].filter((r) => matchesDirectoryFilters(r, filters)).length).toBe(shown.length);
+  });
+});
+
+describe("the search index built once per load", () => {
+  const rows = [
+    row({ id: 1, full_name: "ÇAĞLA Ünal", contact_number: "98765 43210", course: "Tally Prime", total_fee: 4000, paid_amount: 4000 }),
+    row({ id: 2, full_name: "सुनीता देवी", contact_number: "9123456789", course: "DCA", total_fee: "6000", paid_amount: 5999.99 }),
+    row({ id: 3, full_name: "MOHAN DAS", contact_number: null, course: "PGDCA", total_fee: null }),
+  ];
+  const index = directorySearchIndex(rows);
+  const all: DirectoryFilters = { search: "", course: "All", feeState: "All" };
+
+  it("keys each row's name and course in lower case and its phone as stored", () => {
+    expect(index.map(({ nameKey, phone, courseKey, course, fullyPaid }) => ({ nameKey, phone, courseKey, course, fullyPaid }))).toEqual([
+      { nameKey: "çağla ünal", phone: "98765 43210", courseKey: "tally prime", course: "Tally Prime", fullyPaid: true },
+      { nameKey: "सुनीता देवी", phone: "9123456789", courseKey: "dca", course: "DCA", fullyPaid: false },
+      { nameKey: "mohan das", phone: "", courseKey: "pgdca", course: "PGDCA", fullyPaid: true },
+    ]);
+  });
+
+  // The keystrokes of one search, each against the same index, as the view types them.
+  it.each([
+    { search: "M", shown: [1, 3] },
+    { search: "MO", shown: [3] },
+    { search: "Ç", shown: [1] },
+    { search: "देवी", shown: [2] },
+    { search: "DCA", shown: [2, 3] },
+    { search: "5 4", shown: [1] },
+    { search: "", shown: [1, 2, 3] },
+  ])("the search $search shows $shown, the same as the rows filtered one by one", ({ search, shown }) => {
+    const filters = { ...all, search };
+    expect(filterSearchIndex(index, filters).map((r) => r.id)).toEqual(shown);
+    expect(rows.filter((r) => matchesDirectoryFilters(r, filters)).map((r) => r.id)).toEqual(shown);
+  });
+
+  it("hands back the loaded rows themselves", () => {
+    expect(filterSearchIndex(index, { ...all, feeState: "Pending" })).toEqual([rows[1]]);
+    expect(filterSearchIndex(index, { ...all, feeState: "Pending" })[0]).toBe(rows[1]);
   });
 });
 

@@ -47,22 +47,57 @@ export function isFullyPaid(row: Pick<DirectoryRow, "total_fee" | "paid_amount">
   return rowBalance(row) <= 0;
 }
 
-export function matchesDirectoryFilters(row: DirectoryRow, filters: DirectoryFilters): boolean {
-  // The search text is lower-cased but not trimmed; the phone is compared as stored.
-  const needle = filters.search.toLowerCase();
-  const found =
-    textOf(row.full_name).toLowerCase().includes(needle) ||
-    textOf(row.contact_number).includes(needle) ||
-    textOf(row.course).toLowerCase().includes(needle);
+// A row with what the filters compare, worked out once when the rows are read rather than on
+// every keystroke: the name and course in lower case, the phone as stored, the course as
+// stored for the course filter, and whether the student has paid in full.
+export type DirectorySearchEntry = {
+  row: DirectoryRow;
+  nameKey: string;
+  phone: string;
+  courseKey: string;
+  course: string;
+  fullyPaid: boolean;
+};
+
+export function directorySearchEntry(row: DirectoryRow): DirectorySearchEntry {
+  const course = textOf(row.course);
+  return {
+    row,
+    nameKey: textOf(row.full_name).toLowerCase(),
+    phone: textOf(row.contact_number),
+    courseKey: course.toLowerCase(),
+    course,
+    fullyPaid: isFullyPaid(row),
+  };
+}
+
+export function directorySearchIndex(rows: readonly DirectoryRow[]): DirectorySearchEntry[] {
+  return rows.map(directorySearchEntry);
+}
+
+function entryMatches(entry: DirectorySearchEntry, needle: string, filters: DirectoryFilters): boolean {
+  const found = entry.nameKey.includes(needle) || entry.phone.includes(needle) || entry.courseKey.includes(needle);
   if (!found) return false;
-  if (filters.course !== allCourses && textOf(row.course) !== filters.course) return false;
-  if (filters.feeState === "Paid") return isFullyPaid(row);
-  if (filters.feeState === "Pending") return !isFullyPaid(row);
+  if (filters.course !== allCourses && entry.course !== filters.course) return false;
+  if (filters.feeState === "Paid") return entry.fullyPaid;
+  if (filters.feeState === "Pending") return !entry.fullyPaid;
   return true;
 }
 
+// The search text is lower-cased but not trimmed; the phone is compared as stored.
+export function filterSearchIndex(index: readonly DirectorySearchEntry[], filters: DirectoryFilters): DirectoryRow[] {
+  const needle = filters.search.toLowerCase();
+  const shown: DirectoryRow[] = [];
+  for (const entry of index) if (entryMatches(entry, needle, filters)) shown.push(entry.row);
+  return shown;
+}
+
+export function matchesDirectoryFilters(row: DirectoryRow, filters: DirectoryFilters): boolean {
+  return entryMatches(directorySearchEntry(row), filters.search.toLowerCase(), filters);
+}
+
 export function filterDirectoryRows(rows: DirectoryRow[], filters: DirectoryFilters): DirectoryRow[] {
-  return rows.filter((row) => matchesDirectoryFilters(row, filters));
+  return filterSearchIndex(directorySearchIndex(rows), filters);
 }
 
 // Each distinct non-empty course, in the order it first appears (newest student first).

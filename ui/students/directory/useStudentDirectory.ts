@@ -1,0 +1,209 @@
+import { useCallback, useEffect, useMemo, useState } from "react";
+import { showMessage } from "../../host";
+import { withDatabase } from "../../shared/database";
+import { useBusyAction } from "../../shared/useBusyAction";
+import { useViewData } from "../../shared/useViewData";
+import { errorText, textOf } from "../../shared/values";
+import { changeStudent, loadDirectory, removeStudentWithPayments } from "./directoryData";
+import {
+  courseFilterEntries,
+  directorySearchIndex,
+  filterSearchIndex,
+  initialDirectoryFilters,
+  isFullyPaid,
+  settleCourseFilter,
+  type DirectoryFilters,
+  type DirectoryRow,
+} from "./directoryRows";
+import { copyGroupReminder, exportDirectoryCsv, sendFeeReminder } from "./directoryOutputActions";
+import { rowsWithDues } from "./directoryOutputs";
+import { studentEditValues, type StudentEditDraft } from "./studentEdit";
+import { useStudentPhotos } from "./useStudentPhotos";
+import { createVisibilityWatcher } from "./visibilityWatcher";
+
+export type DeleteTarget = { id: number; fullName: string };
+
+function reportLoadFailure(error: unknown) {
+  console.error("Critical directory failure:", error);
+  showMessage(`Database Error: ${errorText(error)}`);
+}
+
+// Everything the directory draws, and what each of its controls does.
+export type StudentDirectoryModel = {
+  filters: DirectoryFilters;
+  setFilters(filters: DirectoryFilters): void;
+  courses: string[];
+  duesCount: number;
+  copyGroupReminder(): void;
+  exportCsv(): void;
+  exporting: boolean;
+  shownRows: DirectoryRow[];
+  photos: ReadonlyMap<number, string>;
+  watchAvatar(element: Element, id: number): () => void;
+  openProfile(row: DirectoryRow): void;
+  openEdit(row: DirectoryRow): void;
+  askDelete(row: DirectoryRow): void;
+  openIdCard(row: DirectoryRow): void;
+  openCertificate(row: DirectoryRow): void;
+  remindedIds: ReadonlySet<number>;
+  remind(row: DirectoryRow): void;
+  profileRow: DirectoryRow | null;
+  closeProfile(): void;
+  editDraft: StudentEditDraft | null;
+  changeEdit(draft: StudentEditDraft): void;
+  saveEdit(): void;
+  cancelEdit(): void;
+  saving: boolean;
+  certificateRow: DirectoryRow | null;
+  closeCertificate(): void;
+  idCardRow: DirectoryRow | null;
+  closeIdCard(): void;
+  deleteTarget: DeleteTarget | null;
+  confirmDelete(): void;
+  cancelDelete(): void;
+  deleting: boolean;
+};
+
+// The directory's loads and writes: every student with what he has paid, the photos on screen,
+// the filters, a student edited or deleted, the reminders, the export and the documents opened.
+export function useStudentDirectory(): StudentDirectoryModel {
+  const [filters, setFilters] = useState<DirectoryFilters>(initialDirectoryFilters);
+  const [profileRow, setProfileRow] = useState<DirectoryRow | null>(null);
+  const [editDraft, setEditDraft] = useState<StudentEditDraft | null>(null);
+  const [deleteTarget, setDeleteTarget] = useState<DeleteTarget | null>(null);
+  const [certificateRow, setCertificateRow] = useState<DirectoryRow | null>(null);
+  const [idCardRow, setIdCardRow] = useState<DirectoryRow | null>(null);
+  const saving = useBusyAction();
+  const deleting = useBusyAction();
+  const exporting = useBusyAction();
+  // The rows whose one-to-one reminder was opened since the view was opened.
+  const [remindedIds, setRemindedIds] = useState<ReadonlySet<number>>(() => new Set());
+  const directory = useViewData(loadDirectory, [], reportLoadFailure);
+  const rows = directory.data;
+  const { photos, request: requestPhoto, withdraw: withdrawPhoto, remember: rememberPhoto } = useStudentPhotos();
+  const watcher = useMemo(() => createVisibilityWatcher(), []);
+  useEffect(() => () => watcher.disconnect(), [watcher]);
+  const watchAvatar = useCallback(
+    (element: Element, id: number) => {
+      const unwatch = watcher.watch(element, () => requestPhoto(id));
+      return () => {
+        unwatch();
+        withdrawPhoto(id);
+      };
+    },
+    [watcher, requestPhoto, withdrawPhoto],
+  );
+
+  // A course filter whose course no row has any more goes back to all courses.
+  useEffect(() => {
+    setFilters((current) => {
+      const course = settleCourseFilter(current.course, rows);
+      return course === current.course ? current : { ...current, course };
+    });
+  }, [rows]);
+
+  const courses = useMemo(() => courseFilterEntries(rows), [rows]);
+  const duesCount = useMemo(() => rowsWithDues(rows).length, [rows]);
+  // Built once per load, so a keystroke only compares texts already in lower case.
+  const searchIndex = useMemo(() => directorySearchIndex(rows), [rows]);
+  const shownRows = useMemo(() => filterSearchIndex(searchIndex, filters), [searchIndex, filters]);
+
+  const openProfile = useCallback(
+    (row: DirectoryRow) => {
+      if (row.has_photo) requestPhoto(row.id);
+      setProfileRow(row);
+    },
+    [requestPhoto],
+  );
+  const openEdit = useCallback(
+    (row: DirectoryRow) => {
+      if (row.has_photo) requestPhoto(row.id);
+      setEditDraft({ ...row });
+    },
+    [requestPhoto],
+  );
+  const openIdCard = useCallback(
+    (row: DirectoryRow) => {
+      if (row.has_photo) requestPhoto(row.id);
+      setIdCardRow(row);
+    },
+    [requestPhoto],
+  );
+  const openCertificate = useCallback((row: DirectoryRow) => {
+    if (isFullyPaid(row)) setCertificateRow(row);
+    else showMessage("Clear dues to unlock certificate.");
+  }, []);
+  const remind = useCallback((row: DirectoryRow) => {
+    sendFeeReminder(row);
+    setRemindedIds((ids) => (ids.has(row.id) ? ids : new Set(ids).add(row.id)));
+  }, []);
+  const askDelete = useCallback((row: DirectoryRow) => setDeleteTarget({ id: row.id, fullName: textOf(row.full_name) }), []);
+
+  const saveEdit = () => {
+    const draft = editDraft;
+    if (draft === null) return;
+    void saving.run(async () => {
+      try {
+        await withDatabase((db) => changeStudent(db, studentEditValues(draft)));
+      } catch (error) {
+        showMessage(`❌ Failed to update student: ${errorText(error)}`);
+        return;
+      }
+      showMessage("✅ Student profile updated!");
+      if (typeof draft.photo === "string") rememberPhoto(draft.id, draft.photo);
+      setEditDraft(null);
+      void directory.reload();
+    });
+  };
+
+  const confirmDelete = () => {
+    const target = deleteTarget;
+    if (target === null) return;
+    void deleting.run(async () => {
+      try {
+        await withDatabase((db) => removeStudentWithPayments(db, target.id));
+      } catch (error) {
+        console.error("Student delete failed:", error);
+        showMessage("❌ Failed to delete student.");
+        return;
+      }
+      setDeleteTarget(null);
+      void directory.reload();
+    });
+  };
+
+  return {
+    filters,
+    setFilters,
+    courses,
+    duesCount,
+    copyGroupReminder: () => void copyGroupReminder(rows),
+    exportCsv: () => void exporting.run(() => exportDirectoryCsv(rows)),
+    exporting: exporting.busy,
+    shownRows,
+    photos,
+    watchAvatar,
+    openProfile,
+    openEdit,
+    askDelete,
+    openIdCard,
+    openCertificate,
+    remindedIds,
+    remind,
+    profileRow,
+    closeProfile: () => setProfileRow(null),
+    editDraft,
+    changeEdit: setEditDraft,
+    saveEdit,
+    cancelEdit: () => setEditDraft(null),
+    saving: saving.busy,
+    certificateRow,
+    closeCertificate: () => setCertificateRow(null),
+    idCardRow,
+    closeIdCard: () => setIdCardRow(null),
+    deleteTarget,
+    confirmDelete,
+    cancelDelete: () => setDeleteTarget(null),
+    deleting: deleting.busy,
+  };
+}
