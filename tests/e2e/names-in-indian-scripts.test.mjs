@@ -95,3 +95,45 @@ test("the fee desk draws the names in its list and the receipt prints a Devanaga
   assert.equal(withoutBlanks(text).split(withoutBlanks(receiptName)).length - 1, 2, `both copies print ${receiptName}:\n${text}`);
   assert.match(execFileSync("pdffonts", [pdf], { encoding: "utf8" }), /Devanagari/);
 });
+
+test("the page's font list draws with the installed faces: Latin in DejaVu Sans, the scripts of India in their Noto Sans UI faces", async () => {
+  const same = await app.driver.executeAsyncScript(`const done = arguments[0];
+    (async () => {
+      const canvas = document.createElement("canvas");
+      canvas.width = 320;
+      canvas.height = 64;
+      const context = canvas.getContext("2d", { willReadFrequently: true });
+      const picture = async (font, text) => {
+        await document.fonts.load(font, text);
+        context.clearRect(0, 0, canvas.width, canvas.height);
+        context.font = font;
+        context.fillText(text, 8, 44);
+        return context.getImageData(0, 0, canvas.width, canvas.height).data.join();
+      };
+      const list = getComputedStyle(document.querySelector(".sidebar")).fontFamily;
+      const answers = {};
+      for (const [font, face, text] of [
+        ["700 28px", '"DejaVu Sans"', "Wage Slip"],
+        ["italic 400 28px", '"DejaVu Sans"', "Wage Slip"],
+        ["400 28px", '"Noto Sans Devanagari UI"', "अनन्या"],
+        ["700 28px", '"Noto Sans Tamil UI"', "கார்த்தி"],
+        ["400 28px", '"Noto Sans Malayalam UI"', "കൃഷ്ണൻ"],
+      ]) {
+        const shown = await picture(font + " " + list, text);
+        // The control: the picture tells faces apart (for the Latin text the serif face draws
+        // otherwise; for a script of India, which has one face here that serif would find too,
+        // boxes draw otherwise).
+        const other = /[a-z]/i.test(text) ? font + " serif" : font + " monospace";
+        const otherText = /[a-z]/i.test(text) ? text : "\u{10fffd}".repeat(text.length);
+        answers[font + " " + text] = { sameAsFace: shown === (await picture(font + " " + face, text)), unlikeOther: shown !== (await picture(other, otherText)) };
+      }
+      // Each family of the list is a face of the page's own, found without asking the system.
+      const faces = {};
+      for (const family of ['"Segoe UI"', "Tahoma", "Geneva", "Verdana"])
+        faces[family] = (await document.fonts.load("400 16px " + family, "Ag")).filter((face) => face.status === "loaded").length;
+      return { list, answers, faces };
+    })().then(done, (error) => done(String(error)));`);
+  assert.equal(same.list, '"Segoe UI", Tahoma, Geneva, Verdana, sans-serif');
+  for (const [text, answer] of Object.entries(same.answers)) assert.deepEqual(answer, { sameAsFace: true, unlikeOther: true }, text);
+  for (const [family, count] of Object.entries(same.faces)) assert.ok(count >= 1, `${family} is one of the page's faces`);
+});
