@@ -57,8 +57,10 @@ async function openDocument(student, label, area) {
   await driver.wait(until.elementLocated(By.id(area)), 5000);
 }
 
+// Closes the open document: the certificate and the card by Close, the receipt by Dismiss View.
 async function closeDocument() {
-  await app.driver.findElement(button("Close")).click();
+  const [close] = await app.driver.findElements(button("Close"));
+  await (close ?? (await app.driver.findElement(button("Dismiss View")))).click();
   await app.driver.wait(async () => (await app.driver.findElements(By.css("div[role='dialog']"))).length === 0, 5000);
 }
 
@@ -254,4 +256,25 @@ test("the receipt of a 200-character name prints the whole name in both copies o
   }
   const text = withoutBlanks(printed.text);
   assert.equal(text.split("AuthorizedSignatory").length - 1, 2, "both copies keep their foot");
+});
+
+test("a receipt of a name longer than a copy can hold keeps both copies whole and cuts the name", async () => {
+  const { driver } = app;
+  const name = nameOf(1500);
+  const payer = await addStudent(app, { name, course, fee: 20000 });
+  await openView(app, "Dashboard");
+  await openView(app, "Fees Management");
+  await eventually(async () => (await texts(app, "#fee-student option")).some((option) => option.includes(name)), 10000, "the student list");
+  await setValue(app, "#fee-student", String(payer));
+  await eventually(async () => (await texts(app, ".fees-balance"))[0] === "Pending Balance: ₹20,000", 5000, "the balance");
+  await replaceText(app, "#fee-amount", "5000");
+  await driver.findElement(By.id("fee-submit")).click();
+  await driver.wait(until.elementLocated(By.css("#print-canvas .receipt-student-name")), 10000);
+  const copies = await driver.executeScript(`return [...document.querySelectorAll("#print-canvas .receipt-copy")].map((copy) => {
+    const box = copy.getBoundingClientRect();
+    const name = copy.querySelector(".receipt-student-name");
+    const inside = [".receipt-amount-box", ".receipt-signatures"].every((css) => copy.querySelector(css).getBoundingClientRect().bottom <= box.bottom + 0.5);
+    return { inside, cut: name.dataset.cut === "true", size: parseFloat(getComputedStyle(name).fontSize) };
+  });`);
+  assert.deepEqual(copies, [{ inside: true, cut: true, size: 10 }, { inside: true, cut: true, size: 10 }]);
 });

@@ -20,16 +20,19 @@ function printable(value: unknown): number {
 }
 
 // The student's name is printed whole: it wraps in its cell, and a name so long that its copy
-// would no longer hold it is set smaller, down to 10 px, so both copies stay on their page.
+// would no longer hold it is set smaller, down to 10 px, so both copies stay on their page
+// (at 10 px a copy holds some 500 characters; a longer name keeps the lines there is room for).
+const copyOverflow = (name: HTMLElement) => {
+  const copy = name.closest("section");
+  return copy instanceof HTMLElement ? overflowBelow(copy) : 0;
+};
 const nameFit: FitRule = {
   largest: 15,
   smallest: 10,
   step: 0.5,
   lineHeight: 1.15,
-  fits: (name) => {
-    const copy = name.closest("section");
-    return copy instanceof HTMLElement && overflowBelow(copy) < 0.05;
-  },
+  fits: (name) => copyOverflow(name) < 0.05,
+  roomAtFloor: (name) => name.clientHeight - copyOverflow(name),
 };
 
 type DetailRowProps = {
