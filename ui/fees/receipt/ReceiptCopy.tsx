@@ -1,7 +1,7 @@
 import { useRef } from "react";
 import type { Ref } from "react";
-import { overflowBelow, useFittedText } from "../../shared/kit/fittedText";
-import type { FitRule } from "../../shared/kit/fittedText";
+import { overflowBelow, useFittedText } from "../../shared/kit";
+import type { FitRule } from "../../shared/kit";
 import { formatDateTime, formatRupees, formatStudentCode } from "../../shared/format";
 import { InstituteProfile } from "../../shared/pageSettings";
 import { printedReceiptCode } from "./receiptCode";

@@ -14,3 +14,5 @@ export type { Paper } from "./documentPrintRules";
 export { RowActions, IconButton, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
 export { useVisibleRows } from "./visibleRows";
 export type { RowRange } from "./visibleRows";
+export { fitText, largestFittingSize, linesOf, overflowBelow, useFittedText } from "./fittedText";
+export type { FitRule, SizeRange } from "./fittedText";

@@ -1,6 +1,6 @@
 import { useRef } from "react";
-import { linesOf, overflowBelow, useFittedText } from "../../shared/kit/fittedText";
-import type { FitRule } from "../../shared/kit/fittedText";
+import { linesOf, overflowBelow, useFittedText } from "../../shared/kit";
+import type { FitRule } from "../../shared/kit";
 import { textOf } from "../../shared/values";
 import { InstituteProfile } from "../../shared/pageSettings";
 import { certificateCode } from "./documentTexts";

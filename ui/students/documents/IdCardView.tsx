@@ -1,7 +1,6 @@
 import { useRef } from "react";
-import { a4Portrait, Button, DocumentFrame } from "../../shared/kit";
-import { overflowBelow, useFittedText } from "../../shared/kit/fittedText";
-import type { FitRule } from "../../shared/kit/fittedText";
+import { a4Portrait, Button, DocumentFrame, overflowBelow, useFittedText } from "../../shared/kit";
+import type { FitRule } from "../../shared/kit";
 import { InstituteProfile } from "../../shared/pageSettings";
 import { textOf } from "../../shared/values";
 import { printCurrentPage } from "../../fees/receipt/printPage";
