@@ -145,24 +145,25 @@ const finished = (name) => {
   }
 };
 
-test("the identity card's PDF of a 60-character name is the card as the screen shows it, on one page", async () => {
-  const student = students.find((entry) => entry.length === 60);
-  await openDocument(student, "Generate ID Card", "id-card-download-zone");
-  await app.driver.findElement(button("Save PDF")).click();
-  const name = `${student.name}_QUELNA_ID.pdf`;
-  await eventually(() => finished(name), 60000, "the downloaded card");
-  const file = join(downloadsFolder(), name);
-  assert.equal(pdfInfo(file).pages, 1);
-  const dpi = 192;
-  const picture = pdfPicture(file, "id-card-name-60-pdf", dpi);
-  const cardBox = { x: 0.1 * dpi, y: 0.1 * dpi, width: 1.925 * dpi, height: ((1.925 * 324) / 204) * dpi };
-  const filePixels = pixels(picture, 51, 81, cardBox);
-  const screenPixels = pixels(await app.screenshot("id-card-name-60-screen"), 51, 81, await screenBox(app, "#id-card-download-zone"));
-  assert.ok(spread(filePixels) > 150, "the card's picture is not blank");
-  const difference = meanDifference(filePixels, screenPixels);
-  assert.ok(difference < 14, `the PDF holds the card as the screen shows it (mean difference ${difference.toFixed(1)})`);
-  await closeDocument();
-});
+for (const script of ["Latin", "Devanagari"])
+  test(`the identity card's PDF of a 60-character name in ${script} letters is the card as the screen shows it, on one page`, async () => {
+    const student = students.find((entry) => entry.length === 60 && /[a-z]/i.test(entry.name) === (script === "Latin"));
+    await openDocument(student, "Generate ID Card", "id-card-download-zone");
+    await app.driver.findElement(button("Save PDF")).click();
+    const name = `${student.name}_QUELNA_ID.pdf`;
+    await eventually(() => finished(name), 60000, "the downloaded card");
+    const file = join(downloadsFolder(), name);
+    assert.equal(pdfInfo(file).pages, 1);
+    const dpi = 192;
+    const picture = pdfPicture(file, `id-card-name-60-${script}-pdf`, dpi);
+    const cardBox = { x: 0.1 * dpi, y: 0.1 * dpi, width: 1.925 * dpi, height: ((1.925 * 324) / 204) * dpi };
+    const filePixels = pixels(picture, 51, 81, cardBox);
+    const screenPixels = pixels(await app.screenshot(`id-card-name-60-${script}-screen`), 51, 81, await screenBox(app, "#id-card-download-zone"));
+    assert.ok(spread(filePixels) > 150, "the card's picture is not blank");
+    const difference = meanDifference(filePixels, screenPixels);
+    assert.ok(difference < 14, `the PDF holds the card as the screen shows it (mean difference ${difference.toFixed(1)})`);
+    await closeDocument();
+  });
 
 // Every block of the certificate: the column's own blocks and each piece of the foot row.
 const certificateParts = [
