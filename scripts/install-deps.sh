@@ -15,6 +15,10 @@ packages=(
   bubblewrap xdg-dbus-proxy
   # The page's texts carry emoji; without a colour emoji font they show as empty boxes.
   fonts-noto-color-emoji
+  # Students and staff are named in the scripts of India: the Noto Sans UI faces of Devanagari,
+  # Bengali, Gurmukhi, Gujarati, Odia, Tamil, Telugu, Kannada and Malayalam (regular and bold,
+  # about 5 MB; UI faces keep to the line height of the Latin text beside them).
+  fonts-noto-ui-core
   # The student sync's tests make a certificate for their loopback HTTPS server.
   openssl
 )

@@ -2,6 +2,8 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 // The icon classes; their font faces are bundled by the style sheet, so icons need no network.
 import "@fortawesome/fontawesome-free/css/fontawesome.css";
+// The shell's font list resolved to the installed faces, before the sheet that uses it.
+import "./systemFaces.css";
 import "./styles.css";
 import { viewRegistry } from "./app/views";
 import { AppShell } from "./shell/AppShell";

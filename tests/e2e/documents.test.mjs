@@ -7,7 +7,8 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
-import { artifactsDir, launchApp } from "./harness.mjs";
+import { launchApp } from "./harness.mjs";
+import { meanDifference, pdfInfo, pdfPicture, pixels, screenBox, spread } from "./documents-support.mjs";
 import { dialogMessages, eventually, texts } from "./fees-support.mjs";
 import { openView, signIn, waitForDialog, xpathText } from "./session.mjs";
 
@@ -67,45 +68,6 @@ async function closeDocument() {
   await app.driver.wait(async () => (await app.driver.findElements(By.css("div[role='dialog']"))).length === 0, 5000);
 }
 
-function pdfInfo(file) {
-  const info = execFileSync("pdfinfo", [file], { encoding: "utf8" });
-  const size = /^Page size:\s+([\d.]+) x ([\d.]+) pts/m.exec(info);
-  return { pages: Number(/^Pages:\s+(\d+)$/m.exec(info)[1]), width: Number(size[1]), height: Number(size[2]) };
-}
-
-// The PDF's one page as a PNG under artifacts/: html2pdf.js writes the page as an image, so
-// this picture is what there is to check.
-function pdfPicture(file, name, dpi = 96) {
-  mkdirSync(artifactsDir, { recursive: true });
-  const base = join(artifactsDir, name);
-  execFileSync("pdftoppm", ["-png", "-r", String(dpi), "-singlefile", file, base]);
-  return `${base}.png`;
-}
-
-// An image (or a box of it) reduced to width x height RGB pixels.
-function pixels(file, width, height, box) {
-  const crop = box ? ["-crop", `${Math.round(box.width)}x${Math.round(box.height)}+${Math.round(box.x)}+${Math.round(box.y)}`, "+repage"] : [];
-  return execFileSync("convert", [file, ...crop, "-resize", `${width}x${height}!`, "-depth", "8", "rgb:-"]);
-}
-
-// The mean difference of two equally sized pixel buffers, 0 (same) to 255.
-function meanDifference(a, b) {
-  assert.equal(a.length, b.length);
-  let sum = 0;
-  for (let index = 0; index < a.length; index += 1) sum += Math.abs(a[index] - b[index]);
-  return sum / a.length;
-}
-
-function spread(buffer) {
-  let min = 255;
-  let max = 0;
-  for (const value of buffer) {
-    min = Math.min(min, value);
-    max = Math.max(max, value);
-  }
-  return max - min;
-}
-
 // The mean brightness of the columns [from, to) of a width x height RGB buffer.
 function columnsBrightness(buffer, width, height, from, to) {
   let sum = 0;
@@ -117,14 +79,6 @@ function rowsBrightness(buffer, width, from, to) {
   let sum = 0;
   for (let y = from; y < to; y += 1) for (let x = 0; x < width; x += 1) for (let c = 0; c < 3; c += 1) sum += buffer[(y * width + x) * 3 + c];
   return sum / ((to - from) * width * 3);
-}
-
-// Where an element is drawn on screen, in the window's pixels.
-async function screenBox(css) {
-  return app.driver.executeScript(
-    "const box = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: box.x, y: box.y, width: box.width, height: box.height };",
-    css,
-  );
 }
 
 // Saves the open certificate through the scripted save dialog and checks the file against the
@@ -153,7 +107,7 @@ async function saveCertificateAndCompare(name) {
 
   const picture = pdfPicture(target, name);
   const screen = await app.screenshot(`${name}-screen`);
-  const box = await screenBox("#certificate-download-zone");
+  const box = await screenBox(app, "#certificate-download-zone");
   const filePixels = pixels(picture, 112, 79);
   const screenPixels = pixels(screen, 112, 79, box);
   assert.ok(spread(filePixels) > 150, "the PDF's picture is not blank");
@@ -264,7 +218,7 @@ test("the identity card downloads as a one-page PDF of the card's size with the 
   const cardBox = { x: 0.1 * dpi, y: 0.1 * dpi, width: 1.925 * dpi, height: ((1.925 * 324) / 204) * dpi };
   const filePixels = pixels(picture, 51, 81, cardBox);
   const screen = await app.screenshot("id-card-screen");
-  const screenPixels = pixels(screen, 51, 81, await screenBox("#id-card-download-zone"));
+  const screenPixels = pixels(screen, 51, 81, await screenBox(app, "#id-card-download-zone"));
   assert.ok(spread(filePixels) > 150, "the card's picture is not blank");
   const difference = meanDifference(filePixels, screenPixels);
   t.diagnostic(`mean difference between the card's PDF and the screen: ${difference.toFixed(2)} of 255`);

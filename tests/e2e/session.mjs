@@ -399,3 +399,52 @@ export async function registerColumns(app, rootCss) {
     rootCss,
   );
 }
+
+// The letters of the texts on screen that are drawn as boxes, for each element `css` selects:
+// every letter (spaces and joiners aside) is drawn alone on a canvas in its element's own font
+// and compared with a character that no font has, which the engine draws as the box of the
+// element's first face. A letter whose picture is that box has no face that draws it. Two
+// controls keep the measure honest: two characters that no font has must draw the same box
+// (or a box would not be one picture), and a Latin letter must draw otherwise. Answers
+// [{ text, boxes }] for the elements with boxes, and the controls' failures as texts.
+export async function textsWithoutGlyphs(app, css, { absent = ["\u{10fffd}", "\u{10fffc}"], present = "A" } = {}) {
+  return app.driver.executeAsyncScript(
+    `const [css, absent, present, done] = arguments;
+     (async () => {
+       const canvas = document.createElement("canvas");
+       canvas.width = 96;
+       canvas.height = 64;
+       const context = canvas.getContext("2d", { willReadFrequently: true });
+       const picture = async (font, text) => {
+         await document.fonts.load(font, text);
+         context.clearRect(0, 0, canvas.width, canvas.height);
+         context.font = font;
+         context.fillText(text, 16, 44);
+         return context.getImageData(0, 0, canvas.width, canvas.height).data.join();
+       };
+       const elements = Array.from(document.querySelectorAll(css));
+       if (elements.length === 0) return ["nothing on the page matches " + css];
+       const failures = [];
+       const boxesOf = new Map();
+       for (const element of elements) {
+         const style = getComputedStyle(element);
+         const font = [style.fontStyle, style.fontWeight, "32px", style.fontFamily].join(" ");
+         if (!boxesOf.has(font)) {
+           const box = await picture(font, absent[0]);
+           if (box !== (await picture(font, absent[1]))) failures.push("two missing characters draw differently in " + font);
+           if (box === (await picture(font, present))) failures.push("the measure sees no letter at all in " + font);
+           boxesOf.set(font, box);
+         }
+         const box = boxesOf.get(font);
+         const text = element.innerText.trim();
+         const boxes = [];
+         for (const letter of new Set(text.replace(/[\\s\\p{Cf}]/gu, ""))) if ((await picture(font, letter)) === box) boxes.push(letter);
+         if (boxes.length > 0) failures.push({ text, boxes: boxes.join(" ") });
+       }
+       return failures;
+     })().then(done, (error) => done(["the check failed: " + error]));`,
+    css,
+    absent,
+    present,
+  );
+}

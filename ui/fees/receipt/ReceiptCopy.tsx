@@ -1,3 +1,7 @@
+import { useRef } from "react";
+import type { Ref } from "react";
+import { overflowBelow, useFittedText } from "../../shared/kit";
+import type { FitRule } from "../../shared/kit";
 import { formatDateTime, formatRupees, formatStudentCode } from "../../shared/format";
 import { InstituteProfile } from "../../shared/pageSettings";
 import { printedReceiptCode } from "./receiptCode";
@@ -15,9 +19,32 @@ function printable(value: unknown): number {
   return Number.isFinite(number) ? number : 0;
 }
 
-type DetailRowProps = { label: string; value: string; secondLabel: string; secondValue: string; boldSecond?: boolean };
+// The student's name is printed whole: it wraps in its cell, and a name so long that its copy
+// would no longer hold it is set smaller, down to 10 px, so both copies stay on their page
+// (at 10 px a copy holds some 500 characters; a longer name keeps the lines there is room for).
+const copyOverflow = (name: HTMLElement) => {
+  const copy = name.closest("section");
+  return copy instanceof HTMLElement ? overflowBelow(copy) : 0;
+};
+const nameFit: FitRule = {
+  largest: 15,
+  smallest: 10,
+  step: 0.5,
+  lineHeight: 1.15,
+  fits: (name) => copyOverflow(name) < 0.05,
+  roomAtFloor: (name) => name.clientHeight - copyOverflow(name),
+};
 
-function DetailRow({ label, value, secondLabel, secondValue, boldSecond = false }: DetailRowProps) {
+type DetailRowProps = {
+  label: string;
+  value: string;
+  secondLabel: string;
+  secondValue: string;
+  // The second value as a whole, bold text (the student's name), with its element.
+  wholeSecond?: Ref<HTMLSpanElement>;
+};
+
+function DetailRow({ label, value, secondLabel, secondValue, wholeSecond }: DetailRowProps) {
   return (
     <tr>
       <td className={styles.caption}>{label}</td>
@@ -26,7 +53,13 @@ function DetailRow({ label, value, secondLabel, secondValue, boldSecond = false 
       </td>
       <td className={styles.secondCaption}>{secondLabel}</td>
       <td>
-        <span className={boldSecond ? `${styles.value} ${styles.strong}` : styles.value}>: {secondValue}</span>
+        {wholeSecond ? (
+          <span ref={wholeSecond} className={`${styles.wholeValue} ${styles.strong} receipt-student-name`}>
+            : {secondValue}
+          </span>
+        ) : (
+          <span className={styles.value}>: {secondValue}</span>
+        )}
       </td>
     </tr>
   );
@@ -34,6 +67,8 @@ function DetailRow({ label, value, secondLabel, secondValue, boldSecond = false 
 
 // One of the two identical copies on the receipt's page.
 export function ReceiptCopy({ label, data }: ReceiptCopyProps) {
+  const nameRef = useRef<HTMLSpanElement>(null);
+  useFittedText(nameRef, nameFit, `${data.studentName}\n${data.course}`);
   return (
     <section className={`${styles.copy} receipt-copy`} data-copy={label}>
       <div className={`${styles.label} receipt-copy-label`}>{label}</div>
@@ -53,7 +88,7 @@ export function ReceiptCopy({ label, data }: ReceiptCopyProps) {
         </colgroup>
         <tbody>
           <DetailRow label="RECEIPT NO." value={printedReceiptCode(data.receiptNo, data.date)} secondLabel="DATE" secondValue={formatDateTime(data.date)} />
-          <DetailRow label="STUDENT ID" value={formatStudentCode(data.studentId)} secondLabel="STUDENT NAME" secondValue={data.studentName} boldSecond />
+          <DetailRow label="STUDENT ID" value={formatStudentCode(data.studentId)} secondLabel="STUDENT NAME" secondValue={data.studentName} wholeSecond={nameRef} />
           <DetailRow label="COURSE" value={data.course} secondLabel="PAYMENT MODE" secondValue={data.paymentMode} />
         </tbody>
       </table>

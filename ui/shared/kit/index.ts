@@ -17,3 +17,5 @@ export { useFittedFontSize } from "./fitText";
 export type { RowRange, VisibleRows } from "./visibleRows";
 export { usePinnedEnd, pinnedCell } from "./pinnedEnd";
 export type { PinnedEnd } from "./pinnedEnd";
+export { fitText, largestFittingSize, linesOf, overflowBelow, useFittedText } from "./fittedText";
+export type { FitRule, SizeRange } from "./fittedText";

@@ -1,3 +1,6 @@
+import { useRef } from "react";
+import { linesOf, overflowBelow, useFittedText } from "../../shared/kit";
+import type { FitRule } from "../../shared/kit";
 import { textOf } from "../../shared/values";
 import { InstituteProfile } from "../../shared/pageSettings";
 import { certificateCode } from "./documentTexts";
@@ -11,6 +14,21 @@ type CertificateSheetProps = {
   fullName: unknown;
   course: unknown;
   issueDate: string;
+};
+
+// The name is set in 58 px on one line while the sheet holds it, then smaller; below 36 px it
+// may take two lines, down to 16 px; a name too long even then keeps two lines, cut with an
+// ellipsis. The column under it (the course and the foot row) always stays on the sheet.
+const oneLineFloor = 36;
+const nameLineHeight = 1.15;
+const columnOverflow = (name: HTMLElement) => (name.parentElement ? overflowBelow(name.parentElement) : 0);
+const nameFit: FitRule = {
+  largest: 58,
+  smallest: 16,
+  step: 1,
+  lineHeight: nameLineHeight,
+  fits: (name, size) => linesOf(name) <= (size >= oneLineFloor ? 1 : 2) && columnOverflow(name) < 0.05,
+  roomAtFloor: (name) => Math.min(2 * nameFit.smallest * nameLineHeight, name.clientHeight - columnOverflow(name)),
 };
 
 // The two ribbons behind the seal, each 35 x 90 px with a V cut into its foot, turned 15
@@ -56,6 +74,8 @@ function Seal() {
 // Every style it needs is on the sheet or inside it: html2pdf.js renders a copy of it away
 // from the overlay around it.
 export function CertificateSheet({ id, fullName, course, issueDate }: CertificateSheetProps) {
+  const nameRef = useRef<HTMLDivElement>(null);
+  useFittedText(nameRef, nameFit, `${textOf(fullName)}\n${textOf(course)}`);
   return (
     <div id={certificateAreaId} className={`${styles.sheet} receipt-print-zone`}>
       <div className={styles.outerFrame}>
@@ -78,7 +98,7 @@ export function CertificateSheet({ id, fullName, course, issueDate }: Certificat
                 Certificate of <span className={styles.titleWord}>Excellence</span>
               </div>
               <div className={styles.line}>This is proudly presented to</div>
-              <div className={`${styles.name} certificate-student-name`}>{textOf(fullName)}</div>
+              <div ref={nameRef} className={`${styles.name} certificate-student-name`}>{textOf(fullName)}</div>
               <div className={`${styles.line} ${styles.reason}`}>
                 for successfully completing the rigorous academic requirements and demonstrating outstanding proficiency in the
                 comprehensive program of

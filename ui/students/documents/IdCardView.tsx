@@ -1,5 +1,6 @@
 import { useRef } from "react";
-import { a4Portrait, Button, DocumentFrame } from "../../shared/kit";
+import { a4Portrait, Button, DocumentFrame, overflowBelow, useFittedText } from "../../shared/kit";
+import type { FitRule } from "../../shared/kit";
 import { InstituteProfile } from "../../shared/pageSettings";
 import { textOf } from "../../shared/values";
 import { printCurrentPage } from "../../host";
@@ -21,6 +22,18 @@ type IdCardViewProps = {
   onClose(): void;
 };
 
+// The name takes the room the four lines below it leave in the body: 15 px while it fits, then
+// smaller down to 7 px (the smallest a printed card still reads at), and there as many lines
+// as fit, the last one cut with an ellipsis. The four lines always stay on the card.
+const nameFit: FitRule = {
+  largest: 15,
+  smallest: 7,
+  step: 0.5,
+  lineHeight: 1.15,
+  fits: (name) => name.parentElement !== null && overflowBelow(name.parentElement) < 0.05,
+  roomAtFloor: (name) => (name.parentElement ? name.clientHeight - overflowBelow(name.parentElement) : 0),
+};
+
 type CardLineProps = { caption: string; value: string; className?: string };
 
 function CardLine({ caption, value, className }: CardLineProps) {
@@ -36,6 +49,8 @@ function CardLine({ caption, value, className }: CardLineProps) {
 // failure is only logged.
 export function IdCardView({ student, onClose }: IdCardViewProps) {
   const cardRef = useRef<HTMLDivElement>(null);
+  const nameRef = useRef<HTMLDivElement>(null);
+  useFittedText(nameRef, nameFit, student?.full_name);
   if (!student) return null;
 
   const savePdf = () => {
@@ -83,11 +98,11 @@ export function IdCardView({ student, onClose }: IdCardViewProps) {
           </div>
         )}
         <div className={styles.body}>
-          <div className={`${styles.name} id-card-name`}>{textOf(student.full_name)}</div>
+          <div ref={nameRef} className={`${styles.name} id-card-name`}>{textOf(student.full_name)}</div>
           <CardLine caption="ID:" value={idCardCode(student.id)} className={`${styles.code} id-card-code`} />
           <CardLine caption="Course:" value={textOf(student.course)} className={`${styles.course} id-card-course`} />
           <CardLine caption="DOB:" value={birthDateText(student.dob)} className="id-card-dob" />
-          <CardLine caption="Phone:" value={textOf(student.contact_number)} />
+          <CardLine caption="Phone:" value={textOf(student.contact_number)} className="id-card-phone" />
         </div>
         <div className={styles.foot}>
           <div className={styles.signatureLine} />
