@@ -34,7 +34,9 @@
 #include "app/application.h"
 #include "app/host_services.h"
 #include "base/text_encoding.h"
+#include "bridge/bridge_script.h"
 #include "bridge/endpoints.h"
+#include "bridge/page_policy.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #include "app/application.h"
 
+#include "bridge/bridge_script.h"
 #include "bridge/endpoints.h"
+#include "bridge/page_policy.h"
 
 namespace qvx {
 namespace {

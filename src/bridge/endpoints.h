@@ -25,20 +25,6 @@ inline constexpr std::string_view kCommandEndpoint = "qvx-ipc://localhost/";
 SchemeResponse serve_page_request(const std::string& url, const PageAssetTable& assets,
                                   std::string_view content_security_policy);
 
-// The page's content security policy: scripts only from the page's origin, so that no script
-// from elsewhere ever runs beside the bridge; styles, images and fonts from the page and the
-// data: and blob: forms the page makes itself; connections only to the page's own schemes and
-// `connect_sources`.
-std::string page_content_security_policy(const std::vector<std::string>& connect_sources);
-
-// The asset in which the page build names the addresses its script connects to (the student
-// sync's origin), one a line.
-inline constexpr std::string_view kConnectSourcesAsset = "/connect-sources.txt";
-
-// The origins that asset names; a line that is not a plain https origin is left out, so the
-// asset can never add anything but a connect source to the policy.
-std::vector<std::string> page_connect_sources(const PageAssetTable& assets);
-
 // A call whose headers have been read; its body is still to be read.
 struct UnreadCall {
     Bytes body;
@@ -74,8 +60,5 @@ bool take_short_body(UnreadCall& unread, std::size_t limit);
 // Reads a call and hands it to the dispatcher in one go; calls `reply` once with the answer
 // (never, for a call with a wrong invoke key, whose body is then not read at all).
 void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDispatcher& dispatcher);
-
-// The script installed before the page's own, holding this run's invoke key.
-std::string bridge_script(const std::string& invoke_key);
 
 }

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "bridge/dispatcher.h"
+#include "bridge/bridge_script.h"
 #include "bridge/endpoints.h"
 #include "shell/service_list.h"
 #include "test_support.h"
