@@ -156,7 +156,18 @@
     });
   }
 
-  const invoke = hostCall ? invokeThroughExtension : invokeThroughFetch;
+  const send = hostCall ? invokeThroughExtension : invokeThroughFetch;
+  // A call that cannot even be sent rejects like one the host refused, never throws: arguments
+  // JSON cannot write (a BigInt, a cycle, a toJSON that throws), a command key with half of a
+  // surrogate pair, which encodeURIComponent refuses, or a header Headers refuses. A caller's
+  // one catch then sees every failure, whatever the caller forgot to await.
+  const invoke = (command, args, options) => {
+    try {
+      return send(command, args, options);
+    } catch (error) {
+      return new PromiseType((_resolve, reject) => reject(error));
+    }
+  };
   defineProperty(window, "hostBridge", {
     // No options object of the bridge's own: reading `headers` off an empty object would reach a
     // getter a page script put on Object.prototype.
