@@ -172,7 +172,7 @@ void answer_bare(SchemeRequest request, SchemeReply reply)
     std::string command = key.substr(key.rfind('|') + 1);
     Bytes body = std::move(request.body);
     if (request.read_body) {
-        Result<Bytes> read = request.read_body();
+        Result<Bytes> read = request.read_body(std::size_t(4) << 30);
         body = read ? std::move(read).value() : Bytes();
     }
     auto json_body = [&body] { return nlohmann::json::parse(body.begin(), body.end(), nullptr, false); };

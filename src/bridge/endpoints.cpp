@@ -4,12 +4,14 @@
 
 #include "base/text_encoding.h"
 
+#include <new>
+
 namespace qvx {
 namespace {
 
 // Takes the answer's bytes rather than copying them: a copy of a large answer costs as much as
 // handing it to the page.
-SchemeResponse answer_response(Answer answer)
+SchemeResponse written_answer(Answer answer)
 {
     SchemeResponse response;
     response.status = answer.ok ? 200 : 500;
@@ -34,6 +36,23 @@ SchemeResponse answer_response(Answer answer)
         response.body.assign(text.begin(), text.end());
     }
     return response;
+}
+
+// An answer too large to write in the memory left (the JSON text of a huge result) fails its
+// call, rather than the thread that answers.
+SchemeResponse answer_response(Answer answer)
+{
+    try {
+        return written_answer(std::move(answer));
+    } catch (const std::bad_alloc&) {
+        SchemeResponse response;
+        response.status = 500;
+        response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kPageOrigin));
+        response.content_type = "application/json";
+        const std::string text = R"("the host has not enough memory to write this call's answer")";
+        response.body.assign(text.begin(), text.end());
+        return response;
+    }
 }
 
 SchemeResponse unreadable_call(const std::string& why)
@@ -88,74 +107,83 @@ std::optional<UnreadCall> read_command_headers(SchemeRequest request, SchemeRepl
         return std::nullopt;
     }
 
-    UnreadCall unread;
+    HostCall call;
     std::string encoded = request.uri.starts_with(kCommandEndpoint)
                               ? request.uri.substr(kCommandEndpoint.size())
                               : std::string();
-    unread.call.command_key = percent_decode(encoded.substr(0, encoded.find_first_of("?#")));
-    unread.call.origin = origin->second;
-    unread.invoke_key = key->second;
-    unread.raw_bytes = raw_bytes;
+    call.command_key = percent_decode(encoded.substr(0, encoded.find_first_of("?#")));
+    call.origin = origin->second;
+    std::string invoke_key = key->second;
     for (const char* transport : {"qvx-invoke-key", "content-type", "origin"})
         request.headers.erase(transport);
-    unread.call.headers = std::move(request.headers);
-    unread.body = std::move(request.body);
-    unread.read_body = std::move(request.read_body);
-    unread.read_short_body = std::move(request.read_short_body);
-    unread.reply = std::move(reply);
-    return unread;
+    call.headers = std::move(request.headers);
+    UnreadBody body{std::move(request.body), std::move(request.read_body), std::move(request.read_short_body), raw_bytes};
+    Responder responder([reply = std::move(reply)](Answer answer) { reply(answer_response(std::move(answer))); });
+    return UnreadCall{std::move(call), std::move(invoke_key), std::move(body), std::move(responder)};
 }
 
-bool take_short_body(UnreadCall& unread, std::size_t limit)
+bool take_short_body(UnreadBody& body, std::size_t limit)
 {
-    if (!unread.read_body)
-        return unread.body.size() <= limit;
-    if (!unread.read_short_body)
+    if (!body.read)
+        return body.bytes.size() <= limit;
+    if (!body.read_short)
         return false;
-    std::optional<Bytes> body = unread.read_short_body(limit);
-    if (!body)
+    std::optional<Bytes> bytes = body.read_short(limit);
+    if (!bytes)
         return false;
-    unread.body = std::move(*body);
-    unread.read_body = nullptr;
-    unread.read_short_body = nullptr;
+    body.bytes = std::move(*bytes);
+    body.read = nullptr;
+    body.read_short = nullptr;
     return true;
 }
 
-std::optional<ReadCall> read_command_body(UnreadCall unread)
+bool read_command_arguments(UnreadBody body, AdmittedCall& admitted)
 {
-    if (unread.read_body) {
-        Result<Bytes> body = unread.read_body();
-        if (!body) {
-            unread.reply(unreadable_call("the call's body could not be read: " + body.error()));
-            return std::nullopt;
+    const Responder& responder = admitted.responder();
+    // A body the host has no memory left for (a backup of a database larger than the machine
+    // holds) fails this call alone, with a text the page can show.
+    try {
+        if (body.read) {
+            Result<Bytes> read = body.read(kLargestCallBody);
+            if (!read) {
+                responder.reject("the call's body could not be read: " + read.error());
+                return false;
+            }
+            body.bytes = std::move(read).value();
         }
-        unread.body = std::move(body).value();
-    }
-    HostCall& call = unread.call;
-    if (unread.raw_bytes) {
-        call.arguments = std::move(unread.body);
-    } else {
-        Result<Json> arguments = parse_page_json(
-            std::string_view(reinterpret_cast<const char*>(unread.body.data()), unread.body.size()));
+        if (body.bytes.size() > kLargestCallBody) {
+            responder.reject("the call's body could not be read: " + too_long_body_text(kLargestCallBody));
+            return false;
+        }
+        HostCall& call = admitted.call();
+        if (body.raw_bytes) {
+            call.arguments = std::move(body.bytes);
+            return true;
+        }
+        Result<Json> arguments =
+            parse_page_json(std::string_view(reinterpret_cast<const char*>(body.bytes.data()), body.bytes.size()));
         if (!arguments) {
-            unread.reply(unreadable_call("the call's body " + arguments.error()));
-            return std::nullopt;
+            responder.reject("the call's body " + arguments.error());
+            return false;
         }
         call.arguments = std::move(arguments).value();
+        return true;
+    } catch (const std::bad_alloc&) {
+        body = {};
+        responder.reject("the host has not enough memory to read the call's body");
+        return false;
     }
-
-    Responder responder([reply = std::move(unread.reply)](Answer answer) { reply(answer_response(std::move(answer))); });
-    return ReadCall{std::move(call), std::move(unread.invoke_key), std::move(responder)};
 }
 
 void serve_command_request(SchemeRequest request, SchemeReply reply, CommandDispatcher& dispatcher)
 {
     std::optional<UnreadCall> unread = read_command_headers(std::move(request), std::move(reply));
-    if (!unread || !dispatcher.admits(unread->invoke_key))
+    if (!unread)
         return;
-    std::optional<ReadCall> read = read_command_body(std::move(*unread));
-    if (read)
-        dispatcher.dispatch_host_call(std::move(read->call), read->invoke_key, std::move(read->responder));
+    std::optional<AdmittedCall> admitted =
+        dispatcher.admit_host_call(std::move(unread->call), unread->invoke_key, std::move(unread->responder));
+    if (admitted && read_command_arguments(std::move(unread->body), *admitted))
+        dispatcher.dispatch_admitted(std::move(*admitted));
 }
 
 }

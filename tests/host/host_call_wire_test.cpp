@@ -71,7 +71,7 @@ TEST(HostCallWire, CarriesEveryPartOfACallAndBodiesOfEverySize)
         EXPECT_TRUE(read.value().raw_bytes);
         EXPECT_EQ(read.value().headers, request.headers);
         EXPECT_EQ(read.value().body.in_memfd(), size > kInlineBodyLimit) << size;
-        Result<Bytes> bytes = read.value().body.read();
+        Result<Bytes> bytes = read.value().body.read(size);
         ASSERT_TRUE(bytes) << bytes.error();
         EXPECT_EQ(bytes.value(), body) << size;
     }
@@ -92,7 +92,7 @@ TEST(HostCallWire, AnAnswerKeepsItsOutcomeKindAndBytes)
         ASSERT_TRUE(read) << read.error();
         EXPECT_FALSE(read.value().ok);
         EXPECT_EQ(read.value().kind, AnswerKind::Bytes);
-        EXPECT_EQ(read.value().body.read().value(), body);
+        EXPECT_EQ(read.value().body.read(size).value(), body);
         g_variant_unref(parameters);
         g_object_unref(fds);
     }
@@ -169,9 +169,36 @@ TEST(HostCallWire, TakesASealedMemoryFileOfAnySizeTheOtherSideMade)
         Result<HostCallRequestWire> read = read_host_call_request(parameters, fds);
         ASSERT_TRUE(read) << size << ": " << read.error();
         EXPECT_TRUE(read.value().body.in_memfd());
-        EXPECT_EQ(read.value().body.read().value(), pattern(size)) << size;
+        EXPECT_EQ(read.value().body.read(size).value(), pattern(size)) << size;
         g_variant_unref(parameters);
         g_object_unref(fds);
+    }
+}
+
+TEST(HostCallWire, ReadsNoBodyLargerThanItsReaderTakesWhateverTheMemoryFileDeclares)
+{
+    // A memory file of 64 GiB costs its maker nothing until it is written, and its size is what
+    // it declares: the reader must refuse it before allocating that much, not after.
+    const std::uint64_t huge = std::uint64_t(64) << 30;
+    UniqueFd fd(memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    ASSERT_EQ(ftruncate(fd.get(), off_t(huge)), 0);
+    ASSERT_EQ(fcntl(fd.get(), F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK), 0);
+    GUnixFDList* fds = g_unix_fd_list_new();
+    GVariant* parameters = call_naming(g_unix_fd_list_append(fds, fd.get(), nullptr), huge);
+    Result<HostCallRequestWire> read = read_host_call_request(parameters, fds);
+    ASSERT_TRUE(read) << read.error();
+    Result<Bytes> bytes = read.value().body.read(std::size_t(1) << 30);
+    ASSERT_FALSE(bytes);
+    EXPECT_EQ(bytes.error(), "it holds more than the 1073741824 bytes a call may carry");
+    g_variant_unref(parameters);
+    g_object_unref(fds);
+
+    // At the limit a body is read whole, inline or in a memory file; one byte past it, not.
+    for (std::size_t size : {std::size_t(100), kInlineBodyLimit + 100}) {
+        Bytes body = pattern(size);
+        WireBody wire = WireBody::holding(body.data(), body.size()).value();
+        EXPECT_EQ(wire.read(size).value(), body) << size;
+        EXPECT_EQ(wire.read(size - 1).error(), "it holds more than the " + std::to_string(size - 1) + " bytes a call may carry");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_host_calls.h"
 #include "platform/gtk/gtk_print.h"
+#include "platform/host_call_transport.h"
 #include "platform/navigation_rule.h"
 #include "platform/scheme_reply.h"
 
@@ -76,14 +78,17 @@ public:
         return std::move(m_start);
     }
 
-    // The whole body, with whatever read_short took of its start.
-    Result<Bytes> read_rest()
+    // The whole body, with whatever read_short took of its start, when it holds at most `limit`
+    // bytes; reading stops as soon as it is found to hold more.
+    Result<Bytes> read_rest(std::size_t limit)
     {
         if (m_error)
             return Error{*m_error};
         Bytes body = std::move(m_start);
         std::uint8_t buffer[1 << 16];
         for (;;) {
+            if (body.size() > limit)
+                return Error{too_long_body_text(limit)};
             GError* error = nullptr;
             gssize read = g_input_stream_read(m_stream, buffer, sizeof buffer, nullptr, &error);
             if (read < 0) {
@@ -93,7 +98,7 @@ public:
             }
             if (read == 0)
                 return body;
-            body.insert(body.end(), buffer, buffer + read);
+            body.insert(body.end(), buffer, buffer + std::min(std::size_t(read), limit + 1 - body.size()));
         }
     }
 
@@ -271,7 +276,7 @@ void GtkPlatform::handle_scheme_request(WebKitURISchemeRequest* request, void* d
         auto body = std::make_shared<BodyStream>(stream);
         g_object_unref(stream);
         parsed.read_short_body = [body](std::size_t limit) { return body->read_short(limit); };
-        parsed.read_body = [body] { return body->read_rest(); };
+        parsed.read_body = [body](std::size_t limit) { return body->read_rest(limit); };
     }
 
     g_object_ref(request);
