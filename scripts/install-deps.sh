@@ -17,6 +17,8 @@ packages=(
   fonts-noto-color-emoji
   # The student sync's tests make a certificate for their loopback HTTPS server.
   openssl
+  # The memory tests limit the running program's address space with prlimit.
+  util-linux
 )
 missing=()
 for package in "${packages[@]}"; do
