@@ -1,6 +1,5 @@
 #include "platform/gtk/gtk_platform.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,10 +8,10 @@
 
 #include "base/text_encoding.h"
 #include "platform/download_rule.h"
+#include "platform/gtk/body_stream.h"
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_host_calls.h"
 #include "platform/gtk/gtk_print.h"
-#include "platform/host_call_transport.h"
 #include "platform/navigation_rule.h"
 #include "platform/scheme_reply.h"
 
@@ -49,64 +48,6 @@ GdkPixbuf* pixbuf_from_icon(const IconImage& icon)
     g_bytes_unref(bytes);
     return pixbuf;
 }
-
-// A request's body as the web engine hands it over: a stream over the request's data, which
-// is in its memory. The start of it may be read first, to see whether the body is short.
-class BodyStream {
-public:
-    explicit BodyStream(GInputStream* stream) : m_stream(stream) { g_object_ref(stream); }
-    ~BodyStream() { g_object_unref(m_stream); }
-    BodyStream(const BodyStream&) = delete;
-    BodyStream& operator=(const BodyStream&) = delete;
-
-    // The whole body when it ends within `limit` bytes; otherwise what was read is kept for
-    // read_rest, as is the error of a read that failed.
-    std::optional<Bytes> read_short(std::size_t limit)
-    {
-        m_start.resize(limit + 1);
-        gsize read = 0;
-        GError* error = nullptr;
-        gboolean whole = g_input_stream_read_all(m_stream, m_start.data(), m_start.size(), &read, nullptr, &error);
-        m_start.resize(read);
-        if (!whole) {
-            m_error = error ? error->message : "unknown";
-            g_clear_error(&error);
-            return std::nullopt;
-        }
-        if (read > limit)
-            return std::nullopt;
-        return std::move(m_start);
-    }
-
-    // The whole body, with whatever read_short took of its start, when it holds at most `limit`
-    // bytes; reading stops as soon as it is found to hold more.
-    Result<Bytes> read_rest(std::size_t limit)
-    {
-        if (m_error)
-            return Error{*m_error};
-        Bytes body = std::move(m_start);
-        std::uint8_t buffer[1 << 16];
-        for (;;) {
-            if (body.size() > limit)
-                return Error{too_long_body_text(limit)};
-            GError* error = nullptr;
-            gssize read = g_input_stream_read(m_stream, buffer, sizeof buffer, nullptr, &error);
-            if (read < 0) {
-                std::string why = error ? error->message : "unknown";
-                g_clear_error(&error);
-                return Error{why};
-            }
-            if (read == 0)
-                return body;
-            body.insert(body.end(), buffer, buffer + std::min(std::size_t(read), limit + 1 - body.size()));
-        }
-    }
-
-private:
-    GInputStream* m_stream;
-    Bytes m_start;
-    std::optional<std::string> m_error;
-};
 
 void finish_request(WebKitURISchemeRequest* request, SchemeResponse response)
 {
