@@ -190,6 +190,8 @@ TEST(HostCallWire, ReadsNoBodyLargerThanItsReaderTakesWhateverTheMemoryFileDecla
     Result<Bytes> bytes = read.value().body.read(std::size_t(1) << 30);
     ASSERT_FALSE(bytes);
     EXPECT_EQ(bytes.error(), "it holds more than the 1073741824 bytes a call may carry");
+    EXPECT_EQ(read_sealed_memfd(fd.get(), huge, std::size_t(1) << 30).error(),
+              "it holds more than the 1073741824 bytes a call may carry");
     g_variant_unref(parameters);
     g_object_unref(fds);
 
@@ -252,7 +254,7 @@ TEST(SealedMemfd, IsSealedSoTheSenderCannotChangeItAfterTheCheck)
     EXPECT_EQ(write(fd.value().get(), "x", 1), -1);
     EXPECT_NE(ftruncate(fd.value().get(), 10), 0);
     EXPECT_EQ(mmap(nullptr, 4096, PROT_WRITE, MAP_SHARED, fd.value().get(), 0), MAP_FAILED);
-    EXPECT_EQ(read_sealed_memfd(fd.value().get(), body.size()).value(), body);
+    EXPECT_EQ(read_sealed_memfd(fd.value().get(), body.size(), body.size()).value(), body);
 }
 
 // Different at every position: a part copied to the wrong place or twice shows, which a
@@ -279,7 +281,7 @@ TEST(SealedMemfd, CopiesBodiesOfMegabytesInPartsEachToItsOwnPlace)
         Result<UniqueFd> fd = make_sealed_memfd(sent.data() + 1, size);
         ASSERT_TRUE(fd) << fd.error();
 
-        Result<Bytes> read = read_sealed_memfd(fd.value().get(), size);
+        Result<Bytes> read = read_sealed_memfd(fd.value().get(), size, size);
         ASSERT_TRUE(read) << read.error();
         EXPECT_TRUE(std::equal(read.value().begin(), read.value().end(), sent.begin() + 1, sent.end())) << size;
 

@@ -90,7 +90,7 @@ Result<Bytes> WireBody::read(std::size_t limit) const
         return Error{too_long_body_text(limit)};
     if (!in_memfd())
         return inline_bytes;
-    return read_sealed_memfd(memfd.get(), size);
+    return read_sealed_memfd(memfd.get(), size, limit);
 }
 
 GVariant* host_call_request_parameters(const HostCallRequestWire& request, GUnixFDList* fds)
