@@ -97,8 +97,29 @@ const layerZones = [
   },
 ];
 
+// The bridge script the host installs before the page's own (src/bridge/bridge_script.js): a
+// plain script, parsed as one. It may name only the globals listed here, all of which it takes
+// before any page script runs; a name it uses without taking it first fails the lint.
+const bridgeGlobals = ["window", "Function", "Promise", "TypeError", "JSON", "encodeURIComponent", "ArrayBuffer",
+  "Array", "Object", "Uint8Array", "Map", "DataView", "Response", "Headers"];
+const bridgeScript = {
+  files: ["src/bridge/*.js"],
+  languageOptions: {
+    parser: babelParser,
+    sourceType: "script",
+    globals: Object.fromEntries(bridgeGlobals.map((name) => [name, "readonly"])),
+    parserOptions: {
+      requireConfigFile: false,
+      babelOptions: { babelrc: false, configFile: false, parserOpts: { sourceType: "script" } },
+    },
+  },
+  linterOptions: { reportUnusedDisableDirectives: "error" },
+  rules: { "no-undef": "error", "no-unused-vars": "error" },
+};
+
 export default [
   { ignores: ["build/**", "dist/**", "node_modules/**", ".local/**", "artifacts/**"] },
   sourceFiles("ui/**/*.ts", tsParser),
   sourceFiles("ui/**/*.tsx", tsxParser),
+  bridgeScript,
 ];

@@ -36,7 +36,9 @@
 #include "app/application.h"
 #include "app/host_services.h"
 #include "base/text_encoding.h"
+#include "bridge/bridge_script.h"
 #include "bridge/endpoints.h"
+#include "bridge/page_policy.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace {
@@ -172,7 +174,7 @@ void answer_bare(SchemeRequest request, SchemeReply reply)
     std::string command = key.substr(key.rfind('|') + 1);
     Bytes body = std::move(request.body);
     if (request.read_body) {
-        Result<Bytes> read = request.read_body();
+        Result<Bytes> read = request.read_body(std::size_t(4) << 30);
         body = read ? std::move(read).value() : Bytes();
     }
     auto json_body = [&body] { return nlohmann::json::parse(body.begin(), body.end(), nullptr, false); };

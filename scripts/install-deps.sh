@@ -21,6 +21,8 @@ packages=(
   fonts-noto-ui-core
   # The student sync's tests make a certificate for their loopback HTTPS server.
   openssl
+  # The memory tests limit the running program's address space with prlimit.
+  util-linux
 )
 missing=()
 for package in "${packages[@]}"; do

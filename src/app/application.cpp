@@ -1,6 +1,8 @@
 #include "app/application.h"
 
+#include "bridge/bridge_script.h"
 #include "bridge/endpoints.h"
+#include "bridge/page_policy.h"
 
 namespace qvx {
 namespace {
@@ -84,29 +86,37 @@ void Application::serve_schemes()
         reply(serve_page_request(request.uri, m_context.assets, m_page_policy));
     });
     m_platform->register_scheme(std::string(kCommandScheme), [this](SchemeRequest request, SchemeReply reply) {
-        // The headers are read here, at once: a call they refuse, or one with a wrong invoke
-        // key, lets go of its request before any of its body is read.
+        // The headers are read and checked here, at once: a call with a wrong invoke key, or one
+        // the permission set refuses, lets go of its request before any of its body is read or
+        // allocated, whatever size it has or claims.
         std::optional<UnreadCall> unread = read_command_headers(std::move(request), std::move(reply));
-        if (!unread || !m_dispatcher->admits(unread->invoke_key))
+        if (!unread)
+            return;
+        std::optional<AdmittedCall> admitted =
+            m_dispatcher->admit_host_call(std::move(unread->call), unread->invoke_key, std::move(unread->responder));
+        if (!admitted)
             return;
         // A small body that waits in memory (the extension's inline bodies, a fetch's body in
         // the web engine's request) is read and parsed here: that costs microseconds, less than
         // the two thread hops below, which were most of a small call's time in the host.
-        if (take_short_body(*unread, kBodyParsedInPlace)) {
-            if (std::optional<ReadCall> read = read_command_body(std::move(*unread)))
-                m_dispatcher->dispatch_host_call(std::move(read->call), read->invoke_key, std::move(read->responder));
+        if (take_short_body(unread->body, kBodyParsedInPlace)) {
+            if (read_command_arguments(std::move(unread->body), *admitted))
+                m_dispatcher->dispatch_admitted(std::move(*admitted));
             return;
         }
         // Reading and parsing a body of many megabytes takes seconds, which on the main thread
         // would freeze the window: a worker does it. The dispatch comes back to the main thread,
         // where the services take their commands.
-        m_runtime->post([this, unread = std::make_shared<UnreadCall>(std::move(*unread))] {
-            std::optional<ReadCall> read = read_command_body(std::move(*unread));
-            if (!read)
+        struct PendingCall {
+            UnreadBody body;
+            AdmittedCall admitted;
+        };
+        Responder responder = admitted->responder();
+        auto pending = std::make_shared<PendingCall>(PendingCall{std::move(unread->body), std::move(*admitted)});
+        m_runtime->post(std::move(responder), [this, pending] {
+            if (!read_command_arguments(std::move(pending->body), pending->admitted))
                 return;
-            m_platform->run_on_main([this, read = std::make_shared<ReadCall>(std::move(*read))] {
-                m_dispatcher->dispatch_host_call(std::move(read->call), read->invoke_key, std::move(read->responder));
-            });
+            m_platform->run_on_main([this, pending] { m_dispatcher->dispatch_admitted(std::move(pending->admitted)); });
         });
     });
     m_platform->on_new_window_request([this](const std::string& uri) { m_platform->open_external(uri); });

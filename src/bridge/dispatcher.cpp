@@ -29,11 +29,11 @@ bool CommandDispatcher::admits(std::string_view invoke_key)
     return key_matches;
 }
 
-void CommandDispatcher::dispatch_host_call(HostCall call, std::string_view invoke_key,
-                                           Responder responder)
+std::optional<AdmittedCall> CommandDispatcher::admit_host_call(HostCall call, std::string_view invoke_key,
+                                                               Responder responder)
 {
     if (!admits(invoke_key))
-        return;
+        return std::nullopt;
 
     CallerOrigin origin =
         call.origin == m_page_origin ? CallerOrigin::page() : CallerOrigin::remote(call.origin);
@@ -44,7 +44,7 @@ void CommandDispatcher::dispatch_host_call(HostCall call, std::string_view invok
     bool needs_grant = is_plugin || !origin.local || m_permissions.application_permissions();
     if (needs_grant && !grants) {
         responder.reject("Command " + call.command_key + " not allowed by ACL");
-        return;
+        return std::nullopt;
     }
     if (grants)
         call.call_scope = m_permissions.call_scope(*grants);
@@ -52,22 +52,41 @@ void CommandDispatcher::dispatch_host_call(HostCall call, std::string_view invok
     if (!is_plugin) {
         // The application itself answers no command of its own.
         responder.reject("Command " + call.command_key + " not found");
-        return;
+        return std::nullopt;
     }
+    return AdmittedCall(std::move(call), std::move(responder));
+}
 
+void CommandDispatcher::dispatch_admitted(AdmittedCall admitted)
+{
+    HostCall& call = admitted.m_call;
+    const Responder kept = admitted.m_responder;
+    constexpr std::string_view prefix = "plugin:";
     std::string_view rest = std::string_view(call.command_key).substr(prefix.size());
     std::size_t bar = rest.find('|');
     std::string group(rest.substr(0, bar));
     std::string command(bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1));
 
     bool handled = false;
-    Responder kept = responder;
-    if (!m_services.dispatch(group, command, std::move(call), std::move(responder), handled)) {
+    bool found = false;
+    try {
+        found = m_services.dispatch(group, command, std::move(call), std::move(admitted.m_responder), handled);
+    } catch (...) {
+        kept.reject(failure_text_of(std::current_exception()));
+        return;
+    }
+    if (!found) {
         kept.reject("plugin " + group + " not found");
         return;
     }
     if (!handled)
         kept.reject("Command " + command + " not found");
+}
+
+void CommandDispatcher::dispatch_host_call(HostCall call, std::string_view invoke_key, Responder responder)
+{
+    if (std::optional<AdmittedCall> admitted = admit_host_call(std::move(call), invoke_key, std::move(responder)))
+        dispatch_admitted(std::move(*admitted));
 }
 
 std::string generate_invoke_key()

@@ -50,7 +50,7 @@ Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& pat
 
 void FileService::read_file(HostCall call, Responder responder)
 {
-    m_runtime.post([this, call = std::move(call), responder = std::move(responder)] {
+    m_runtime.post(responder, [this, call = std::move(call), responder] {
         CommandArguments arguments(call.json_arguments(), "read_file");
         const Json* path_argument = arguments.member("path");
         if (!path_argument || !path_argument->is_string())
@@ -74,7 +74,7 @@ void FileService::read_file(HostCall call, Responder responder)
 
 void FileService::write_file(HostCall call, Responder responder)
 {
-    m_runtime.post([this, call = std::move(call), responder = std::move(responder)]() mutable {
+    m_runtime.post(responder, [this, call = std::move(call), responder]() mutable {
         auto header = call.headers.find("path");
         if (header == call.headers.end())
             return responder.reject("missing file path");

@@ -14,6 +14,7 @@
 
 #include "app/run_application.h"
 #include "bridge/endpoints.h"
+#include "bridge/page_policy.h"
 #include "platform/gtk/gtk_platform.h"
 #include "support/print_to_folder.h"
 #include "support/scripted_dialogs.h"

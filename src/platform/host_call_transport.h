@@ -1,11 +1,19 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace qvx {
 
 // The request header in which a host call carries the run's invoke key.
 inline constexpr std::string_view kInvokeKeyHeader = "qvx-invoke-key";
+
+// The error of a call's body longer than `limit`, the most its reader was asked to take.
+inline std::string too_long_body_text(std::size_t limit)
+{
+    return "it holds more than the " + std::to_string(limit) + " bytes a call may carry";
+}
 
 // The function through which the bridge script hands a call to the web-process extension. The
 // extension puts it on the global object of the page's own top document only; the bridge

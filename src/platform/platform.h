@@ -25,8 +25,9 @@ struct SchemeRequest {
     // When set, the body is still where it arrived (the web engine's stream, a memory file) and
     // `body` is empty: the handler reads it with this, once, on any thread, so that a large body
     // need not hold up the window. A body that cannot be read whole is an error, never a
-    // shorter body.
-    std::function<Result<Bytes>()> read_body;
+    // shorter body; so is a body of more than `limit` bytes, of which no more than `limit` is
+    // ever held (a memory file's declared size is refused before anything is allocated).
+    std::function<Result<Bytes>(std::size_t limit)> read_body;
     // May come with `read_body` where the body waits in memory (a fetch's, in the web engine's
     // request): reads it at once, on the calling thread, when it ends within `limit` bytes, and
     // answers it. For a longer body, or one that fails to read, it answers nothing, and

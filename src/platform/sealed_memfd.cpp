@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host_call_transport.h"
+
 namespace qvx {
 namespace {
 
@@ -206,8 +208,10 @@ Result<MappedMemfd> MappedMemfd::map(int fd, std::uint64_t declared_size)
     return mapped;
 }
 
-Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size)
+Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size, std::size_t limit)
 {
+    if (declared_size > limit)
+        return Error{too_long_body_text(limit)};
     if (Result<void> checked = check_sealed_memfd(fd, declared_size); !checked)
         return checked.failure();
     Bytes bytes(static_cast<std::size_t>(declared_size));

@@ -54,7 +54,9 @@ Result<void> read_memfd_into(int fd, std::uint8_t* target, std::size_t size);
 // the memory's contents and owner stay as they are, and nothing changes where it is refused.
 void prefer_huge_pages(void* data, std::size_t size);
 
-// The bytes of a sealed memory file, checked as check_sealed_memfd does.
-Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size);
+// The bytes of a sealed memory file, checked as check_sealed_memfd does. A file that declares
+// more than `limit` bytes is refused before anything is allocated: its maker chose the size, and
+// a memory file of many gigabytes costs the maker nothing until it is written.
+Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size, std::size_t limit);
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +61,11 @@ private:
     struct State;
     std::shared_ptr<State> m_state;
 };
+
+// The text of the failure answer for an exception that ended a call's work: an allocation that
+// failed (a body or a file too large for the memory the host has) says so; another exception
+// gives its own text.
+std::string failure_text_of(std::exception_ptr error);
 
 // A host call as the dispatcher hands it to a service.
 struct HostCall {

@@ -1,5 +1,6 @@
 #include "shell/page_json.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -98,6 +99,68 @@ private:
     bool m_invalid = false;
 };
 
+// The value of the four hex digits at `at`, if there are four.
+std::optional<unsigned> hex_unit(std::string_view text, std::size_t at)
+{
+    if (at + 4 > text.size())
+        return std::nullopt;
+    unsigned unit = 0;
+    for (char c : text.substr(at, 4)) {
+        unsigned digit = c >= '0' && c <= '9'   ? unsigned(c - '0')
+                         : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
+                         : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
+                                                : 16u;
+        if (digit == 16)
+            return std::nullopt;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool is_high_surrogate(unsigned unit)
+{
+    return (unit & 0xFC00) == 0xD800;
+}
+
+bool is_low_surrogate(unsigned unit)
+{
+    return (unit & 0xFC00) == 0xDC00;
+}
+
+// JSON.stringify writes half of a surrogate pair (a name pasted with a broken emoji) as an
+// escape such as \ud83d, which names no character and which the JSON library refuses. The
+// page's own text handling shows such a half as U+FFFD, the replacement character, and so does
+// the host: answers the text with each lone half's escape written as \ufffd (of the same
+// length), or nothing when the text holds none. Escapes are found by walking from backslash to
+// backslash, so that an escaped backslash followed by "ud800" is left as the text it is.
+std::optional<std::string> with_lone_surrogates_replaced(std::string_view text)
+{
+    std::optional<std::string> mended;
+    std::size_t at = text.find('\\');
+    while (at != std::string_view::npos && at + 1 < text.size()) {
+        std::size_t next = at + 2;
+        if (text[at + 1] == 'u') {
+            if (std::optional<unsigned> unit = hex_unit(text, at + 2)) {
+                next = at + 6;
+                bool paired = false;
+                if (is_high_surrogate(*unit) && text.substr(at + 6, 2) == "\\u") {
+                    std::optional<unsigned> second = hex_unit(text, at + 8);
+                    paired = second && is_low_surrogate(*second);
+                    if (paired)
+                        next = at + 12;
+                }
+                if (!paired && (is_high_surrogate(*unit) || is_low_surrogate(*unit))) {
+                    if (!mended)
+                        mended.emplace(text);
+                    mended->replace(at + 2, 4, "fffd");
+                }
+            }
+        }
+        at = text.find('\\', next);
+    }
+    return mended;
+}
+
 }
 
 std::string too_deep_text()
@@ -107,6 +170,9 @@ std::string too_deep_text()
 
 Result<Json> parse_page_json(std::string_view text)
 {
+    std::optional<std::string> mended = with_lone_surrogates_replaced(text);
+    if (mended)
+        text = *mended;
     BoundedBuilder builder;
     bool parsed = Json::sax_parse(text.begin(), text.end(), &builder);
     if (builder.too_deep())

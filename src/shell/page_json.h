@@ -15,7 +15,8 @@ inline constexpr std::size_t kMaxJsonDepth = 128;
 
 // Parses JSON text that came from the page, without recursion, stopping as soon as arrays and
 // objects nest deeper than kMaxJsonDepth. Object members keep the page's order; of two members
-// with one key, the member stands where the first one does and takes the later value. The
+// with one key, the member stands where the first one does and takes the later value. An
+// escape of half a surrogate pair with no other half is read as U+FFFD, as the page shows it. The
 // error completes a sentence about the text: "is not valid JSON", or "nests arrays and objects
 // more than 128 levels deep".
 Result<Json> parse_page_json(std::string_view text);

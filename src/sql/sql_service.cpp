@@ -397,7 +397,7 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
             }
             db = text.value();
         }
-        m_runtime.post([state, db = std::move(db), responder] { state->close(db, responder); });
+        m_runtime.post(responder, [state, db = std::move(db), responder] { state->close(db, responder); });
         return true;
     }
 
@@ -408,7 +408,7 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
     }
 
     if (command == "load") {
-        m_runtime.post([state, db = std::move(db).value(), responder] { state->load(db, responder); });
+        m_runtime.post(responder, [state, db = std::move(db).value(), responder] { state->load(db, responder); });
         return true;
     }
 
@@ -424,14 +424,14 @@ bool SqlService::handle_command(std::string_view command, HostCall call, Respond
     }
 
     if (command == "execute") {
-        m_runtime.post([state, db = std::move(db).value(), query = std::move(query).value(),
+        m_runtime.post(responder, [state, db = std::move(db).value(), query = std::move(query).value(),
                          values = std::move(values).value(), responder] {
             state->execute(db, query, values, responder);
         });
         return true;
     }
 
-    m_runtime.post([state, db = std::move(db).value(), query = std::move(query).value(),
+    m_runtime.post(responder, [state, db = std::move(db).value(), query = std::move(query).value(),
                      values = std::move(values).value(), responder] {
         state->select(db, query, values, responder);
     });

@@ -220,9 +220,12 @@ void host_call(GPtrArray* args, gpointer data)
     auto* settle_function = static_cast<JSCValue*>(g_ptr_array_index(args, 4));
     if (!jsc_value_is_function(settle_function))
         return;
+    // A page already gone drops the call, as it drops a fetch: the promise still settles.
     WebKitWebPage* page = webkit_web_extension_get_page(state().extension, binding->page_id);
-    if (!page)
+    if (!page) {
+        settle_with_text(settle_function, false, kLostCall, "the page is gone");
         return;
+    }
 
     HostCallRequestWire request;
     request.command_address = string_argument(args, 0);

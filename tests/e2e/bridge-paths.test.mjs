@@ -88,7 +88,52 @@ test("the same calls give the same answers over the extension and over fetch", a
   assert.deepEqual(overExtension[17], { ok: true, value: null });
   assert.deepEqual(overExtension[18].value.bytes, [9, 8, 7]);
   assert.match(overExtension[20].error, /^forbidden path: /);
-  assert.deepEqual(overExtension[21], { threw: "TypeError" });
+  // A header Headers refuses rejects the call, as every failure to send one does.
+  assert.deepEqual(overExtension[21], { ok: false, error: { name: "TypeError" } });
+});
+
+test("invoke rejects what it cannot send rather than throwing, and reads half of a surrogate pair as U+FFFD, over both paths", async () => {
+  for (const [path, app] of Object.entries(apps)) {
+    const outcome = await app.driver.executeAsyncScript(`
+      const done = arguments[0];
+      const db = "sqlite:quelna_production.db";
+      const cyclic = { db, query: "SELECT 1", values: [] };
+      cyclic.values.push(cyclic);
+      const select = { db, query: "SELECT 1", values: [] };
+      const cases = [
+        ["plugin:sql|select", { db, query: "SELECT $1 AS n", values: [10n] }],
+        ["plugin:sql|select", cyclic],
+        ["plugin:sql|select\\ud800", select],
+        ["plugin:sql|select", select, { headers: { "bad name": "x" } }],
+        ["plugin:sql|select", { db, query: "SELECT $1", values: [{ toJSON() { throw new RangeError("not today"); } }] }],
+        ["plugin:sql|select", select, { get headers() { throw new SyntaxError("no headers"); } }],
+      ];
+      (async () => {
+        const outcomes = [];
+        for (const [command, args, options] of cases) {
+          let promise;
+          try {
+            promise = window.hostBridge.invoke(command, args, options);
+          } catch (error) {
+            outcomes.push({ threw: error.name });
+            continue;
+          }
+          outcomes.push(await promise.then((value) => ({ resolved: value }), (error) => ({ rejected: error.name })));
+        }
+        // A name pasted with a broken emoji reaches the database, its lone half as U+FFFD.
+        await window.hostBridge.invoke("plugin:sql|load", { db });
+        const broken = await window.hostBridge
+          .invoke("plugin:sql|select", { db, query: "SELECT $1 AS name, length($1) AS n", values: ["Ravi \\ud83d"] })
+          .then((rows) => rows, (error) => ({ error }));
+        done({ outcomes, broken });
+      })();`);
+    assert.deepEqual(
+      outcome.outcomes,
+      ["TypeError", "TypeError", "URIError", "TypeError", "RangeError", "SyntaxError"].map((name) => ({ rejected: name })),
+      path,
+    );
+    assert.deepEqual(outcome.broken, [{ name: "Ravi \uFFFD", n: 6 }], path);
+  }
 });
 
 function nestedArray(levels) {

@@ -102,6 +102,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto key = request.headers.find(std::string(kInvokeKeyHeader));
     bool right_key = key != request.headers.end() && key->second == kRightKey;
 
+    // Every other input's body waits where the platform would keep it, behind its reader: it
+    // may be read only once the call is admitted, and never asked for more than the bound.
+    int body_reads = 0;
+    if (size % 2 == 1) {
+        request.read_body = [&body_reads, body = std::move(request.body)](std::size_t limit) -> Result<Bytes> {
+            ++body_reads;
+            fuzz::expect(limit == kLargestCallBody, "a body is read to the bound");
+            return body;
+        };
+        request.body.clear();
+    }
+
     int replies = 0;
     SchemeResponse response;
     serve_command_request(std::move(request), [&](SchemeResponse answer) {
@@ -113,8 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::expect(!right_key || replies == 1, "a call with the right key is answered");
     fuzz::expect(!bench->seen.key_reached_service, "the invoke key never reaches a service");
     fuzz::expect(bench->seen.services_reached == 0 || right_key, "only a call with the right key reaches a service");
+    fuzz::expect(body_reads <= 1, "a body is read at most once");
+    fuzz::expect(body_reads == 0 || right_key, "no body of a call with a wrong key is read");
     if (replies == 0)
         return 0;
+    const std::string text(response.body.begin(), response.body.end());
+    bool refused = response.status == 500 && text.ends_with(" not allowed by ACL\"");
+    fuzz::expect(!refused || body_reads == 0, "no body of a call the permission set refuses is read");
 
     fuzz::expect(response.status == 200 || response.status == 500, "an answer is a success or a failure");
     fuzz::expect(response.status == 500 || bench->seen.services_reached == 1, "only a service answers with success");

@@ -29,7 +29,7 @@ void expect_consistent(const WireBody& body)
 {
     fuzz::expect(body.in_memfd() || body.inline_bytes.size() == body.size, "an inline body of the size it names");
     if (body.in_memfd()) {
-        Result<Bytes> bytes = body.read();
+        Result<Bytes> bytes = body.read(std::size_t(body.size));
         fuzz::expect(bytes && bytes.value().size() == body.size, "a memory file of the size it names");
     }
 }

@@ -3,6 +3,7 @@
 
 #include "bridge/content_type.h"
 #include "bridge/endpoints.h"
+#include "bridge/page_policy.h"
 #include "bridge/page_assets.h"
 #include "fuzz_support.h"
 

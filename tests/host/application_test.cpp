@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <new>
 #include <thread>
 
 #include "app/application.h"
@@ -128,7 +130,7 @@ TEST_F(ApplicationRun, ReadsNoBodyOfACallItRefusesByItsHeaders)
 {
     ::testing::internal::CaptureStderr();
     int reads = 0;
-    auto unread_body = [&reads] {
+    auto unread_body = [&reads](std::size_t) {
         ++reads;
         return Bytes{'{', '}'};
     };
@@ -153,6 +155,85 @@ TEST_F(ApplicationRun, ReadsNoBodyOfACallItRefusesByItsHeaders)
     EXPECT_EQ(m_requests->live, 0);
 }
 
+TEST_F(ApplicationRun, ReadsNoBodyOfACallThePermissionSetRefuses)
+{
+    m_application->run([](const std::string&) {});
+    const std::string key = invoke_key_in(m_platform->windows.at(0).bridge_script);
+    struct Case {
+        const char* command;
+        const char* origin;
+        const char* refusal;
+    };
+    // The right key each time: the command, the origin or the missing prefix refuses the call.
+    const Case cases[] = {
+        {"plugin%3Adialog%7Cconfirm", "qvx://localhost", "Command plugin:dialog|confirm not allowed by ACL"},
+        {"plugin%3Afs%7Cread_file", "https://evil.example", "Command plugin:fs|read_file not allowed by ACL"},
+        {"greet", "qvx://localhost", "Command greet not found"},
+    };
+    for (const Case& c : cases) {
+        // The body the platform holds: a reader that would take a gigabyte, and a short one.
+        int reads = 0;
+        SchemeRequest request = host_call(c.command, key);
+        request.headers["origin"] = c.origin;
+        request.body.clear();
+        request.read_body = [&reads](std::size_t) {
+            ++reads;
+            return Result<Bytes>(Bytes(std::size_t(1) << 30, 'x'));
+        };
+        request.read_short_body = [&reads](std::size_t) {
+            ++reads;
+            return std::optional<Bytes>();
+        };
+        SchemeResponse answer;
+        m_platform->send(std::string(kCommandScheme), std::move(request),
+                         [&](SchemeResponse response) { answer = std::move(response); });
+        EXPECT_EQ(reads, 0) << c.command;
+        EXPECT_EQ(answer.status, 500) << c.command;
+        EXPECT_EQ(std::string(answer.body.begin(), answer.body.end()), Json(c.refusal).dump()) << c.command;
+    }
+    EXPECT_EQ(*m_handled, 0);
+    EXPECT_EQ(m_requests->live, 0);
+    EXPECT_EQ(m_requests->answered, 3);
+}
+
+TEST_F(ApplicationRun, AnswersABodyItHasNoMemoryForOrThatIsTooLongAndGoesOn)
+{
+    m_application->run([](const std::string&) {});
+    const std::string key = invoke_key_in(m_platform->windows.at(0).bridge_script);
+    auto long_call = [&](std::function<Result<Bytes>(std::size_t)> read_body) {
+        SchemeRequest request = host_call("plugin%3Afs%7Cread_file", key);
+        request.body.clear();
+        request.read_short_body = [](std::size_t) { return std::optional<Bytes>(); };
+        request.read_body = std::move(read_body);
+        auto answered = std::make_shared<std::promise<std::pair<int, std::string>>>();
+        m_platform->send(std::string(kCommandScheme), std::move(request), [answered](SchemeResponse response) {
+            answered->set_value({response.status, std::string(response.body.begin(), response.body.end())});
+        });
+        std::future<std::pair<int, std::string>> answer = answered->get_future();
+        EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        return answer.get();
+    };
+
+    // The reader is asked for no more than the bound, and its refusal of more is the answer.
+    std::size_t asked = 0;
+    EXPECT_EQ(long_call([&asked](std::size_t limit) -> Result<Bytes> {
+                  asked = limit;
+                  return Error{too_long_body_text(limit)};
+              }),
+              std::make_pair(500, Json("the call's body could not be read: it holds more than the 2147483648 bytes "
+                                       "a call may carry").dump()));
+    EXPECT_EQ(asked, kLargestCallBody);
+    // An allocation that fails while the body is read, on a worker of every worker's tasks.
+    for (int round = 0; round < 2 * int(TaskRuntime::default_worker_count()); ++round) {
+        EXPECT_EQ(long_call([](std::size_t) -> Result<Bytes> { throw std::bad_alloc(); }),
+                  std::make_pair(500, Json("the host has not enough memory to read the call's body").dump()));
+    }
+    EXPECT_EQ(*m_handled, 0);
+    // The runtime goes on: a call after them is read by a worker and reaches its service.
+    EXPECT_EQ(long_call([](std::size_t) { return Result<Bytes>(Bytes{'{', '}'}); }), std::make_pair(200, std::string("null")));
+    EXPECT_EQ(*m_handled, 1);
+}
+
 TEST_F(ApplicationRun, TakesAShortBodyAtOnceAndLeavesALongOneToAWorker)
 {
     m_application->run([](const std::string&) {});
@@ -169,7 +250,7 @@ TEST_F(ApplicationRun, TakesAShortBodyAtOnceAndLeavesALongOneToAWorker)
             EXPECT_GE(limit, 2u);
             return short_body ? std::optional<Bytes>(Bytes{'{', '}'}) : std::nullopt;
         };
-        request.read_body = [reads] {
+        request.read_body = [reads](std::size_t) {
             reads->reader = std::this_thread::get_id();
             ++reads->whole;
             return Result<Bytes>(Bytes{'{', '}'});
@@ -202,7 +283,7 @@ TEST_F(ApplicationRun, AnswersAnUnreadableBodyFromTheWorkerAndHoldsNothingAfterw
     m_application->run([](const std::string&) {});
     SchemeRequest request = host_call("plugin%3Afs%7Cread_file", invoke_key_in(m_platform->windows.at(0).bridge_script));
     request.body.clear();
-    request.read_body = [] { return Bytes{'{', 'n', 'o'}; };
+    request.read_body = [](std::size_t) { return Bytes{'{', 'n', 'o'}; };
     SchemeResponse answer;
     m_platform->send(std::string(kCommandScheme), std::move(request),
                      [&](SchemeResponse response) { answer = std::move(response); });

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "app/application.h"
 #include "bridge/dispatcher.h"
+#include "bridge/bridge_script.h"
 #include "bridge/endpoints.h"
 #include "shell/service_list.h"
 #include "test_support.h"
@@ -129,6 +132,49 @@ TEST_F(Dispatch, DropsACallWithAWrongKeyUnansweredAndQuietly)
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
     EXPECT_EQ(printed.find("wrong-key"), std::string::npos);
     EXPECT_EQ(printed.find("right-key"), std::string::npos);
+}
+
+// Throws while it takes its command, as a handler that runs out of memory would.
+class ThrowingService final : public HostService {
+public:
+    std::string_view name() const override { return "dialog"; }
+    bool handle_command(std::string_view, HostCall, Responder) override { throw std::bad_alloc(); }
+};
+
+TEST_F(Dispatch, AnExceptionThatLeavesAServicesHandlerBecomesTheCallsFailure)
+{
+    m_services.register_service(std::make_unique<ThrowingService>());
+    EXPECT_EQ(failure_text(call("plugin:dialog|message")), "the host has not enough memory for this call");
+    // The dispatcher goes on taking calls.
+    EXPECT_TRUE(call("plugin:sql|select").answer.ok);
+}
+
+TEST_F(Dispatch, AdmitsOnTheHeadersAloneAndHandsTheAdmittedCallOnWithItsArguments)
+{
+    std::vector<std::string> answers;
+    auto responder = [&answers] { return Responder([&answers](Answer answer) { answers.push_back(std::get<Json>(answer.value).dump()); }); };
+    auto headers_of = [](const std::string& key) {
+        HostCall call;
+        call.command_key = key;
+        call.origin = "qvx://localhost";
+        return call;
+    };
+    // Refused or dropped: nothing comes back to read a body for.
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(m_dispatcher.admit_host_call(headers_of("plugin:sql|select"), "wrong-key", responder()));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(m_dispatcher.admit_host_call(headers_of("plugin:fs|remove"), "right-key", responder()));
+    EXPECT_EQ(answers, (std::vector<std::string>{R"("Command plugin:fs|remove not allowed by ACL")"}));
+    // Admitted: the path scope of its grants is set, and the service sees it only once it is
+    // handed on.
+    std::optional<AdmittedCall> admitted = m_dispatcher.admit_host_call(headers_of("plugin:fs|read_file"), "right-key", responder());
+    ASSERT_TRUE(admitted);
+    EXPECT_EQ(admitted->call().call_scope.allow.size(), 3u);
+    EXPECT_TRUE(m_log.empty());
+    admitted->call().arguments = Json{{"path", "x"}};
+    m_dispatcher.dispatch_admitted(std::move(*admitted));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"fs read_file"}));
+    EXPECT_EQ(answers.back(), R"({"scope":3,"denied":0})");
 }
 
 // A factory of a RecordingService named `name` that writes down each call of it as
@@ -313,7 +359,7 @@ protected:
         r.method = "POST";
         r.uri = "qvx-ipc://localhost/plugin%3Asql%7Cselect";
         r.headers = {{"qvx-invoke-key", "k"}, {"origin", "qvx://localhost"}, {"content-type", "application/json"}};
-        r.read_body = [body = std::move(body), reads] {
+        r.read_body = [body = std::move(body), reads](std::size_t) {
             if (reads)
                 ++*reads;
             return Bytes(body.begin(), body.end());

@@ -71,7 +71,7 @@ TEST(HostCallWire, CarriesEveryPartOfACallAndBodiesOfEverySize)
         EXPECT_TRUE(read.value().raw_bytes);
         EXPECT_EQ(read.value().headers, request.headers);
         EXPECT_EQ(read.value().body.in_memfd(), size > kInlineBodyLimit) << size;
-        Result<Bytes> bytes = read.value().body.read();
+        Result<Bytes> bytes = read.value().body.read(size);
         ASSERT_TRUE(bytes) << bytes.error();
         EXPECT_EQ(bytes.value(), body) << size;
     }
@@ -92,7 +92,7 @@ TEST(HostCallWire, AnAnswerKeepsItsOutcomeKindAndBytes)
         ASSERT_TRUE(read) << read.error();
         EXPECT_FALSE(read.value().ok);
         EXPECT_EQ(read.value().kind, AnswerKind::Bytes);
-        EXPECT_EQ(read.value().body.read().value(), body);
+        EXPECT_EQ(read.value().body.read(size).value(), body);
         g_variant_unref(parameters);
         g_object_unref(fds);
     }
@@ -169,9 +169,38 @@ TEST(HostCallWire, TakesASealedMemoryFileOfAnySizeTheOtherSideMade)
         Result<HostCallRequestWire> read = read_host_call_request(parameters, fds);
         ASSERT_TRUE(read) << size << ": " << read.error();
         EXPECT_TRUE(read.value().body.in_memfd());
-        EXPECT_EQ(read.value().body.read().value(), pattern(size)) << size;
+        EXPECT_EQ(read.value().body.read(size).value(), pattern(size)) << size;
         g_variant_unref(parameters);
         g_object_unref(fds);
+    }
+}
+
+TEST(HostCallWire, ReadsNoBodyLargerThanItsReaderTakesWhateverTheMemoryFileDeclares)
+{
+    // A memory file of 64 GiB costs its maker nothing until it is written, and its size is what
+    // it declares: the reader must refuse it before allocating that much, not after.
+    const std::uint64_t huge = std::uint64_t(64) << 30;
+    UniqueFd fd(memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    ASSERT_EQ(ftruncate(fd.get(), off_t(huge)), 0);
+    ASSERT_EQ(fcntl(fd.get(), F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK), 0);
+    GUnixFDList* fds = g_unix_fd_list_new();
+    GVariant* parameters = call_naming(g_unix_fd_list_append(fds, fd.get(), nullptr), huge);
+    Result<HostCallRequestWire> read = read_host_call_request(parameters, fds);
+    ASSERT_TRUE(read) << read.error();
+    Result<Bytes> bytes = read.value().body.read(std::size_t(1) << 30);
+    ASSERT_FALSE(bytes);
+    EXPECT_EQ(bytes.error(), "it holds more than the 1073741824 bytes a call may carry");
+    EXPECT_EQ(read_sealed_memfd(fd.get(), huge, std::size_t(1) << 30).error(),
+              "it holds more than the 1073741824 bytes a call may carry");
+    g_variant_unref(parameters);
+    g_object_unref(fds);
+
+    // At the limit a body is read whole, inline or in a memory file; one byte past it, not.
+    for (std::size_t size : {std::size_t(100), kInlineBodyLimit + 100}) {
+        Bytes body = pattern(size);
+        WireBody wire = WireBody::holding(body.data(), body.size()).value();
+        EXPECT_EQ(wire.read(size).value(), body) << size;
+        EXPECT_EQ(wire.read(size - 1).error(), "it holds more than the " + std::to_string(size - 1) + " bytes a call may carry");
     }
 }
 
@@ -225,7 +254,7 @@ TEST(SealedMemfd, IsSealedSoTheSenderCannotChangeItAfterTheCheck)
     EXPECT_EQ(write(fd.value().get(), "x", 1), -1);
     EXPECT_NE(ftruncate(fd.value().get(), 10), 0);
     EXPECT_EQ(mmap(nullptr, 4096, PROT_WRITE, MAP_SHARED, fd.value().get(), 0), MAP_FAILED);
-    EXPECT_EQ(read_sealed_memfd(fd.value().get(), body.size()).value(), body);
+    EXPECT_EQ(read_sealed_memfd(fd.value().get(), body.size(), body.size()).value(), body);
 }
 
 // Different at every position: a part copied to the wrong place or twice shows, which a
@@ -252,7 +281,7 @@ TEST(SealedMemfd, CopiesBodiesOfMegabytesInPartsEachToItsOwnPlace)
         Result<UniqueFd> fd = make_sealed_memfd(sent.data() + 1, size);
         ASSERT_TRUE(fd) << fd.error();
 
-        Result<Bytes> read = read_sealed_memfd(fd.value().get(), size);
+        Result<Bytes> read = read_sealed_memfd(fd.value().get(), size, size);
         ASSERT_TRUE(read) << read.error();
         EXPECT_TRUE(std::equal(read.value().begin(), read.value().end(), sent.begin() + 1, sent.end())) << size;
 

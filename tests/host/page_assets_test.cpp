@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/endpoints.h"
+#include "bridge/page_policy.h"
 #include "bridge/page_assets.h"
 
 namespace qvx {

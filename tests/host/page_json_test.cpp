@@ -88,6 +88,41 @@ TEST(PageJson, RefusesTextThatIsNotJson)
     EXPECT_EQ(parse_page_json("  7 ").value(), 7);
 }
 
+TEST(PageJson, ReadsHalfOfASurrogatePairAsTheReplacementCharacter)
+{
+    // The texts as JSON.stringify writes them, and what the host reads: a lone half, high or
+    // low, becomes U+FFFD (UTF-8 EF BF BD); a whole pair, in either letter case, stays the
+    // character it is; an escaped backslash before "ud83d" is text, not an escape.
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string text;
+        std::string read;
+    };
+    const Case cases[] = {
+        {R"(["Ra\ud83d"])", "Ra" + replacement},
+        {R"(["\ude00Ravi"])", replacement + "Ravi"},
+        {R"(["\ud83d\ud83d\ude00"])", replacement + "\xF0\x9F\x98\x80"},
+        {R"(["\uD83D\uDE00 \ud83d"])", "\xF0\x9F\x98\x80 " + replacement},
+        {R"(["\ud83d\u0041"])", replacement + "A"},
+        {R"(["\ud83d\n"])", replacement + "\n"},
+        {R"(["\\ud83d"])", R"(\ud83d)"},
+        {R"(["\\\ud83d"])", "\\" + replacement},
+        {R"(["नमस्ते \ud83d"])", "नमस्ते " + replacement},
+    };
+    for (const Case& c : cases) {
+        Result<Json> parsed = parse_page_json(c.text);
+        ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error();
+        EXPECT_EQ(parsed.value().at(0).get<std::string>(), c.read) << c.text;
+    }
+    // As a key too, and the rest of the text is read as it was written.
+    Result<Json> object = parse_page_json(R"({"a\udc00":1,"b":"\ud800"})");
+    ASSERT_TRUE(object.ok()) << object.error();
+    EXPECT_EQ(object.value().dump(), "{\"a" + replacement + "\":1,\"b\":\"" + replacement + "\"}");
+    // An escape cut short is still no JSON.
+    for (const char* text : {R"(["\ud83"])", R"(["\ud83d)", R"(["\u"])"})
+        EXPECT_EQ(parse_page_json(text).error(), "is not valid JSON") << text;
+}
+
 TEST(PageJson, TellsValuesNestedPastALevel)
 {
     Json value = 1;

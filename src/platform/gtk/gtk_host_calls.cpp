@@ -31,7 +31,7 @@ SchemeRequest request_of(HostCallRequestWire call, const std::string& command_en
     if (call.body.in_memfd()) {
         // Read only once the call's headers have let it through, and off the main thread.
         auto body = std::make_shared<WireBody>(std::move(call.body));
-        request.read_body = [body] { return body->read(); };
+        request.read_body = [body](std::size_t limit) { return body->read(limit); };
     } else {
         request.body = std::move(call.body.inline_bytes);
     }

@@ -9,6 +9,7 @@
 #include "base/private_folder.h"
 #include "base/text_encoding.h"
 #include "platform/download_rule.h"
+#include "platform/gtk/body_stream.h"
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_host_calls.h"
 #include "platform/gtk/gtk_print.h"
@@ -48,61 +49,6 @@ GdkPixbuf* pixbuf_from_icon(const IconImage& icon)
     g_bytes_unref(bytes);
     return pixbuf;
 }
-
-// A request's body as the web engine hands it over: a stream over the request's data, which
-// is in its memory. The start of it may be read first, to see whether the body is short.
-class BodyStream {
-public:
-    explicit BodyStream(GInputStream* stream) : m_stream(stream) { g_object_ref(stream); }
-    ~BodyStream() { g_object_unref(m_stream); }
-    BodyStream(const BodyStream&) = delete;
-    BodyStream& operator=(const BodyStream&) = delete;
-
-    // The whole body when it ends within `limit` bytes; otherwise what was read is kept for
-    // read_rest, as is the error of a read that failed.
-    std::optional<Bytes> read_short(std::size_t limit)
-    {
-        m_start.resize(limit + 1);
-        gsize read = 0;
-        GError* error = nullptr;
-        gboolean whole = g_input_stream_read_all(m_stream, m_start.data(), m_start.size(), &read, nullptr, &error);
-        m_start.resize(read);
-        if (!whole) {
-            m_error = error ? error->message : "unknown";
-            g_clear_error(&error);
-            return std::nullopt;
-        }
-        if (read > limit)
-            return std::nullopt;
-        return std::move(m_start);
-    }
-
-    // The whole body, with whatever read_short took of its start.
-    Result<Bytes> read_rest()
-    {
-        if (m_error)
-            return Error{*m_error};
-        Bytes body = std::move(m_start);
-        std::uint8_t buffer[1 << 16];
-        for (;;) {
-            GError* error = nullptr;
-            gssize read = g_input_stream_read(m_stream, buffer, sizeof buffer, nullptr, &error);
-            if (read < 0) {
-                std::string why = error ? error->message : "unknown";
-                g_clear_error(&error);
-                return Error{why};
-            }
-            if (read == 0)
-                return body;
-            body.insert(body.end(), buffer, buffer + read);
-        }
-    }
-
-private:
-    GInputStream* m_stream;
-    Bytes m_start;
-    std::optional<std::string> m_error;
-};
 
 void finish_request(WebKitURISchemeRequest* request, SchemeResponse response)
 {
@@ -327,7 +273,7 @@ void GtkPlatform::handle_scheme_request(WebKitURISchemeRequest* request, void* d
         auto body = std::make_shared<BodyStream>(stream);
         g_object_unref(stream);
         parsed.read_short_body = [body](std::size_t limit) { return body->read_short(limit); };
-        parsed.read_body = [body] { return body->read_rest(); };
+        parsed.read_body = [body](std::size_t limit) { return body->read_rest(limit); };
     }
 
     g_object_ref(request);

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "platform/host_call_transport.h"
+
 namespace qvx {
 namespace {
 
@@ -82,11 +84,13 @@ Result<WireBody> WireBody::holding(const void* data, std::size_t size)
     return body;
 }
 
-Result<Bytes> WireBody::read() const
+Result<Bytes> WireBody::read(std::size_t limit) const
 {
+    if (size > limit)
+        return Error{too_long_body_text(limit)};
     if (!in_memfd())
         return inline_bytes;
-    return read_sealed_memfd(memfd.get(), size);
+    return read_sealed_memfd(memfd.get(), size, limit);
 }
 
 GVariant* host_call_request_parameters(const HostCallRequestWire& request, GUnixFDList* fds)

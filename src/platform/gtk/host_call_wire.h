@@ -40,8 +40,10 @@ struct WireBody {
     // Inline when small, a sealed memory file otherwise.
     static Result<WireBody> holding(const void* data, std::size_t size);
     bool in_memfd() const { return memfd.valid(); }
-    // The body's bytes: the inline ones, or a copy out of the memory file.
-    Result<Bytes> read() const;
+    // The body's bytes: the inline ones, or a copy out of the memory file. A body of more than
+    // `limit` bytes is refused before anything is allocated for it, whatever size the memory
+    // file declares.
+    Result<Bytes> read(std::size_t limit) const;
 };
 
 struct HostCallRequestWire {
