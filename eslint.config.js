@@ -1,7 +1,7 @@
 // Lints the page's sources. TypeScript is parsed by Babel's parser (the project's compiler has
 // no parser API of its own); type errors are the compiler's job, so this config carries only
 // the rules the compiler cannot check: the rules of hooks, complete effect dependencies, and the
-// order of the page's layers.
+// order of the page's layers. The bridge script the host installs is linted here too.
 import babelParser from "@babel/eslint-parser";
 import importX, { createNodeResolver } from "eslint-plugin-import-x";
 import reactHooks from "eslint-plugin-react-hooks";
