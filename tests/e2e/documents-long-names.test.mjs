@@ -11,7 +11,7 @@ import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { addPayment, addStudent, dialogMessages, eventually, replaceText, setValue, texts } from "./fees-support.mjs";
 import { meanDifference, pdfInfo, pdfPicture, pixels, screenBox, spread } from "./documents-support.mjs";
-import { clickInScrolledBox, openView, signIn, waitForDialog, xpathText } from "./session.mjs";
+import { clickInScrolledBox, locateInWindowedList, openView, signIn, waitForDialog, xpathText } from "./session.mjs";
 
 // A name of exactly `length` characters from the words of long South Indian names.
 function nameOf(length, words = "Venkata Lakshmi Narasimha Subrahmanya Sastry Bhagavatula Ramachandra Murthy Kameswara") {
@@ -52,7 +52,7 @@ const button = (label) => By.xpath(`//div[@role='dialog']//button[normalize-spac
 
 async function openDocument(student, label, area) {
   const { driver } = app;
-  const row = await driver.wait(until.elementLocated(By.css(`tr[data-student-id="${student.id}"] button[title="${label}"]`)), 10000);
+  const row = await locateInWindowedList(app, `tr[data-student-id="${student.id}"] button[title="${label}"]`);
   await clickInScrolledBox(app, row);
   await driver.wait(until.elementLocated(By.id(area)), 5000);
 }

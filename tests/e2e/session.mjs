@@ -59,6 +59,31 @@ export async function clickInScrolledBox(app, element) {
   }
 }
 
+// The element `css` selects in a windowed list, which draws only the rows on screen (the
+// directory's): the page area is scrolled from the top a screen at a time, each step waiting
+// for the frame that draws the rows it brings into view, until a drawn row holds the element.
+export async function locateInWindowedList(app, css, timeout = 10000) {
+  const { driver } = app;
+  const scroller = `(document.querySelector(".dashboard-view") ?? document.scrollingElement)`;
+  const nextFrame = "const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done()));";
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    await driver.executeScript(`${scroller}.scrollTop = 0;`);
+    for (let atEnd = false; ; ) {
+      await driver.executeAsyncScript(nextFrame);
+      const [found] = await driver.findElements(By.css(css));
+      if (found) return found;
+      if (atEnd) break;
+      atEnd = await driver.executeScript(
+        `const box = ${scroller}; const before = box.scrollTop; box.scrollTop += box.clientHeight * 0.8; return box.scrollTop === before;`,
+      );
+    }
+    // The rows may still be on their way: the list is read again from the top until the deadline.
+    if (Date.now() > deadline) throw new Error(`no row of the list holds ${css}`);
+    await sleep(200);
+  }
+}
+
 // Submits the sign-in form with the texts given and waits for its outcome: "shell" once the
 // frame is shown, otherwise the message the screen shows.
 export async function trySignIn(app, username, password) {
