@@ -106,7 +106,7 @@ test("while the day being read is held up, no marks are shown for it and nothing
 
     lock = await holdDatabase(app.paths.database);
     await setDate(app, "2026-02-01");
-    await sleep(500);
+    await app.driver.wait(async () => app.driver.executeScript('return document.querySelector(".attendance-register").dataset.loading === "true"'), 10000, "the held load");
     const held = await readSheet(app);
     assert.deepEqual(
       { course: held.course, rows: held.rows.length, saveEnabled: held.saveEnabled, prompt: held.prompt },

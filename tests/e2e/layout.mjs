@@ -60,7 +60,7 @@ export async function checkViewFits(app, artifactName, { settle } = {}) {
         `the window did not take ${size.width} x ${size.height}`,
       );
       if (settle) await settle(size);
-      else await sleep(300);
+      else await driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
       await app.screenshot(`${artifactName}-${size.width}x${size.height}`);
       const fit = await driver.executeScript(measureScript);
       const at = `${artifactName} at ${size.width} x ${size.height}`;
