@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { DatabaseHandle } from "../host";
 import { openDatabase } from "./database";
 import { createKeyedLoader, stateForKey } from "./viewLoader";
+import { trackWork } from "./workMarks";
 import type { KeyedLoadState, KeyedLoader, LoadState } from "./viewLoader";
 
 export type ViewData<T> = LoadState<T> & {
@@ -18,16 +19,6 @@ export type KeyedViewData<T> = ViewData<T> & {
   // on what is shown may act. False while another choice's answer is awaited.
   ready: boolean;
 };
-
-// The loads under way in all views together, shown on the document's root element as
-// `data-loading="true"` while there is one: whatever view is open, a reader outside the page
-// (the end-to-end tests) can tell when what it shows is final, without a mark of its own.
-let loadsUnderWay = 0;
-function countLoad(step: 1 | -1) {
-  loadsUnderWay += step;
-  if (loadsUnderWay > 0) document.documentElement.dataset.loading = "true";
-  else delete document.documentElement.dataset.loading;
-}
 
 // A view's data for one choice (`key`: the batch id, the course and day, the year...): loaded
 // at mount, again whenever `key` or `load` changes (wrap `load` in useCallback with what it
@@ -52,14 +43,8 @@ export function useKeyedViewData<T>(
     loaderRef.current = createKeyedLoader<T>({ initial, publish: setState, onFailure: (error) => failureRef.current(error) }, key);
   }
   const loader = loaderRef.current;
-  const reload = useCallback(async () => {
-    countLoad(1);
-    try {
-      await loader.load(key, async (show) => load(await openDatabase(), show));
-    } finally {
-      countLoad(-1);
-    }
-  }, [loader, key, load]);
+  // Marked on the document while under way, for whoever waits on the page from outside.
+  const reload = useCallback(() => trackWork("loading", loader.load(key, async (show) => load(await openDatabase(), show))), [loader, key, load]);
 
   useEffect(() => {
     void reload();
