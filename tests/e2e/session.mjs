@@ -269,16 +269,16 @@ export async function framesDrawn(app) {
 }
 
 // Waits until the page has handled what it was last asked: every dialog asked has taken its
-// queued answer, no view is loading (the data hook's `data-loading`), two frames have been
-// drawn, and a host call made after that has come back. A step that must change nothing is
-// checked after this, so that a fault which acts late has acted by then, where a fixed pause
-// would let it pass.
+// queued answer, nothing is loading or saving (the marks the shared data and busy hooks keep
+// on the document), two frames have been drawn, and a host call made after that has come back.
+// A step that must change nothing is checked after this, so that a fault which acts late has
+// acted by then, where a fixed pause would let it pass.
 export async function pageSettled(app, timeout = 15000) {
   await app.dialogs.waitForAnswersTaken(timeout);
   await app.driver.wait(
-    async () => app.driver.executeScript("return document.querySelector('[data-loading=\"true\"]') === null"),
+    async () => app.driver.executeScript("return document.querySelector('[data-loading=\"true\"], [data-saving=\"true\"]') === null"),
     timeout,
-    "the views to finish loading",
+    "the page to finish loading and saving",
   );
   const answer = await app.driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
