@@ -31,8 +31,10 @@ export function createWorkMarks(element: { dataset: DOMStringMap }): WorkMarks {
 
 let pageMarks: WorkMarks | null = null;
 
-// The page's own marks, on the document's root element.
+// The page's own marks, on the document's root element (none where there is no document: the
+// shared modules' unit tests).
 export function trackWork<T>(kind: WorkKind, work: Promise<T>): Promise<T> {
+  if (typeof document === "undefined") return work;
   pageMarks ??= createWorkMarks(document.documentElement);
   return pageMarks.track(kind, work);
 }
