@@ -82,6 +82,7 @@ test("papers are scheduled, scores recorded once per student and graded, refused
     await enterScore(app, bilal, 50.5);
     await eventually(async () => dialogMessages(app).length > asked, 10000, "the refusal");
     assert.equal(dialogMessages(app)[asked], "⛔ Input Error: Obtained marks cannot exceed Maximum marks (50).");
+    app.dialogs.queue("Ok");
     assert.equal(await fieldValue(app, "input[name=marks_obtained]"), "50.5");
     assert.equal(await fieldValue(app, "select[name=student_id]"), String(bilal));
     assert.equal((await storedScores(app)).length, 1);
