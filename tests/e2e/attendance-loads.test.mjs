@@ -36,12 +36,6 @@ test("switching the course while a slow sheet is being read never shows or saves
     );
     const small = [await addStudent(app, { name: "Small One", course: "Small Batch" }), await addStudent(app, { name: "Small Two", course: "Small Batch" })];
 
-    // How long one read of the big course takes here; the watch below lasts well past that, so
-    // the big answer has surely come back before it ends.
-    const startedAt = Date.now();
-    await app.select("SELECT id, full_name, contact_number, whatsapp FROM students WHERE course = 'Big Batch' ORDER BY full_name");
-    const watchMs = Math.max(4000, 3 * (Date.now() - startedAt));
-
     await openRegister(app);
     // The big course first and the small one at once after: the big answer arrives last.
     await app.driver.executeScript(
@@ -52,8 +46,12 @@ test("switching the course while a slow sheet is being read never shows or saves
          select.dispatchEvent(new Event("change", { bubbles: true }));
        }`,
     );
+    // Watched until no load is under way (the document's data-loading mark): the big answer,
+    // arriving last, has then come back, and the screen is seen once more after it.
     const seen = [];
-    for (const watchUntil = Date.now() + watchMs; Date.now() < watchUntil; await sleep(100)) {
+    for (let loading = true, watchUntil = Date.now() + 60000; loading; await sleep(100)) {
+      assert.ok(Date.now() < watchUntil, "the two loads did not end within 60 s");
+      loading = await app.driver.executeScript("return document.documentElement.dataset.loading === 'true'");
       seen.push(
         await app.driver.executeScript(
           `const sheet = document.querySelector(".attendance-sheet");
@@ -106,7 +104,7 @@ test("while the day being read is held up, no marks are shown for it and nothing
 
     lock = await holdDatabase(app.paths.database);
     await setDate(app, "2026-02-01");
-    await sleep(500);
+    await app.driver.wait(async () => app.driver.executeScript('return document.querySelector(".attendance-register").dataset.loading === "true"'), 10000, "the held load");
     const held = await readSheet(app);
     assert.deepEqual(
       { course: held.course, rows: held.rows.length, saveEnabled: held.saveEnabled, prompt: held.prompt },

@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp, removeRunFolder } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { consoleEntries, dialogSteps, logout, openView, pageNavigation, recordConsole, signIn, xpathText } from "./session.mjs";
+import { consoleEntries, dialogSteps, logout, openView, pageNavigation, pageSettled, recordConsole, signIn, xpathText } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -163,7 +163,7 @@ test("an export holds the transactions still in the log, its restore brings back
     const screen = await app.driver.wait(until.elementLocated(By.css("[data-restart-required]")), 10000);
     assert.match(await screen.getText(), /start it again/);
     await app.screenshot("backup-restart-required");
-    await sleep(2000);
+    await pageSettled(app);
     const shown = await app.driver.executeScript(
       `return [".sidebar", ".dashboard-view", "#login-username"].filter((css) => document.querySelector(css));`,
     );

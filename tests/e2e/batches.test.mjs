@@ -5,6 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
+import { pageSettled } from "./session.mjs";
 import { checkViewFits } from "./layout.mjs";
 import { openView, setValue, signIn, waitForBanner as waitForSharedBanner, xpathText } from "./session.mjs";
 
@@ -113,7 +114,7 @@ test("a batch gets a teacher from the staff register, is listed by start time an
 
     // A form still on the empty course entry is stopped by the browser's own check.
     await fillBatch(app, { batch_name: "No Course", teacher: "Anil Rao", room: "Lab 9" });
-    await sleep(500);
+    await pageSettled(app);
     assert.equal((await app.select("SELECT COUNT(*) AS n FROM batches"))[0].n, 3);
 
     await checkViewFits(app, "batches");
@@ -164,7 +165,7 @@ test("a batch gets a teacher from the staff register, is listed by start time an
     const [question] = (await app.dialogs.waitForRequests(before + 1)).slice(before);
     assert.equal(question.message, '⚠️ Are you sure you want to delete the schedule for "Tally Evening"?');
     app.dialogs.queue("Cancel");
-    await sleep(800);
+    await pageSettled(app);
     assert.equal((await app.select("SELECT COUNT(*) AS n FROM batches"))[0].n, 3);
 
     await clickDelete();

@@ -9,7 +9,7 @@ import { dirname, join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { bannerText as sharedBannerText, openView, setValue, signIn, sleep, waitForBanner as waitForSharedBanner, waitForBannerToClear, xpathText } from "./session.mjs";
+import { bannerText as sharedBannerText, openView, pageSettled, setValue, signIn, sleep, waitForBanner as waitForSharedBanner, waitForBannerToClear, xpathText } from "./session.mjs";
 
 // ---- driving the page ----------------------------------------------------------------------
 
@@ -20,7 +20,7 @@ async function openCourses(app) {
 
 async function leaveAndReopenCourses(app) {
   await openView(app, "Dashboard");
-  await sleep(200);
+  await pageSettled(app);
   await openCourses(app);
 }
 
@@ -130,7 +130,7 @@ test("courses are set up, listed in byte order, refused as duplicates and delete
     // A fee with paise is refused by the form's own check: the fee is whole rupees.
     await waitForBannerToClear(app, ".course-catalog");
     await fillCourse(app, { title: "Half Rupee", fees: "1500.5" });
-    await sleep(500);
+    await pageSettled(app);
     assert.equal(await bannerText(app), "");
     assert.match(await form.findElement(By.name("fees")).getAttribute("validationMessage"), /1500 and 1501/);
     assert.equal((await app.select("SELECT count(*) AS n FROM courses WHERE title = 'Half Rupee'"))[0].n, 0);
@@ -139,7 +139,7 @@ test("courses are set up, listed in byte order, refused as duplicates and delete
 
     // A title of blanks only writes nothing and says nothing.
     await fillCourse(app, { title: "    ", fees: 100 });
-    await sleep(500);
+    await pageSettled(app);
     assert.equal(await bannerText(app), "");
     assert.equal((await app.select("SELECT count(*) AS n FROM courses"))[0].n, 4);
 
@@ -151,7 +151,7 @@ test("courses are set up, listed in byte order, refused as duplicates and delete
     const question = await waitForDialogCount(app, before + 1);
     assert.equal(question.message, "Are you sure you want to permanently delete this course blueprint?");
     app.dialogs.queue("Cancel");
-    await sleep(800);
+    await pageSettled(app);
     assert.equal((await app.select("SELECT count(*) AS n FROM courses WHERE title = 'Zebra Design'"))[0].n, 1);
     assert.equal((await rosterRows(app)).length, 4);
 
@@ -253,11 +253,12 @@ test("a good courses table is never moved, also while another connection holds t
     await openCourses(app);
     await app.driver.wait(async () => (await bannerText(app)).startsWith("❌ Database Init Error: "), 15000, "the load error");
     assert.match(await bannerText(app), /locked/);
+    // A fixed time on purpose: the lock must outlast the program's 5 s busy timeout.
     await sleep(Math.max(0, 6500 - (Date.now() - lockedAt)));
     holder.stdin.end("ROLLBACK;\n.quit\n");
     await new Promise((done) => holder.on("exit", done));
     holder = undefined;
-    await sleep(1500);
+    await pageSettled(app);
 
     assert.deepEqual(
       tableNames(app.paths.database).filter((name) => name.startsWith("old_courses_archive_")),

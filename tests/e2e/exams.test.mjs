@@ -5,8 +5,9 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
+import { pageSettled } from "./session.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { setValue, dialogMessages, eventually, openView, signIn, sleep, texts } from "./fees-support.mjs";
+import { setValue, dialogMessages, eventually, openView, signIn, texts } from "./fees-support.mjs";
 import {
   EMPTY_LEDGER,
   addCourse,
@@ -81,13 +82,14 @@ test("papers are scheduled, scores recorded once per student and graded, refused
     await enterScore(app, bilal, 50.5);
     await eventually(async () => dialogMessages(app).length > asked, 10000, "the refusal");
     assert.equal(dialogMessages(app)[asked], "⛔ Input Error: Obtained marks cannot exceed Maximum marks (50).");
+    app.dialogs.queue("Ok");
     assert.equal(await fieldValue(app, "input[name=marks_obtained]"), "50.5");
     assert.equal(await fieldValue(app, "select[name=student_id]"), String(bilal));
     assert.equal((await storedScores(app)).length, 1);
 
     // A quarter mark stops at the form's own check; full marks are accepted.
     await enterScore(app, bilal, 20.25);
-    await sleep(500);
+    await pageSettled(app);
     assert.notEqual(await app.driver.findElement(By.css("input[name=marks_obtained]")).getAttribute("validationMessage"), "");
     assert.equal((await storedScores(app)).length, 1);
     await enterScore(app, bilal, 50);
@@ -106,7 +108,7 @@ test("papers are scheduled, scores recorded once per student and graded, refused
 
     // Choosing no paper keeps the lists and stops scoring.
     await setValue(app, "select[name=exam_id]", "");
-    await sleep(300);
+    await pageSettled(app);
     assert.equal(await syncButtonEnabled(app), false);
     assert.equal((await ledgerRows(app)).length, 2);
     assert.deepEqual(await labelTexts(app), ["Select Eligible Candidate", "Marks Obtained (Max: 100)"]);
@@ -123,7 +125,7 @@ test("papers are scheduled, scores recorded once per student and graded, refused
     const [question] = (await app.dialogs.waitForRequests(before + 1)).slice(before);
     assert.equal(question.message, "Permanently wipe this score card entry from the register?");
     app.dialogs.queue("Cancel");
-    await sleep(800);
+    await pageSettled(app);
     assert.equal((await storedScores(app)).length, 2);
     assert.equal((await ledgerRows(app)).length, 2);
     await deleteAsha();

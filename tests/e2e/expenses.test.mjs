@@ -13,7 +13,7 @@ import { dirname } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, signIn, waitForBannerToClear } from "./session.mjs";
+import { openView, pageSettled, signIn, waitForBannerToClear } from "./session.mjs";
 import { setValue, dialogMessages, eventually, replaceText, sleep, texts } from "./fees-support.mjs";
 
 const REFUSAL = "Voucher debit volume must be greater than zero.";
@@ -147,7 +147,7 @@ test("a voucher of 0 or less is refused, 0.5 is logged, and a double submit stor
       await fillVoucher(app, { amount, category: "Marketing & Printing", remarks: "Refused voucher" });
       await submitVoucher(app);
       assert.equal(await answerNextDialog(app, before, "Ok"), REFUSAL);
-      await sleep(300);
+      await pageSettled(app);
       assert.deepEqual(await formValues(app), { amount, category: "Marketing & Printing", date: today, remarks: "Refused voucher" });
       assert.equal(await banner(app), "");
     }
@@ -174,7 +174,7 @@ test("a voucher of 0 or less is refused, 0.5 is logged, and a double submit stor
        form.requestSubmit();`,
     );
     await waitForList(app, (rows) => rows.length === 2, "the second voucher");
-    await sleep(800);
+    await pageSettled(app);
     const stored = await storedVouchers(app);
     assert.equal(stored.length, 2, "one voucher for the double submit");
     assert.deepEqual(stored[1], { id: 2, amount: 250.75, category: "Lab Equipment Assets", date: `${sameMonthLastYear}-03`, remarks: "" });
@@ -244,7 +244,7 @@ test("vouchers are listed newest first, filtered and searched without moving the
       await answerNextDialog(app, before, "Cancel"),
       "Are you absolutely sure you want to permanently void expense record #1 totaling ₹15000? This alters financial history grids.",
     );
-    await sleep(800);
+    await pageSettled(app);
     assert.equal((await storedVouchers(app)).length, 5);
     assert.deepEqual(await listedIds(app), [4, 2, 1, 5, 3]);
     assert.deepEqual(await cards(app), totals);
@@ -260,7 +260,7 @@ test("vouchers are listed newest first, filtered and searched without moving the
     assert.deepEqual((await storedVouchers(app)).map((row) => row.id), [1, 2, 3, 4]);
     assert.deepEqual(await cards(app), { month: "₹16,200", all: "₹17,300" });
     // Voiding shows no message of its own.
-    await sleep(300);
+    await pageSettled(app);
     assert.equal(dialogMessages(app).length, before + 1);
   } finally {
     await app.quit();
@@ -293,6 +293,7 @@ test("a refused insert says so in the banner and keeps the form; a refused void 
     await eventually(async () => (await banner(app)) === "❌ Failed to secure cash outflow transaction record.", 5000, "the error banner");
     assert.deepEqual(await formValues(app), { amount: "150000", category: "Rent & Maintenance", date: "2026-02-10", remarks: "New lab wing" });
     // The error stays until the next message.
+    // A fixed time on purpose: a success message goes after 3,000 ms; the error must outlast that.
     await sleep(3500);
     assert.equal(await banner(app), "❌ Failed to secure cash outflow transaction record.");
 
@@ -306,7 +307,7 @@ test("a refused insert says so in the banner and keeps the form; a refused void 
     await app.driver.findElement(By.css('.expense-list tr[data-expense-id="1"] button[title="Void Expense Line"]')).click();
     await answerNextDialog(app, before, "Ok");
     assert.equal(await answerNextDialog(app, before + 1, "Ok"), "Database mutation request rejected.");
-    await sleep(500);
+    await pageSettled(app);
     assert.deepEqual(await listedIds(app), [2, 1]);
     assert.equal((await storedVouchers(app)).length, 2);
   } finally {

@@ -5,6 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
+import { pageSettled } from "./session.mjs";
 import {
   addPayment,
   addStudent,
@@ -173,7 +174,7 @@ test("a double click or a repeated Enter records one payment and opens one recei
   await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", submit);
   await app.driver.actions().doubleClick(submit).perform();
   await waitForReceipt();
-  await sleep(500);
+  await pageSettled(app);
   assert.deepEqual((await paymentsOf(ids.chitra)).map((row) => row.amount), [1000]);
   assert.equal((await app.driver.findElements(By.css(".document-overlay"))).length, 1);
   await dismissReceipt();
@@ -193,7 +194,7 @@ test("a double click or a repeated Enter records one payment and opens one recei
     await replaceText(app, "#fee-amount", "500");
     await burst();
     const receipt = await waitForReceipt();
-    await sleep(500);
+    await pageSettled(app);
     const payments = await paymentsOf(ids.chitra);
     expected = [...expected, 500];
     balance -= 500;
@@ -213,7 +214,7 @@ test("a submit with an amount of 0 or less, or with no student, does nothing", a
   for (const amount of ["0", "-5"]) {
     await replaceText(app, "#fee-amount", amount);
     await app.driver.findElement(By.id("fee-submit")).click();
-    await sleep(300);
+    await pageSettled(app);
     assert.equal((await texts(app, ".fees-collect .status-banner")).length, 0, `nothing shown for ${amount}`);
   }
   await chooseStudent(null);
@@ -221,7 +222,7 @@ test("a submit with an amount of 0 or less, or with no student, does nothing", a
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(amount, "100");
     amount.dispatchEvent(new Event("input", { bubbles: true }));
     document.querySelector(".fees-form").requestSubmit();`);
-  await sleep(300);
+  await pageSettled(app);
   assert.equal((await texts(app, ".fees-collect .status-banner")).length, 0);
   assert.equal((await app.driver.findElements(By.css("#print-canvas"))).length, 0);
   assert.deepEqual(await app.select("SELECT COUNT(*) AS n FROM fees"), before);
@@ -419,7 +420,7 @@ test("without students or payments the desk shows empty lists; without a fees ta
   try {
     await signIn(fresh);
     await openView(fresh, "Fees Management");
-    await sleep(500);
+    await pageSettled(fresh);
     assert.deepEqual(await texts(fresh, "#fee-student option"), ["-- Choose Student --"]);
     assert.equal(await textOf(fresh, ".fees-empty"), "No transactions match your search.");
 
@@ -430,7 +431,7 @@ test("without students or payments the desk shows empty lists; without a fees ta
     await eventually(async () => (await texts(fresh, "#fee-student option")).length === 2, 5000, "the student list");
     assert.equal(await textOf(fresh, ".fees-empty"), "No transactions match your search.");
     await setValue(fresh, "#fee-student", String(id));
-    await sleep(500);
+    await pageSettled(fresh);
     assert.equal((await texts(fresh, ".fees-balance")).length, 0, "no balance line");
     await replaceText(fresh, "#fee-amount", "100");
     await fresh.driver.findElement(By.id("fee-submit")).click();

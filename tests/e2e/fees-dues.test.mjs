@@ -138,6 +138,7 @@ test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5
   );
 
   // A second copy moves the mark; the first copy's timer then clears it early.
+  // A fixed time on purpose: the second copy comes 1 s into the first copy's 2.5 s mark.
   await sleep(1000);
   await (await rowButton(ids.unpaid)).click();
   await eventually(

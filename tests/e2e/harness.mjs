@@ -3,7 +3,7 @@
 // an empty data folder and writes nothing outside it.
 
 import { execFileSync, spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, existsSync, readFileSync, writeFileSync, rmSync, renameSync } from "node:fs";
+import { mkdtempSync, mkdirSync, existsSync, readFileSync, readdirSync, writeFileSync, rmSync, renameSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -299,6 +299,7 @@ export async function launchApp(options = {}) {
  * requests(): every request so far, oldest first: { kind: "open" | "save", title, filters,
  *   defaultPath, multiple, directory } or { kind: "message", title, message, level, buttons }.
  * waitForRequests(count): the requests once there are at least `count` of them.
+ * waitForAnswersTaken(): once every request made has used the answer queued for it.
  * Create the file "real-dialogs" in paths.testState (in options.prepare) to get GTK's own.
  */
 export function scriptedDialogs(folder) {
@@ -328,6 +329,17 @@ export function scriptedDialogs(folder) {
         await sleep(25);
       }
       throw new Error(`expected ${count} dialog requests, saw ${requests().length}`);
+    },
+    // Resolves once every dialog asked so far has taken the answer queued for it (the program
+    // removes each answer it uses); answers queued beyond the requests made stay waiting.
+    async waitForAnswersTaken(timeoutMs = 10000) {
+      const waiting = () => (existsSync(answers) ? readdirSync(answers).filter((name) => name.endsWith(".json")) : []);
+      const answered = () => queued - waiting().length >= Math.min(queued, requests().length);
+      for (let waited = 0; waited <= timeoutMs; waited += 25) {
+        if (answered()) return;
+        await sleep(25);
+      }
+      throw new Error(`the program did not take the queued dialog answers ${waiting().join(", ")}`);
     },
   };
 }

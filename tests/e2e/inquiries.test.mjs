@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { signIn, waitForBannerToClear } from "./session.mjs";
+import { pageSettled, signIn, waitForBannerToClear } from "./session.mjs";
 import {
   bannerText,
   cardTexts,
@@ -180,7 +180,7 @@ test("enquiries list by next call, search and filter leave the cards alone, and 
     // Cancel keeps the enquiry; OK deletes it.
     const devRow = `${table} tr[data-inquiry-id="4"]`;
     assert.equal(await deleteRowAnswering(app, devRow, "Delete Inquiry", "Cancel"), "Permanently remove inquiry history for Dev?");
-    await sleep(800);
+    await pageSettled(app);
     assert.equal(await count(app, "SELECT COUNT(*) FROM erp_inquiries WHERE id = 4"), 1);
     await deleteRowAnswering(app, devRow, "Delete Inquiry", "Ok");
     await waitForRows(app, table, (list) => list.length === 5, "Dev deleted");
@@ -206,7 +206,7 @@ test("an empty log shows zeros on every card, and two clicks on save in the same
     await clickSaveTwice(app, root);
     await waitForBanner(app, root, saved);
     await waitForNames(app, ["Once"]);
-    await sleep(800);
+    await pageSettled(app);
     assert.equal(await count(app, "SELECT COUNT(*) FROM erp_inquiries"), 1);
   } finally {
     await app.quit();

@@ -205,7 +205,7 @@ export async function checkViewFits(app, artifactName, { settle, expectCells = f
       await driver.manage().window().setRect(size);
       await waitForWidth(driver, size.width);
       if (settle) await settle(size);
-      else await sleep(300);
+      else await driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
       const fit = await settledMeasure(driver);
       await app.screenshot(`${artifactName}-${size.width}x${size.height}`);
       const at = `${artifactName} at ${size.width} x ${size.height}`;

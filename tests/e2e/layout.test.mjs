@@ -111,7 +111,8 @@ test("the sign-in screen at both sizes", async () => {
   try {
     for (const size of windowSizes) {
       await driver.manage().window().setRect(size);
-      await sleep(400);
+      await driver.wait(async () => Math.abs((await driver.executeScript("return window.innerWidth")) - size.width) <= 20, 5000, `the window at ${size.width} x ${size.height}`);
+      await driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
       await app.screenshot(`layout-sign-in-${size.width}x${size.height}`);
     }
   } finally {

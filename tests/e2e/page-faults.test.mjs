@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { By, Key, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { addPayment, addStudent, dialogMessages, eventually, texts } from "./fees-support.mjs";
-import { openView, replaceText, setValue, signIn, sleep, xpathText } from "./session.mjs";
+import { framesDrawn, openView, pageSettled, replaceText, setValue, signIn, xpathText } from "./session.mjs";
 
 let app;
 const longName = "Ishaan ".repeat(72).trim().slice(0, 500);
@@ -52,7 +52,7 @@ test("whole-rupee fields refuse a fraction; the amount fields take paise", async
   await replaceText(app, await form.findElement(By.name("fees")), "1500.5");
   assert.equal((await validity(".course-catalog input[name=fees]")).valid, false);
   await form.findElement(By.css("button[type=submit]")).click();
-  await sleep(500);
+  await pageSettled(app);
   assert.deepEqual(await app.select("SELECT title FROM courses WHERE title = 'Half Rupee Course'"), [], "nothing stored");
 
   await openView(app, "Student Admission");
@@ -159,7 +159,7 @@ test("a receipt with a 500-character name keeps each copy in its half with every
   await replaceText(app, "#fee-amount", "1250");
   await driver.findElement(By.id("fee-submit")).click();
   await driver.wait(until.elementLocated(By.css("#print-canvas")), 5000);
-  await sleep(300);
+  await framesDrawn(app);
   await app.screenshot("page-faults-long-receipt");
 
   const layout = await driver.executeScript(`
@@ -202,7 +202,7 @@ test("a double click on a saving button saves once and says so once", async () =
   const messagesBefore = dialogMessages(app).length;
   await doubleClick("//form[contains(@class,'course-creator')]//button[.='Save & Select']");
   await eventually(async () => (await texts(app, ".admission .status-banner"))[0] === "✅ New course successfully added to the curriculum!", 5000, "the banner");
-  await sleep(800);
+  await pageSettled(app);
   assert.deepEqual(dialogMessages(app).slice(messagesBefore), [], "no failure box");
   assert.equal((await app.select("SELECT count(*) AS n FROM courses WHERE title = 'Double Click Course'"))[0].n, 1);
 
@@ -219,7 +219,7 @@ test("a double click on a saving button saves once and says so once", async () =
   app.dialogs.queue("Ok");
   await doubleClick("//form[contains(@class,'student-edit')]//button[.='Save All Changes']");
   await eventually(async () => (await dialogCount()) === 0, 5000, "the editor to close");
-  await sleep(800);
+  await pageSettled(app);
   assert.deepEqual(dialogMessages(app).slice(beforeEdit), ["✅ Student profile updated!"]);
 
   // The fee edit: one update message.
@@ -233,6 +233,6 @@ test("a double click on a saving button saves once and says so once", async () =
   app.dialogs.queue("Ok");
   await doubleClick(`//div[@class='fees-dialog__buttons']//button[normalize-space()=${xpathText("Save Changes")}]`);
   await eventually(async () => (await driver.findElements(By.css(".fees-dialog"))).length === 0, 5000, "the fee dialog to close");
-  await sleep(800);
+  await pageSettled(app);
   assert.deepEqual(dialogMessages(app).slice(beforeFee), ["✅ Fee updated successfully."]);
 });

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { openView, setValue, signIn, waitForBanner } from "./session.mjs";
+import { openView, pageSettled, setValue, signIn, waitForBanner } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -120,7 +120,7 @@ test("one record per student, figures over all records, filter and search, delet
     const [question] = (await app.dialogs.waitForRequests(before + 1)).slice(before);
     assert.equal(question.message, "Permanently drop this student placement entry from institutional dashboard logs?");
     app.dialogs.queue("Cancel");
-    await sleep(800);
+    await pageSettled(app);
     assert.equal((await app.select("SELECT COUNT(*) AS n FROM erp_placements"))[0].n, 3);
     await deleteMeera();
     await app.dialogs.waitForRequests(before + 2);
@@ -131,7 +131,7 @@ test("one record per student, figures over all records, filter and search, delet
     // A deleted student's record leaves the list and the figures, but stays stored.
     await app.sql("DELETE FROM students WHERE id = $1", [ids["Arun Das"]]);
     await openView(app, "Student Directory", "Academics");
-    await sleep(300);
+    await pageSettled(app);
     await openPlacements(app);
     board = await waitForBoard(app, (state) => state.rows.length === 1 && state.rows[0][0] === "ravi kumar PGDCA", "Arun's record gone");
     assert.deepEqual(board.cards, ["1 Candidates", "₹4 LPA", "0 Scheduled"]);

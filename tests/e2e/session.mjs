@@ -288,6 +288,33 @@ export async function waitForBannerToClear(app, rootCss, timeout = 6000) {
   await app.driver.wait(async () => (await bannerText(app, rootCss)) === "", timeout, `the banner in ${rootCss} to clear`);
 }
 
+// Resolves once the page has drawn two more frames: what a step changed is on the screen.
+export async function framesDrawn(app) {
+  await app.driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
+}
+
+// Waits until the page has handled what it was last asked: every dialog asked has taken its
+// queued answer, nothing is loading or saving (the marks the shared data and busy hooks keep
+// on the document), two frames have been drawn, and a host call made after that has come back.
+// A step that must change nothing is checked after this, so that a fault which acts late has
+// acted by then, where a fixed pause would let it pass.
+export async function pageSettled(app, timeout = 15000) {
+  await app.dialogs.waitForAnswersTaken(timeout);
+  await app.driver.wait(
+    async () => app.driver.executeScript("return document.querySelector('[data-loading=\"true\"], [data-saving=\"true\"]') === null"),
+    timeout,
+    "the page to finish loading and saving",
+  );
+  const answer = await app.driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     requestAnimationFrame(() => requestAnimationFrame(() => {
+       setTimeout(() => window.hostBridge.invoke("plugin:sql|load", { db: "sqlite:quelna_production.db" })
+         .then(() => done(true), (error) => done(String(error))), 0);
+     }));`,
+  );
+  assert.equal(answer, true, "the host call after the frames");
+}
+
 // Pastes the clipboard into a field the test adds to the page, and answers what arrived: the
 // text goes through the display's real clipboard, as a user's paste does.
 export async function pasteClipboard(app) {
@@ -297,7 +324,7 @@ export async function pasteClipboard(app) {
   const area = await app.driver.findElement(By.id("paste-probe"));
   await area.click();
   await area.sendKeys(Key.chord(Key.CONTROL, "v"));
-  await sleep(200);
+  await app.driver.wait(async () => app.driver.executeScript(`return document.getElementById("paste-probe").value !== ""`), 5000).catch(() => {});
   return app.driver.executeScript(
     `const area = document.getElementById("paste-probe"); const text = area.value; area.remove(); return text;`,
   );
@@ -339,9 +366,9 @@ export function dialogSteps(app) {
       app.dialogs.queue(answer);
       return request;
     },
-    // Nothing more is asked or shown within a moment.
+    // Nothing more is asked or shown once the page has handled the last answer.
     async none(what) {
-      await sleep(1000);
+      await pageSettled(app);
       assert.deepEqual(app.dialogs.requests().slice(answered), [], what);
     },
   };

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { pbkdf2Sync, randomBytes } from "node:crypto";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { atBothWindowSizes, clickInScrolledBox, iconsWithoutGlyphs, menuOf, replaceText, textsCut, trySignIn } from "./session.mjs";
+import { atBothWindowSizes, clickInScrolledBox, iconsWithoutGlyphs, menuOf, pageSettled, replaceText, textsCut, trySignIn } from "./session.mjs";
 
 // The first-run password this build was given (the test build's own setting).
 const INITIAL_ADMIN_PASSWORD = "test-admin-pass";
@@ -122,7 +122,7 @@ describe("first-run administrator and sign-in", () => {
     await replaceText(app, "#login-username", "   ");
     await replaceText(app, "#login-password", "   ");
     await app.driver.findElement(By.css(".login-submit")).click();
-    await app.driver.sleep(300);
+    await pageSettled(app);
     const state = await app.driver.executeScript(
       `return [document.querySelector('.login-message'), document.querySelector('.login-submit').disabled]`,
     );
@@ -172,7 +172,7 @@ describe("first-run administrator and sign-in", () => {
       question.buttons.map((button) => button.answer),
       ["Ok", "Cancel"],
     );
-    await app.driver.sleep(200);
+    await pageSettled(app);
     assert.equal((await shellState(app.driver)).name, "System Director");
 
     await logout(app);
@@ -493,7 +493,8 @@ describe("dashboard", () => {
     assert.equal(figures.noTasks, null);
     // A larger window, so that the picture shows the tasks and birthdays too.
     await app.driver.manage().window().setRect({ width: 1280, height: 1000 });
-    await app.driver.sleep(300);
+    await app.driver.wait(async () => (await app.driver.executeScript("return window.innerWidth")) >= 1260, 5000, "the larger window");
+    await app.driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
     await app.screenshot("shell-dashboard");
     await app.driver.manage().window().setRect({ width: 800, height: 600 });
   });

@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { signIn, waitForBannerToClear } from "./session.mjs";
+import { pageSettled, signIn, waitForBannerToClear } from "./session.mjs";
 import {
   bannerText,
   cardTexts,
@@ -109,7 +109,7 @@ test("employees are added trimmed, listed in text order, searched without moving
     await waitForBannerToClear(app, root, 3300);
     assert.equal(await bannerText(app, root), "");
     await submitForm(app, root, { name: "    ", salary: "100" });
-    await sleep(600);
+    await pageSettled(app);
     assert.equal(await bannerText(app, root), "");
     assert.equal(await count(app, "SELECT COUNT(*) FROM staff"), 5);
 
@@ -132,7 +132,7 @@ test("employees are added trimmed, listed in text order, searched without moving
     const row = `${table} tr[data-staff-id="${id}"]`;
     const question = await deleteRowAnswering(app, row, "Remove Employee", "Cancel");
     assert.equal(question, "Are you sure you want to completely remove Zoya Khan from the active staff index?");
-    await sleep(800);
+    await pageSettled(app);
     assert.equal(await count(app, "SELECT COUNT(*) FROM staff WHERE id = $1", [id]), 1);
     assert.equal((await tableRows(app, table)).length, 5);
     await deleteRowAnswering(app, row, "Remove Employee", "Ok");
@@ -154,7 +154,7 @@ test("two clicks on save in the same moment store one employee", async () => {
     await clickSaveTwice(app, root);
     await waitForBanner(app, root, saved);
     await waitForRows(app, table, (rows) => rows.length === 1 && rows[0][0].startsWith("Once Only"), "the one employee");
-    await sleep(800);
+    await pageSettled(app);
     assert.equal(await count(app, "SELECT COUNT(*) FROM staff"), 1);
   } finally {
     await app.quit();
@@ -179,6 +179,7 @@ test("a staff table of the wrong shape is listed with its fallbacks and refuses 
     await waitForBanner(app, root, "❌ Failed to save employee profile parameters.");
     assert.deepEqual(await formValues(app, root, ["name", "contact_number", "salary"]), { name: "Kept Typing", contact_number: "12345", salary: "9000" });
     // An error stays: it is not cleared by a timer.
+    // A fixed time on purpose: a success message goes after 3,000 ms; the error must outlast that.
     await sleep(3300);
     assert.equal(await bannerText(app, root), "❌ Failed to save employee profile parameters.");
     assert.equal(await count(app, "SELECT COUNT(*) FROM staff"), 2);

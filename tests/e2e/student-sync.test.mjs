@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { consoleEntries, logout, recordConsole, signIn, sleep } from "./session.mjs";
+import { consoleEntries, logout, pageSettled, recordConsole, signIn, sleep } from "./session.mjs";
 import { eventually } from "./fees-support.mjs";
 import { pageOrigin, startSyncServer } from "./sync-server.mjs";
 
@@ -59,7 +59,7 @@ test("three pending students with a 500 for the second: the first and third are 
     await signIn(app);
     const requests = await server.waitForRequests(3);
     await eventually(async () => (await badgeText(app)) === "Sheets Backup: Active" && (await statusOf(app, third)) === "synced", 15000, "the pass's end");
-    await sleep(500);
+    await pageSettled(app);
     assert.equal(requests.length, 3, "nothing more is posted");
     assert.deepEqual(
       requests.map((request) => request.body),
@@ -145,7 +145,7 @@ test("a teacher's pass goes on after logout and marks its remaining students, wi
     await eventually(async () => (await statusOf(app, second)) === "synced", 15000, "the second student's mark after logout");
     assert.equal(await statusOf(app, first), "synced");
     assert.equal(JSON.parse(requests[1].body).id, second);
-    await sleep(1000);
+    await pageSettled(app);
     assert.equal(requests.length, 2, "no new pass after logout");
   });
 });

@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { iconsWithoutGlyphs, openView, replaceText, setValue, signIn, sleep, waitForBanner, waitForBannerToClear, xpathText } from "./session.mjs";
+import { iconsWithoutGlyphs, openView, pageSettled, replaceText, setValue, signIn, sleep, waitForBanner, waitForBannerToClear, xpathText } from "./session.mjs";
 
 // The program inherits this zone: east of UTC a stored date shows as the same day.
 process.env.TZ = "Asia/Kolkata";
@@ -141,7 +141,7 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     assert.equal(await driver.executeScript("return arguments[0].querySelector('button') === null", courseLabel), true, "no button inside the label");
     await courseLabel.click();
     assert.equal(await driver.executeScript("return document.activeElement === arguments[0]", course), true, "the caption focuses the select");
-    await sleep(300);
+    await pageSettled(app);
     assert.equal((await driver.findElements(By.css("form.course-creator"))).length, 0, "the caption opens no creator");
 
     // The inline creator adds a course, stores it trimmed and selects it with its fee.
@@ -212,7 +212,7 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     // A file that is not a picture sets no photo; a picture is reduced to a 300 px JPEG.
     const fileInput = async () => form.findElement(By.css("input[type=file]"));
     await (await fileInput()).sendKeys(notAnImage);
-    await sleep(500);
+    await pageSettled(app);
     assert.equal((await form.findElements(By.css(".photo-picker__image"))).length, 0);
     await (await fileInput()).sendKeys(landscape);
     await driver.wait(until.elementLocated(By.css(".admission__form .photo-picker__image")), 5000);
@@ -709,7 +709,7 @@ test("a long list draws the rows wherever it is scrolled to", async () => {
     await replaceText(app, await driver.findElement(By.name("search")), "Learner 42");
     const matching = [429, 428, 427, 426, 425, 424, 423, 422, 421, 420, 42];
     await driver.wait(async () => (await driver.executeScript("return document.querySelector('.directory__table').dataset.rowCount")) === "11", 5000);
-    await sleep(300);
+    await pageSettled(app);
     const drawn = await drawnIds();
     assert.ok(drawn.length >= 3 && drawn.every((id) => matching.includes(id)), `drawn after the search: ${drawn}`);
     assert.deepEqual(drawn, matching.slice(matching.indexOf(drawn[0]), matching.indexOf(drawn[0]) + drawn.length), "in list order");

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { bannerText as sharedBannerText, openView, setValue, signIn } from "./session.mjs";
+import { bannerText as sharedBannerText, openView, pageSettled, setValue, signIn } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -121,7 +121,7 @@ test("ticks give the percentage and its colour, are kept per batch and end store
     // Two quick clicks flip twice; three flip once. The store ends as the screen shows.
     await clickTopic(app, "Data Structure Objects", 2);
     await clickTopic(app, "Final Practical Assessment", 3);
-    await sleep(1500);
+    await pageSettled(app);
     screen = await screenState(app);
     assert.deepEqual(screen.completed, ["Fundamental Operators", "Final Practical Assessment"]);
     const zeta = await storedTicks(app, ids["Zeta Evening"]);

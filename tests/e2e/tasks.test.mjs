@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { atBothWindowSizes, choicesCut, openView, signIn, textsCut, waitForBannerToClear } from "./session.mjs";
+import { atBothWindowSizes, choicesCut, openView, pageSettled, signIn, textsCut, waitForBannerToClear } from "./session.mjs";
 import {
   bannerText,
   clickSaveTwice,
@@ -113,7 +113,7 @@ test("without a staff register the fallback names are offered, tasks list by pri
     // A blank title saves and says nothing.
     await waitForBannerToClear(app, root);
     await submitForm(app, root, { title: "    " });
-    await sleep(600);
+    await pageSettled(app);
     assert.equal(await bannerText(app, root), "");
     assert.equal(await count(app, "SELECT COUNT(*) FROM erp_tasks"), 6);
 
@@ -165,7 +165,7 @@ test("without a staff register the fallback names are offered, tasks list by pri
     const [{ id: highId }] = await app.select("SELECT id FROM erp_tasks WHERE title = 'First high'");
     const highRow = `${table} tr[data-task-id="${highId}"]`;
     assert.equal(await deleteRowAnswering(app, highRow, "Delete Task", "Cancel"), "Permanently archive and delete this task voucher entry?");
-    await sleep(800);
+    await pageSettled(app);
     assert.equal(await count(app, "SELECT COUNT(*) FROM erp_tasks WHERE id = $1", [highId]), 1);
     await deleteRowAnswering(app, highRow, "Delete Task", "Ok");
     await waitForTitles(app, ["Second high", "A medium", "Newest low", "Odd word", "Old low task"]);
@@ -201,7 +201,7 @@ test("with a staff register its names are offered: none leaves the assignee empt
     await submitForm(app, root, { title: "For Zara", assigned_to: "Zara Iqbal" });
     await waitForTitles(app, ["For Zara", "Nobody to do it"]);
     assert.deepEqual(await app.select("SELECT assigned_to FROM erp_tasks WHERE title = 'For Zara'"), [{ assigned_to: "Zara Iqbal" }]);
-    await sleep(300);
+    await pageSettled(app);
     assert.equal((await formValues(app, root, ["assigned_to"])).assigned_to, "Zara Iqbal");
   } finally {
     await app.quit();
@@ -250,7 +250,7 @@ test("two clicks on save in the same moment store one task, and a task table of 
     await clickSaveTwice(app, root);
     await waitForBanner(app, root, saved);
     await waitForTitles(app, ["Only once"]);
-    await sleep(800);
+    await pageSettled(app);
     assert.equal(await count(app, "SELECT COUNT(*) FROM erp_tasks"), 1);
 
     // The same name with other columns: the list cannot be read and a save is refused.
@@ -294,7 +294,7 @@ test("a banner's timed departure leaves the submit button's position unchanged, 
     assert.ok(withBanner.y > before.y, `the banner's arrival moved the button from ${before.y} to ${withBanner.y}`);
     await app.driver.wait(async () => !(await submitPlace(app)).banner, 6000, "the success banner to leave by its timer");
     assert.deepEqual(await submitPlace(app), { ...withBanner, banner: false });
-    await sleep(1000);
+    await pageSettled(app);
     assert.deepEqual(await submitPlace(app), { ...withBanner, banner: false }, "the button moved after the banner had gone");
 
     // The next save's message takes the room the last one left, at the same place.

@@ -9,6 +9,7 @@ import { createServer } from "node:http";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { launchApp, programProcesses } from "./harness.mjs";
+import { framesDrawn, pageSettled } from "./session.mjs";
 
 let app;
 let server;
@@ -49,7 +50,7 @@ test("a script sending the window to a web address leaves it on the page and han
   await app.driver.executeScript(`window.__stillHere = true; window.location.href = arguments[0];`, address);
   // Other schemes go nowhere at all.
   await app.driver.executeScript(`window.location.href = "file:///etc/hostname";`);
-  await sleep(500);
+  await pageSettled(app);
   assert.equal(await app.driver.executeScript("return window.location.origin"), "qvx://localhost");
   assert.equal(await app.driver.executeScript("return window.__stillHere === true"), true, "the page was not reloaded");
   assert.deepEqual(served, [], "the window fetched nothing from the web address");
@@ -245,7 +246,7 @@ test("no script reads the clipboard, while writing after a click still works", a
   const area = await app.driver.findElement(By.id("paste-probe"));
   await area.click();
   await area.sendKeys(Key.chord(Key.CONTROL, "v"));
-  await sleep(200);
+  await app.driver.wait(async () => app.driver.executeScript("return document.getElementById('paste-probe').value !== ''"), 5000).catch(() => {});
   assert.equal(await app.driver.executeScript("return document.getElementById('paste-probe').value"), "copied by a click");
   await app.driver.executeScript("document.getElementById('paste-probe').remove(); document.getElementById('copy-probe').remove();");
 });
@@ -283,7 +284,7 @@ test("new-window links are honoured from the page's own document only, not from 
   await app.driver.switchTo().defaultContent();
   await app.driver.findElement(By.id("top-link")).click();
   await app.driver.wait(async () => openedLinks().includes("https://example.org/from-the-page"), 5000);
-  await sleep(300);
+  await pageSettled(app);
   assert.deepEqual(openedLinks().slice(before), ["https://example.org/from-the-page"]);
   await app.driver.executeScript("document.getElementById('frame-probe').remove(); document.getElementById('top-link').remove();");
 });
@@ -308,7 +309,7 @@ test("emoji are drawn in colour", async () => {
   await app.driver.executeScript(`const line = document.createElement("div"); line.id = "emoji-probe";
     line.style.cssText = "position:fixed;top:10px;left:10px;font-size:48px;background:#fff;z-index:100000;padding:8px";
     line.textContent = "⛔ ✅ 🎉 📢 Emoji"; document.body.appendChild(line);`);
-  await sleep(200);
+  await framesDrawn(app);
   await app.screenshot("emoji-in-colour");
   await app.driver.executeScript("document.getElementById('emoji-probe').remove()");
 });

@@ -257,9 +257,12 @@ TEST_F(ApplicationRun, TakesAShortBodyAtOnceAndLeavesALongOneToAWorker)
         };
         m_platform->send(std::string(kCommandScheme), std::move(request));
     };
+    // A request the worker never answers fails the test here instead of hanging the run.
     auto all_answered = [&] {
-        while (m_requests->live > 0)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_requests->live > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(m_requests->live, 0) << "a request was still unanswered after 30 s";
     };
 
     // Short: parsed where it arrived, before the platform's call returns, and never read again.

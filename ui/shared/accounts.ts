@@ -6,10 +6,6 @@ import type { DatabaseHandle } from "../host";
 export const accountRoles = ["Admin", "Teacher", "Receptionist", "Accountant"] as const;
 export type AccountRole = (typeof accountRoles)[number];
 
-export function isAccountRole(role: string): role is AccountRole {
-  return (accountRoles as readonly string[]).includes(role);
-}
-
 // The signed-in account as the shell keeps it. It never carries the password.
 export type SessionUser = { username: string; staff_name: string; role: string };
 

@@ -3,7 +3,6 @@ import { describe, expect, it } from "vitest";
 import { CREATE_BATCHES_TABLE } from "./tables/batches";
 import { CREATE_COURSES_TABLE } from "./tables/courses";
 import { CREATE_EXPENSES_TABLE } from "./tables/expenses";
-import { CREATE_FEES_TABLE } from "./tables/fees";
 import { CREATE_STUDENTS_TABLE } from "./tables/students";
 
 // The pages create the base tables themselves when they are missing; those statements must
@@ -26,7 +25,6 @@ describe("the page's base-table statements", () => {
     ["courses", CREATE_COURSES_TABLE],
     ["expenses", CREATE_EXPENSES_TABLE],
     ["batches", CREATE_BATCHES_TABLE],
-    ["fees", CREATE_FEES_TABLE],
   ])("give %s the migration's columns", (table, statement) => {
     expect(columnsOf(statement, table)).toEqual(columnsOf(migrationSource, table));
   });

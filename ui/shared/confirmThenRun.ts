@@ -1,4 +1,5 @@
 import { askConfirmation, showMessage } from "../host";
+import { trackWork } from "./workMarks";
 
 type ConfirmedAction = {
   // The OK/Cancel question; nothing happens on Cancel.
@@ -11,14 +12,20 @@ type ConfirmedAction = {
 
 // The guarded delete of every list: ask, act only on OK, report a failure in a message box.
 // Answers true when the action ran and worked, so the caller reads its list again.
-export async function confirmThenRun({ question, action, failureMessage, consoleLabel = "Delete Error:" }: ConfirmedAction): Promise<boolean> {
-  if (!(await askConfirmation(question))) return false;
-  try {
-    await action();
-    return true;
-  } catch (error) {
-    console.error(consoleLabel, error);
-    showMessage(failureMessage);
-    return false;
-  }
+// From the question to the action's end it counts as a save under way (see workMarks).
+export function confirmThenRun({ question, action, failureMessage, consoleLabel = "Delete Error:" }: ConfirmedAction): Promise<boolean> {
+  return trackWork(
+    "saving",
+    (async () => {
+      if (!(await askConfirmation(question))) return false;
+      try {
+        await action();
+        return true;
+      } catch (error) {
+        console.error(consoleLabel, error);
+        showMessage(failureMessage);
+        return false;
+      }
+    })(),
+  );
 }

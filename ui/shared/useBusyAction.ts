@@ -1,4 +1,5 @@
 import { useCallback, useRef, useState } from "react";
+import { trackWork } from "./workMarks";
 
 export type BusyAction = {
   // True while an action started here is under way (disable its button).
@@ -18,7 +19,7 @@ export function useBusyAction(): BusyAction {
     running.current = true;
     setBusy(true);
     try {
-      return await work();
+      return await trackWork("saving", work());
     } finally {
       running.current = false;
       setBusy(false);

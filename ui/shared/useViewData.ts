@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { DatabaseHandle } from "../host";
 import { openDatabase } from "./database";
 import { createKeyedLoader, stateForKey } from "./viewLoader";
+import { trackWork } from "./workMarks";
 import type { KeyedLoadState, KeyedLoader, LoadState } from "./viewLoader";
 
 export type ViewData<T> = LoadState<T> & {
@@ -42,7 +43,8 @@ export function useKeyedViewData<T>(
     loaderRef.current = createKeyedLoader<T>({ initial, publish: setState, onFailure: (error) => failureRef.current(error) }, key);
   }
   const loader = loaderRef.current;
-  const reload = useCallback(() => loader.load(key, async (show) => load(await openDatabase(), show)), [loader, key, load]);
+  // Marked on the document while under way, for whoever waits on the page from outside.
+  const reload = useCallback(() => trackWork("loading", loader.load(key, async (show) => load(await openDatabase(), show))), [loader, key, load]);
 
   useEffect(() => {
     void reload();

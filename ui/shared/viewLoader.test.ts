@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { createKeyedLoader, createViewLoader, stateForKey } from "./viewLoader";
+import { createKeyedLoader, stateForKey } from "./viewLoader";
 import type { KeyedLoadState, LoadState } from "./viewLoader";
 
 function deferred<T>() {
@@ -15,16 +15,18 @@ function deferred<T>() {
 function loaderWithLog() {
   const states: LoadState<string[]>[] = [];
   const failures: unknown[] = [];
-  const loader = createViewLoader<string[]>({
+  const keyed = createKeyedLoader<string[]>({
     initial: [],
-    publish: (state) => states.push(state),
+    publish: ({ data, loading, failure }) => states.push({ data, loading, failure }),
     onFailure: (error) => failures.push(error),
   });
+  const loader = { load: (work: () => Promise<string[]>) => keyed.load("", work) };
   const last = () => states[states.length - 1];
   return { loader, states, failures, last };
 }
 
-describe("createViewLoader", () => {
+// A view whose data depends on no choice loads every time for the one key "".
+describe("createKeyedLoader for a single choice", () => {
   it("applies the newest load even when an older one answers last", async () => {
     const { loader, last } = loaderWithLog();
     const older = deferred<string[]>();
@@ -72,14 +74,14 @@ describe("createViewLoader", () => {
 
   it("applies nothing after it is disposed", async () => {
     const publish = vi.fn();
-    const loader = createViewLoader<number>({ initial: 0, publish, onFailure: () => undefined });
+    const loader = createKeyedLoader<number>({ initial: 0, publish, onFailure: () => undefined });
     const pending = deferred<number>();
-    const running = loader.load(() => pending.promise);
+    const running = loader.load("", () => pending.promise);
     loader.dispose();
     pending.resolve(5);
     await running;
     expect(publish).toHaveBeenCalledTimes(1);
-    expect(publish).toHaveBeenLastCalledWith({ data: 0, loading: true, failure: null });
+    expect(publish).toHaveBeenLastCalledWith({ key: "", data: 0, loading: true, failure: null, ready: false });
   });
 });
 

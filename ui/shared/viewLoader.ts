@@ -77,28 +77,3 @@ export function createKeyedLoader<T>({ initial, publish, onFailure }: LoaderOpti
 export function stateForKey<T>(state: KeyedLoadState<T>, key: string, initial: T): KeyedLoadState<T> {
   return state.key === key ? state : { key, data: initial, loading: true, failure: null, ready: false };
 }
-
-type ViewLoaderOptions<T> = {
-  initial: T;
-  publish(state: LoadState<T>): void;
-  onFailure(error: unknown): void;
-};
-
-export type ViewLoader<T> = {
-  // Runs one load; its answer is applied only if no newer load was started meanwhile.
-  load(work: () => Promise<T>): Promise<void>;
-  // Replaces the data shown without a load (an update made in place).
-  replace(data: T): void;
-  // Drops every answer still under way (the view is gone).
-  dispose(): void;
-};
-
-// The same rule for a view whose data depends on no choice: every load is for one key.
-export function createViewLoader<T>({ initial, publish, onFailure }: ViewLoaderOptions<T>): ViewLoader<T> {
-  const keyed = createKeyedLoader<T>({ initial, publish: ({ data, loading, failure }) => publish({ data, loading, failure }), onFailure });
-  return {
-    load: (work) => keyed.load("", work),
-    replace: (data) => void keyed.replace("", data),
-    dispose: () => keyed.dispose(),
-  };
-}

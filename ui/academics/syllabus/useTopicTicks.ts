@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { withDatabase } from "../../shared/database";
+import { trackWork } from "../../shared/workMarks";
 import { saveTick } from "./syllabusData";
 import { createKeyedQueue } from "./syllabusRules";
 
@@ -84,6 +85,7 @@ export function useTopicTicks(progress: Progress, onWriteFailure: (error: unknow
           const storedTick = stored.current.get(key) ?? ticks[topic] ?? false;
           setShown((ticksShown) => ({ ...ticksShown, [topic]: storedTick }));
         });
+      void trackWork("saving", write);
       writes.current.add(write);
       void write.finally(() => writes.current.delete(write));
     },
