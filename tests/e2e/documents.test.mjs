@@ -10,7 +10,7 @@ import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { meanDifference, pdfInfo, pdfPicture, pixels, screenBox, spread } from "./documents-support.mjs";
 import { dialogMessages, eventually, texts } from "./fees-support.mjs";
-import { openView, signIn, waitForDialog, xpathText } from "./session.mjs";
+import { openView, signIn, veilOf, waitForDialog, xpathText } from "./session.mjs";
 
 let app;
 let outFolder;
@@ -56,6 +56,20 @@ beforeEach(async () => {
 
 const rowButton = (id, label) => By.css(`tr[data-student-id="${id}"] button[title="${label}"]`);
 const button = (label) => By.xpath(`//div[@role='dialog']//button[normalize-space()=${xpathText(label)}]`);
+
+// Where the open document's veil puts its buttons: the room between neighbours, between the
+// bar and the page under it, and between the window's top and the bar, in whole pixels.
+async function buttonBar() {
+  return app.driver.executeScript(`
+    const bar = document.querySelector("[role=dialog] .no-print-btn");
+    const buttons = [...bar.querySelectorAll("button")].map((button) => button.getBoundingClientRect());
+    const box = bar.getBoundingClientRect();
+    return {
+      between: buttons.slice(1).map((button, index) => Math.round(button.left - buttons[index].right)),
+      below: Math.round(bar.nextElementSibling.getBoundingClientRect().top - box.bottom),
+      top: Math.round(box.top),
+    };`);
+}
 
 async function setWindow(width, height) {
   const { driver } = app;
@@ -134,6 +148,7 @@ test("the certificate of a paid student is shown and saved as a one-page A4 land
   const { box, difference } = await saveCertificateAndCompare("certificate-pdf");
   t.diagnostic(`mean difference between the PDF and the screen: ${difference.toFixed(2)} of 255`);
   assert.equal(Math.round(box.width), 1122, "a wide window shows the certificate at its own size");
+  assert.deepEqual(await buttonBar(), { between: [15, 15], below: 20, top: 40 }, "the certificate's buttons");
   await closeDocument();
 });
 
@@ -202,6 +217,9 @@ test("the identity card downloads as a one-page PDF of the card's size with the 
   await driver.wait(until.elementLocated(By.css("#id-card-download-zone .id-card-photo")), 5000);
   assert.deepEqual(await texts(app, ".id-card-code"), ["STU-007"]);
   assert.deepEqual(await texts(app, ".id-card-dob"), ["5/3/2008"]);
+  // Over an 80 % black veil with 20 px inside, the buttons 10 px apart and 20 px above the card.
+  assert.deepEqual(await veilOf(app, "[role=dialog]"), { shade: "rgba(0, 0, 0, 0.8)", covers: true }, "the card's veil");
+  assert.deepEqual(await buttonBar(), { between: [10, 10], below: 20, top: 20 }, "the card's buttons");
 
   await driver.findElement(button("Save PDF")).click();
   await eventually(() => finished("Asha Rani_QUELNA_ID.pdf"), 60000, "the downloaded card");

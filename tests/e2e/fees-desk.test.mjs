@@ -20,6 +20,7 @@ import {
   texts,
   waitForBannerToClear,
 } from "./fees-support.mjs";
+import { veilOf } from "./session.mjs";
 
 let app;
 const ids = {};
@@ -136,6 +137,7 @@ test("a payment is recorded and its receipt shows the row's number and the remai
     assert.ok(copy.includes(part), `the copy shows ${part}`);
 
   assert.equal(await textOf(app, ".fees-collect .status-banner"), "Fee receipt generated successfully!");
+  assert.deepEqual(await veilOf(app, "[role=dialog]"), { shade: "rgba(15, 23, 42, 0.8)", covers: true }, "the receipt's veil");
   await dismissReceipt();
   assert.equal(await app.driver.findElement(By.id("fee-student")).getAttribute("value"), "");
   assert.equal(await app.driver.findElement(By.id("fee-mode")).getAttribute("value"), "Cash");
@@ -297,6 +299,8 @@ test("an edit saves the typed amount and mode, zero included, and the chosen stu
   // Cancel writes nothing.
   await (await rowButton(payment.receipt_no, "Edit Fee")).click();
   const dialog = await app.driver.wait(until.elementLocated(By.css(".fees-dialog")), 3000);
+  // The desk's dialogs keep the page's navy veil.
+  assert.deepEqual(await veilOf(app, ".fees-dialog"), { shade: "rgba(15, 23, 42, 0.7)", covers: true }, "the edit dialog's veil");
   const dialogText = await dialog.getText();
   for (const part of ["Edit Transaction", "Student: Asha Verma", `Receipt: INV-${String(payment.receipt_no).padStart(4, "0")}`])
     assert.ok(dialogText.includes(part), `the dialog shows ${part}`);
@@ -359,6 +363,7 @@ test("delete asks in the page's own dialog and removes the payment only on Yes, 
   await (await rowButton(payment.receipt_no, "Delete Fee")).click();
   await app.driver.wait(until.elementLocated(By.css(".confirm-dialog")), 3000);
   assert.equal((await textOf(app, ".confirm-dialog-title")).trim(), "Delete Fee Record?");
+  assert.deepEqual(await veilOf(app, ".confirm-dialog"), { shade: "rgba(15, 23, 42, 0.7)", covers: true }, "the delete dialog's veil");
   assert.equal(
     await textOf(app, ".confirm-dialog-message"),
     "Are you sure you want to delete the payment of ₹1,500 from Dev Malik?\n\n" +

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { logout, openView, setValue, signIn, trySignIn } from "./session.mjs";
+import { logout, openView, setValue, signIn, trySignIn, veilOf } from "./session.mjs";
 
 const CODES = Array.from({ length: 20 }, (_, index) => `PC-${String(index + 1).padStart(2, "0")}`);
 
@@ -107,6 +107,7 @@ test("a seat is taken by a chosen student, kept when saved unchanged and freed b
 
     let editor = await openEditor(app, "PC-03");
     assert.equal(await app.driver.findElement(By.xpath("//*[normalize-space(.)='Configure Terminal: PC-03']")).isDisplayed(), true);
+    assert.deepEqual(await veilOf(app, "[role=dialog]"), { shade: "rgba(0, 0, 0, 0.5)", covers: true }, "the editor's half-transparent black veil");
     await setValue(app, await editor.findElement(By.name("condition")), "Occupied");
     const student = await editor.findElement(By.name("student"));
     const options = await app.driver.executeScript("return [...arguments[0].options].map((o) => [o.value, o.textContent]);", student);

@@ -131,6 +131,23 @@ export async function waitForDialog(app, count) {
   return (await app.dialogs.waitForRequests(count))[count - 1];
 }
 
+// The veil the dialog found by `dialogCss` is drawn over: the shade of the layer over the whole
+// window that holds it (the dialog itself for a document), and whether it covers the window.
+export async function veilOf(app, dialogCss) {
+  return app.driver.executeScript(
+    `const dialog = document.querySelector(arguments[0]);
+     let veil = dialog;
+     while (veil && getComputedStyle(veil).position !== "fixed") veil = veil.parentElement;
+     if (!veil) return { shade: null, covers: false };
+     const box = veil.getBoundingClientRect();
+     return {
+       shade: getComputedStyle(veil).backgroundColor,
+       covers: box.left <= 0 && box.top <= 0 && box.right >= window.innerWidth && box.bottom >= window.innerHeight,
+     };`,
+    dialogCss,
+  );
+}
+
 // Opens a view from the sidebar, named by its view key or its menu label, opening the sections
 // until its entry shows, and waits until the page area has mounted it.
 export async function openView(app, viewKeyOrLabel) {

@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { iconsWithoutGlyphs, openView, pageSettled, replaceText, setValue, signIn, sleep, waitForBanner, waitForBannerToClear, xpathText } from "./session.mjs";
+import { iconsWithoutGlyphs, openView, pageSettled, replaceText, setValue, signIn, sleep, veilOf, waitForBanner, waitForBannerToClear, xpathText } from "./session.mjs";
 
 // The program inherits this zone: east of UTC a stored date shows as the same day.
 process.env.TZ = "Asia/Kolkata";
@@ -408,6 +408,7 @@ test("the directory lists, filters, searches and shows a profile", async () => {
     // The profile of a student with dues.
     await (await rowButton(app, "ravi kant", "View Profile")).click();
     const profile = await driver.wait(until.elementLocated(By.css("[role=dialog].profile")), 5000);
+    assert.deepEqual(await veilOf(app, "[role=dialog].profile"), { shade: "rgba(0, 0, 0, 0.6)", covers: true }, "the profile's veil");
     assert.equal(await profile.findElement(By.css(".profile__name")).getText(), "ravi kant");
     assert.equal((await profile.findElement(By.css(".profile__line")).getText()).replace(/\s+/g, " "), "ID: STU-002 | Enrolled: 15/1/2024");
     const badges = await profile.findElements(By.css(".profile__badges > span"));
@@ -459,6 +460,7 @@ test("an edit marks the student pending; deletes remove payments with the studen
     await (await rowButton(app, "Zoya Khan", "Edit Student")).click();
     const editor = await driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
     assert.equal(await driver.findElement(By.css("[role=dialog] .edit__title")).getText(), "Edit Student Profile: Zoya Khan");
+    assert.deepEqual(await veilOf(app, "[role=dialog]"), { shade: "rgba(0, 0, 0, 0.6)", covers: true }, "the edit form's veil");
     assert.equal(await valueOf(editor, "course"), "Tally Prime");
     assert.equal(await valueOf(editor, "total_fee"), "4000");
     const editColours = await feeHighlight(app, "form.student-edit");
@@ -551,6 +553,7 @@ test("an edit marks the student pending; deletes remove payments with the studen
     await (await rowButton(app, "ravi kant", "Delete Student")).click();
     let dialog = await question();
     assert.equal(await dialog.findElement(By.css(".confirm-dialog-title")).getText(), "Delete Student?");
+    assert.deepEqual(await veilOf(app, ".confirm-dialog"), { shade: "rgba(0, 0, 0, 0.7)", covers: true }, "the delete question's veil");
     const message = (await dialog.findElement(By.css(".confirm-dialog-message")).getText()).replace(/\s+/g, " ").trim();
     assert.equal(
       message,

@@ -10,17 +10,20 @@ type ConfirmDialogProps = {
   onConfirm(): void;
   // While the confirmed action runs both buttons are disabled, so it cannot start twice.
   busy?: boolean;
+  // The veil's shade, where the question has its own (see Modal).
+  veil?: string;
 };
 
 // A delete question drawn by the page itself: the action runs only on "Yes, Delete".
 // Escape, the close button and a click beside the card count as "Cancel".
-export function ConfirmDialog({ open, title, message, onCancel, onConfirm, busy = false }: ConfirmDialogProps) {
+export function ConfirmDialog({ open, title, message, onCancel, onConfirm, busy = false, veil }: ConfirmDialogProps) {
   if (!open) return null;
   return (
     <Modal
       className="confirm-dialog"
       width={440}
       busy={busy}
+      veil={veil}
       onClose={onCancel}
       title={
         <span className="confirm-dialog-title">

@@ -26,7 +26,7 @@ export function LabSeatEditor({ seat, students, busy, onSave, onDismiss }: LabSe
   };
 
   return (
-    <Modal title={`Configure Terminal: ${textOf(seat.system_code)}`} onClose={onDismiss} busy={busy} width={460}>
+    <Modal title={`Configure Terminal: ${textOf(seat.system_code)}`} onClose={onDismiss} busy={busy} width={460} veil="rgba(0, 0, 0, 0.5)">
       <form className="lab-seat-editor" onSubmit={submit}>
         <FormGrid stacked>
           <SelectField

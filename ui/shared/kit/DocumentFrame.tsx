@@ -27,6 +27,9 @@ type DocumentFrameProps = {
   // The veil's colour and the room between the window's edge and the page, where a document
   // has its own; a dark navy veil and 30 by 20 px otherwise.
   backdrop?: { colour: string; padding: string };
+  // The room between the buttons and under their bar, where a document has its own; 10 and
+  // 15 px otherwise.
+  buttonSpacing?: { between: number; below: number };
 };
 
 // The body must not scroll behind the overlay; it scrolls again once the overlay goes.
@@ -44,12 +47,15 @@ function useBodyScrollLock() {
 // page over the whole window with its buttons above it, closed by Escape like every dialog,
 // printed alone through the page's print. Drawn into the body itself, so no layout of the
 // view that opened it can clip it, stack above it or add to its printed page.
-export function DocumentFrame({ label, paper, screenWidth, screenHeight, buttons, buttonsWidth, onClose, children, pageClassName, backdrop }: DocumentFrameProps) {
+export function DocumentFrame({ label, paper, screenWidth, screenHeight, buttons, buttonsWidth, onClose, children, pageClassName, backdrop, buttonSpacing }: DocumentFrameProps) {
   const overlayRef = useRef<HTMLDivElement>(null);
   useDialogBehaviour(overlayRef, onClose, false);
   useBodyScrollLock();
   const width: CSSProperties = { maxWidth: screenWidth };
-  const barWidth: CSSProperties = { maxWidth: buttonsWidth ?? screenWidth };
+  const barWidth: CSSProperties = {
+    maxWidth: buttonsWidth ?? screenWidth,
+    ...(buttonSpacing ? { gap: buttonSpacing.between, marginBottom: buttonSpacing.below } : {}),
+  };
   const veil: CSSProperties | undefined = backdrop ? { background: backdrop.colour, padding: backdrop.padding } : undefined;
   return createPortal(
     <div ref={overlayRef} className={`${styles.overlay} ${documentOverlayClass}`} role="dialog" aria-modal="true" aria-label={label} tabIndex={-1} style={veil}>

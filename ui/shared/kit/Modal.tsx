@@ -19,12 +19,14 @@ type ModalProps = {
   className?: string;
   // "light" veils the page in white instead of darkening it (a small form over a form).
   backdrop?: "dark" | "light";
+  // The dark veil's shade (a CSS colour) where the dialog has its own; navy at 70 % otherwise.
+  veil?: string;
 };
 
 // The one dialog frame of the page: drawn over everything at the document's end, closed by
 // Escape, the close button or a click on the backdrop, keeping the keyboard focus inside while
 // open and handing it back to where it was when closed.
-export function Modal({ title, onClose, children, footer, width = 560, busy = false, printable = false, className, backdrop = "dark" }: ModalProps) {
+export function Modal({ title, onClose, children, footer, width = 560, busy = false, printable = false, className, backdrop = "dark", veil }: ModalProps) {
   const cardRef = useRef<HTMLDivElement>(null);
   const titleId = useId();
   useDialogBehaviour(cardRef, onClose, busy);
@@ -38,6 +40,7 @@ export function Modal({ title, onClose, children, footer, width = 560, busy = fa
   return createPortal(
     <div
       className={backdropClass}
+      style={veil !== undefined && backdrop === "dark" ? { background: veil } : undefined}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) requestClose();
       }}

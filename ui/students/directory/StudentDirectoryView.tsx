@@ -54,6 +54,7 @@ export function StudentDirectoryView({ directory }: { directory: StudentDirector
         open={deleteTarget !== null}
         title="Delete Student?"
         busy={directory.deleting}
+        veil="rgba(0, 0, 0, 0.7)"
         message={
           <>
             Are you absolutely sure you want to permanently delete <b>{deleteTarget?.fullName}</b>?

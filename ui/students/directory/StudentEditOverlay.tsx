@@ -32,7 +32,7 @@ export function StudentEditOverlay({ draft, storedPhoto, busy, onChange, onSave,
   };
 
   return (
-    <Modal width={800} busy={busy} onClose={onCancel} title={<span className="edit__title">Edit Student Profile: {field("full_name")}</span>}>
+    <Modal width={800} busy={busy} veil="rgba(0, 0, 0, 0.6)" onClose={onCancel} title={<span className="edit__title">Edit Student Profile: {field("full_name")}</span>}>
       <form className="student-edit" onSubmit={submit}>
         <div className={styles.photo}>
           <PhotoPicker

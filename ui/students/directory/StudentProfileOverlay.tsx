@@ -37,7 +37,7 @@ export function StudentProfileOverlay({ row, photo, onClose }: StudentProfileOve
   ];
 
   return (
-    <Modal className="profile" width={720} onClose={onClose} title={<span className="profile__name">{textOr(row.full_name, "Unknown")}</span>}>
+    <Modal className="profile" width={720} veil="rgba(0, 0, 0, 0.6)" onClose={onClose} title={<span className="profile__name">{textOr(row.full_name, "Unknown")}</span>}>
       <div className={styles.top}>
         <div className={`${styles.photo} profile__photo`}>{photo ? <img src={photo} alt="Student" /> : <i className="fas fa-user" />}</div>
         <div className={styles.summary}>

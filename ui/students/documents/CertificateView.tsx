@@ -16,6 +16,8 @@ const sheetHeight = 793;
 const previewMargin = 80;
 // Over the directory: 85 % black, the sheet 40 px from the top and bottom, 20 px from the sides.
 const backdrop = { colour: "rgba(0, 0, 0, 0.85)", padding: "40px 20px" };
+// Its buttons 15 px apart, 20 px above the sheet.
+const buttonSpacing = { between: 15, below: 20 };
 
 type CertificateViewProps = {
   student: StudentRecord | null;
@@ -51,6 +53,7 @@ function CertificateOverlay({ student, onClose }: { student: StudentRecord; onCl
       screenWidth={shownWidth}
       screenHeight={Math.round(sheetHeight * scale)}
       backdrop={backdrop}
+      buttonSpacing={buttonSpacing}
       onClose={onClose}
       buttons={
         <>

@@ -15,6 +15,9 @@ export const idCardAreaId = "id-card-download-zone";
 // 2.125 x 3.375 in at 96 CSS pixels to the inch.
 const cardWidth = 204;
 const cardHeight = 324;
+// Over the directory: 80 % black with 20 px inside; the buttons 10 px apart, 20 px above the card.
+const backdrop = { colour: "rgba(0, 0, 0, 0.8)", padding: "20px" };
+const buttonSpacing = { between: 10, below: 20 };
 
 type IdCardViewProps = {
   // The directory's row, with the student's photo when it has been read.
@@ -67,6 +70,8 @@ export function IdCardView({ student, onClose }: IdCardViewProps) {
       screenWidth={cardWidth}
       screenHeight={cardHeight}
       buttonsWidth={420}
+      backdrop={backdrop}
+      buttonSpacing={buttonSpacing}
       pageClassName={styles.page}
       onClose={onClose}
       buttons={
