@@ -40,17 +40,13 @@ Result<std::unique_ptr<Application>> Application::create(ApplicationParts parts)
     const KnownFolders& known = parts.known_folders;
     AppFolders folders = AppFolders::from_known_folders(known.roaming_data, known.local_data, known.home,
                                                         parts.context.config.identifier);
-    Result<std::unique_ptr<Platform>> platform = parts.make_platform(folders.app_local_data);
-    if (!platform)
-        return platform.failure();
+    QVX_TRY_ASSIGN(std::unique_ptr<Platform> platform, parts.make_platform(folders.app_local_data));
 
-    std::unique_ptr<Application> application(new Application(std::move(platform).value(), parts, std::move(folders)));
+    std::unique_ptr<Application> application(new Application(std::move(platform), parts, std::move(folders)));
     std::vector<ServiceFactory> factories = std::move(parts.services);
     for (const std::string& group : builtin_command_groups())
         factories.push_back(builtin_group_factory(group));
-    Result<void> setup = application->m_services.create_services(std::move(factories), application->handle());
-    if (!setup)
-        return setup.failure();
+    QVX_TRY(application->m_services.create_services(std::move(factories), application->handle()));
     application->serve_schemes();
     return application;
 }

@@ -117,27 +117,12 @@ Result<FileDialogRequest> parse_file_dialog_options(const Json& arguments, FileD
         return reader.refusal("options", "expected an object");
     CommandArguments options(*found, command);
 
-    auto title = options.optional_text("title", kExpectedText);
-    auto default_path = options.optional_text("defaultPath", kExpectedText);
-    auto filters = parse_filters(options);
-    if (!title)
-        return title.failure();
-    if (!default_path)
-        return default_path.failure();
-    if (!filters)
-        return filters.failure();
-    request.title = title.value();
-    request.default_path = default_path.value();
-    request.filters = filters.value();
+    QVX_TRY_ASSIGN(request.title, options.optional_text("title", kExpectedText));
+    QVX_TRY_ASSIGN(request.default_path, options.optional_text("defaultPath", kExpectedText));
+    QVX_TRY_ASSIGN(request.filters, parse_filters(options));
     if (kind == FileDialogRequest::Kind::Open) {
-        auto multiple = options.optional_flag("multiple", false, kExpectedFlag);
-        auto directory = options.optional_flag("directory", false, kExpectedFlag);
-        if (!multiple)
-            return multiple.failure();
-        if (!directory)
-            return directory.failure();
-        request.multiple = multiple.value();
-        request.directory = directory.value();
+        QVX_TRY_ASSIGN(request.multiple, options.optional_flag("multiple", false, kExpectedFlag));
+        QVX_TRY_ASSIGN(request.directory, options.optional_flag("directory", false, kExpectedFlag));
     }
     return request;
 }
@@ -149,22 +134,15 @@ Result<MessageDialogRequest> parse_message_arguments(const Json& arguments, cons
     // A message of another type is refused as a missing one.
     if (!message || !message->is_string())
         return reader.missing("message");
-    auto title = reader.optional_text("title", kExpectedText);
-    auto kind = reader.optional_text("kind", kExpectedText);
-    if (!title)
-        return title.failure();
-    if (!kind)
-        return kind.failure();
-    auto buttons = parse_buttons(reader);
-    if (!buttons)
-        return buttons.failure();
+    QVX_TRY_ASSIGN(std::string title, reader.optional_text("title", kExpectedText));
+    QVX_TRY_ASSIGN(std::string kind, reader.optional_text("kind", kExpectedText));
 
     MessageDialogRequest request;
+    QVX_TRY_ASSIGN(request.buttons, parse_buttons(reader));
     request.message = message->get<std::string>();
     bool has_title = arguments.contains("title") && !arguments["title"].is_null();
-    request.title = has_title ? title.value() : product_name;
-    request.level = parse_level(kind.value());
-    request.buttons = std::move(buttons).value();
+    request.title = has_title ? std::move(title) : product_name;
+    request.level = parse_level(kind);
     return request;
 }
 

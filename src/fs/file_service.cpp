@@ -33,10 +33,7 @@ Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& pat
                                                           std::optional<std::int64_t> base_dir,
                                                           const PathScope& call_scope) const
 {
-    Result<std::filesystem::path> resolved = resolve_file_path(path, base_dir, m_folders);
-    if (!resolved)
-        return resolved.failure();
-    const std::filesystem::path& target = resolved.value();
+    QVX_TRY_ASSIGN(const std::filesystem::path target, resolve_file_path(path, base_dir, m_folders));
     PathVariables variables = m_folders.path_variables();
     std::optional<std::filesystem::path> checked;
     m_allowed->check([&](const std::vector<std::filesystem::path>& picked) {

@@ -106,8 +106,7 @@ Result<void> append_to_file(const CheckedFile& file, const Bytes& bytes, const W
     UniqueFd fd = open_checked_path(file.checked, flags, created_mode(options));
     if (!fd.valid())
         return Error{failure("failed to open file at path: ", file.named, errno)};
-    if (Result<struct stat> status = regular_file_status(fd.get(), file.named); !status)
-        return status.failure();
+    QVX_TRY(regular_file_status(fd.get(), file.named));
     if (!clear_nonblocking(fd.get()))
         return Error{failure("failed to open file at path: ", file.named, errno)};
 
@@ -141,10 +140,8 @@ Result<std::optional<struct stat>> target_before_replace(int folder, const std::
             return std::optional<struct stat>();
         return Error{failure("failed to open file at path: ", file.named, errno)};
     }
-    Result<struct stat> status = regular_file_status(fd.get(), file.named);
-    if (!status)
-        return status.failure();
-    return std::optional<struct stat>(status.value());
+    QVX_TRY_ASSIGN(struct stat status, regular_file_status(fd.get(), file.named));
+    return std::optional<struct stat>(status);
 }
 
 // A file created beside the target under a name of its own, removed again unless it was
@@ -216,10 +213,7 @@ Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const Wri
     UniqueFd folder = open_checked_folder(file.checked, name);
     if (!folder.valid())
         return Error{failure("failed to open file at path: ", file.named, errno)};
-    Result<std::optional<struct stat>> before = target_before_replace(folder.get(), name, file, options);
-    if (!before)
-        return before.failure();
-    const std::optional<struct stat>& existing = before.value();
+    QVX_TRY_ASSIGN(const std::optional<struct stat> existing, target_before_replace(folder.get(), name, file, options));
 
     std::unique_ptr<TemporaryFile> temporary =
         create_temporary(folder.get(), name, existing ? mode_t(0600) : created_mode(options));

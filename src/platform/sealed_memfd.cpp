@@ -193,8 +193,7 @@ MappedMemfd& MappedMemfd::operator=(MappedMemfd&& other) noexcept
 
 Result<MappedMemfd> MappedMemfd::map(int fd, std::uint64_t declared_size)
 {
-    if (Result<void> checked = check_sealed_memfd(fd, declared_size); !checked)
-        return checked.failure();
+    QVX_TRY(check_sealed_memfd(fd, declared_size));
     MappedMemfd mapped;
     if (declared_size == 0)
         return mapped;
@@ -212,11 +211,9 @@ Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size, std::size_t
 {
     if (declared_size > limit)
         return Error{too_long_body_text(limit)};
-    if (Result<void> checked = check_sealed_memfd(fd, declared_size); !checked)
-        return checked.failure();
+    QVX_TRY(check_sealed_memfd(fd, declared_size));
     Bytes bytes(static_cast<std::size_t>(declared_size));
-    if (Result<void> read = read_memfd_into(fd, bytes.data(), bytes.size()); !read)
-        return read.failure();
+    QVX_TRY(read_memfd_into(fd, bytes.data(), bytes.size()));
     return bytes;
 }
 

@@ -38,10 +38,7 @@ Result<void> ServiceList::create_services(std::vector<ServiceFactory> factories,
     for (ServiceFactory& factory : factories)
         replace_or_append(surviving, std::move(factory), factory_name);
     for (const ServiceFactory& factory : surviving) {
-        Result<HostServicePtr> created = factory.create(app);
-        if (!created)
-            return created.failure();
-        HostServicePtr service = std::move(created).value();
+        QVX_TRY_ASSIGN(HostServicePtr service, factory.create(app));
         if (service->name() != factory.name)
             return Error{"the service registered as \"" + factory.name + "\" calls itself \"" +
                          std::string(service->name()) + "\""};

@@ -116,16 +116,14 @@ struct SchemaObject {
 Result<std::vector<SchemaObject>> schema_objects(sqlite3* db)
 {
     std::vector<SchemaObject> objects;
-    Result<void> read = each_row(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY rowid",
-                                 [&](sqlite3_stmt* row) {
-                                     SchemaObject object{column_text(row, 0), column_text(row, 1),
-                                                         column_text(row, 2), std::nullopt};
-                                     if (sqlite3_column_type(row, 3) != SQLITE_NULL)
-                                         object.sql = column_text(row, 3);
-                                     objects.push_back(std::move(object));
-                                 });
-    if (!read)
-        return read.failure();
+    QVX_TRY(each_row(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY rowid",
+                     [&](sqlite3_stmt* row) {
+                         SchemaObject object{column_text(row, 0), column_text(row, 1), column_text(row, 2),
+                                             std::nullopt};
+                         if (sqlite3_column_type(row, 3) != SQLITE_NULL)
+                             object.sql = column_text(row, 3);
+                         objects.push_back(std::move(object));
+                     }));
     return objects;
 }
 
@@ -133,14 +131,12 @@ Result<std::vector<SchemaObject>> schema_objects(sqlite3* db)
 Result<std::set<std::string>> column_names(sqlite3* db, const std::string& table)
 {
     std::set<std::string> names;
-    Result<void> read = each_row(
+    QVX_TRY(each_row(
         db, "SELECT name FROM pragma_table_info(?1)",
         [&](sqlite3_stmt* row) { names.insert(folded(column_text(row, 0))); },
         [&](sqlite3_stmt* statement) {
             sqlite3_bind_text(statement, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-        });
-    if (!read)
-        return read.failure();
+        }));
     return names;
 }
 
@@ -163,21 +159,17 @@ Result<ReferenceSchema> reference_schema(const DatabaseShape& shape)
             return refusal(kBackupNotChecked, "the program's own schema could not be built: " +
                                                   std::string(sqlite3_errmsg(handle.get())));
     }
-    Result<std::vector<SchemaObject>> objects = schema_objects(handle.get());
-    if (!objects)
-        return objects.failure();
+    QVX_TRY_ASSIGN(std::vector<SchemaObject> objects, schema_objects(handle.get()));
     ReferenceSchema schema;
-    for (const SchemaObject& object : objects.value()) {
+    for (const SchemaObject& object : objects) {
         if (object.type == "table" && !starts_with_folded(object.name, "sqlite_")) {
             std::vector<std::string> columns;
-            Result<void> read = each_row(
+            QVX_TRY(each_row(
                 handle.get(), "SELECT name FROM pragma_table_info(?1) ORDER BY cid",
                 [&](sqlite3_stmt* row) { columns.push_back(column_text(row, 0)); },
                 [&](sqlite3_stmt* statement) {
                     sqlite3_bind_text(statement, 1, object.name.c_str(), -1, SQLITE_TRANSIENT);
-                });
-            if (!read)
-                return read.failure();
+                }));
             schema.tables.emplace_back(object.name, std::move(columns));
         } else if (object.type == "index" && object.sql) {
             schema.indexes[folded(object.name)] = folded(object.table);
@@ -248,13 +240,11 @@ Result<void> only_known_objects(const std::vector<SchemaObject>& objects, const 
 Result<void> base_tables_whole(sqlite3* db, const ReferenceSchema& reference)
 {
     for (const auto& [table, columns] : reference.tables) {
-        Result<std::set<std::string>> present = column_names(db, table);
-        if (!present)
-            return present.failure();
-        if (present.value().empty())
+        QVX_TRY_ASSIGN(std::set<std::string> present, column_names(db, table));
+        if (present.empty())
             return refusal(kBackupNotOfThisProgram, "it holds no table " + table);
         for (const std::string& column : columns)
-            if (!present.value().contains(folded(column)))
+            if (!present.contains(folded(column)))
                 return refusal(kBackupNotOfThisProgram, "its table " + table + " has no column " + column);
     }
     return {};
@@ -265,12 +255,10 @@ Result<void> base_tables_whole(sqlite3* db, const ReferenceSchema& reference)
 Result<void> migrations_recorded(sqlite3* db, const DatabaseShape& shape)
 {
     const std::string table(kMigrationsTable);
-    Result<std::set<std::string>> columns = column_names(db, table);
-    if (!columns)
-        return columns.failure();
+    QVX_TRY_ASSIGN(std::set<std::string> columns, column_names(db, table));
     for (const char* column : {"version", "success", "checksum"})
-        if (!columns.value().contains(column))
-            return refusal(kBackupNotOfThisProgram, columns.value().empty()
+        if (!columns.contains(column))
+            return refusal(kBackupNotOfThisProgram, columns.empty()
                                                         ? "it holds no record of its schema (" + table + ")"
                                                         : "its record of its schema (" + table + ") has no column " + column);
 
@@ -280,23 +268,21 @@ Result<void> migrations_recorded(sqlite3* db, const DatabaseShape& shape)
     };
     std::map<std::int64_t, Recorded> recorded;
     std::optional<std::string> odd;
-    Result<void> read = each_row(db, "SELECT version, success, checksum FROM " + table + " ORDER BY version",
-                                 [&](sqlite3_stmt* row) {
-                                     if (sqlite3_column_type(row, 0) != SQLITE_INTEGER) {
-                                         odd = column_text(row, 0);
-                                         return;
-                                     }
-                                     Recorded entry;
-                                     entry.success = sqlite3_column_type(row, 1) == SQLITE_INTEGER &&
-                                                     sqlite3_column_int64(row, 1) == 1;
-                                     if (sqlite3_column_type(row, 2) == SQLITE_BLOB) {
-                                         const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 2));
-                                         entry.checksum.assign(data, data + sqlite3_column_bytes(row, 2));
-                                     }
-                                     recorded[sqlite3_column_int64(row, 0)] = std::move(entry);
-                                 });
-    if (!read)
-        return read.failure();
+    QVX_TRY(each_row(db, "SELECT version, success, checksum FROM " + table + " ORDER BY version",
+                     [&](sqlite3_stmt* row) {
+                         if (sqlite3_column_type(row, 0) != SQLITE_INTEGER) {
+                             odd = column_text(row, 0);
+                             return;
+                         }
+                         Recorded entry;
+                         entry.success = sqlite3_column_type(row, 1) == SQLITE_INTEGER &&
+                                         sqlite3_column_int64(row, 1) == 1;
+                         if (sqlite3_column_type(row, 2) == SQLITE_BLOB) {
+                             const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 2));
+                             entry.checksum.assign(data, data + sqlite3_column_bytes(row, 2));
+                         }
+                         recorded[sqlite3_column_int64(row, 0)] = std::move(entry);
+                     }));
     if (odd)
         return refusal(kBackupNotOfThisProgram, "its record of its schema names the version '" + *odd + "'");
 
@@ -325,16 +311,14 @@ Result<void> integrity_ok(sqlite3* db)
     // SQLite answers one row per finding, or one row of findings one per line; either way only
     // the first few are worth a line on the console.
     std::vector<std::string> findings;
-    Result<void> read = each_row(db, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
+    QVX_TRY(each_row(db, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
         std::string text = column_text(row, 0);
         for (std::size_t start = 0; start <= text.size();) {
             std::size_t end = std::min(text.find('\n', start), text.size());
             findings.push_back(text.substr(start, end - start));
             start = end + 1;
         }
-    });
-    if (!read)
-        return read.failure();
+    }));
     if (findings.size() == 1 && findings[0] == "ok")
         return {};
     constexpr std::size_t kShown = 3;
@@ -402,9 +386,7 @@ private:
 
 Result<void> check_backup_file(const std::filesystem::path& file, const DatabaseShape& shape)
 {
-    Result<ReferenceSchema> reference = reference_schema(shape);
-    if (!reference)
-        return reference.failure();
+    QVX_TRY_ASSIGN(ReferenceSchema reference, reference_schema(shape));
 
     Handle handle;
     // Read-only: nothing of the check writes into the copy. The schema is not trusted: a
@@ -416,15 +398,10 @@ Result<void> check_backup_file(const std::filesystem::path& file, const Database
     sqlite3_db_config(handle.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(handle.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 
-    if (Result<void> whole = integrity_ok(handle.get()); !whole)
-        return whole;
-    Result<std::vector<SchemaObject>> objects = schema_objects(handle.get());
-    if (!objects)
-        return objects.failure();
-    if (Result<void> known = only_known_objects(objects.value(), reference.value(), shape); !known)
-        return known;
-    if (Result<void> base = base_tables_whole(handle.get(), reference.value()); !base)
-        return base;
+    QVX_TRY(integrity_ok(handle.get()));
+    QVX_TRY_ASSIGN(std::vector<SchemaObject> objects, schema_objects(handle.get()));
+    QVX_TRY(only_known_objects(objects, reference, shape));
+    QVX_TRY(base_tables_whole(handle.get(), reference));
     return migrations_recorded(handle.get(), shape);
 }
 

@@ -62,9 +62,7 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const Connectio
     connection->m_worker = std::thread([raw = connection.get(), &settings, opened = std::move(opened)]() mutable {
         raw->work(settings, std::move(opened));
     });
-    Result<void> result = answer.get();
-    if (!result)
-        return result.failure();
+    QVX_TRY(answer.get());
     return connection;
 }
 

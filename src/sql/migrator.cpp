@@ -64,7 +64,7 @@ Result<std::vector<RecordedRow>> recorded_rows(SqliteConnection& connection, con
 {
     return connection.run<std::vector<RecordedRow>>([&](ConnectionState& state) -> Result<std::vector<RecordedRow>> {
         std::vector<RecordedRow> rows;
-        Result<void> ran = visit_rows(state, sql, {}, [&](sqlite3_stmt* statement) {
+        QVX_TRY(visit_rows(state, sql, {}, [&](sqlite3_stmt* statement) {
             RecordedRow row;
             row.shown_version = shown_column(statement, 0);
             if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER)
@@ -74,9 +74,7 @@ Result<std::vector<RecordedRow>> recorded_rows(SqliteConnection& connection, con
                 row.checksum.assign(data, data + sqlite3_column_bytes(statement, 1));
             }
             rows.push_back(std::move(row));
-        });
-        if (!ran)
-            return ran.failure();
+        }));
         return rows;
     });
 }

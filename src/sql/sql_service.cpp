@@ -69,13 +69,9 @@ struct SqlService::State {
     template<typename T>
     Result<T> on_connection(const std::string& db, const std::function<Result<T>(ConnectionState&)>& work)
     {
-        Result<std::shared_ptr<ConnectionPool>> pool = registered_pool(db);
-        if (!pool)
-            return pool.failure();
-        Result<PooledConnection> lease = pool.value()->acquire();
-        if (!lease)
-            return lease.failure();
-        return lease.value()->run<T>(work);
+        QVX_TRY_ASSIGN(std::shared_ptr<ConnectionPool> pool, registered_pool(db));
+        QVX_TRY_ASSIGN(PooledConnection lease, pool->acquire());
+        return lease->run<T>(work);
     }
 };
 
@@ -99,8 +95,7 @@ Result<T> without_open_transaction(ConnectionState& state, Result<T> done)
 {
     if (!done)
         return done;
-    if (Result<void> ended = end_transaction_left_open(state); !ended)
-        return ended.failure();
+    QVX_TRY(end_transaction_left_open(state));
     return done;
 }
 
@@ -114,16 +109,11 @@ Result<void> create_database_file(const ConnectionTarget& target)
         create_private_file(target.file_path, ignored);
         // The file is made without following a link; one put in its place since the check
         // must not be followed by SQLite's open either.
-        if (Result<void> planted = check_database_file(target.file_path); !planted)
-            return planted.failure();
+        QVX_TRY(check_database_file(target.file_path));
     }
-    Result<std::unique_ptr<SqliteConnection>> connection = SqliteConnection::open(creating);
-    if (!connection)
-        return connection.failure();
-    Result<ExecuteOutcome> wal = connection.value()->run<ExecuteOutcome>(
-        [](ConnectionState& state) { return execute_text(state, "PRAGMA journal_mode = WAL", {}); });
-    if (!wal)
-        return wal.failure();
+    QVX_TRY_ASSIGN(std::unique_ptr<SqliteConnection> connection, SqliteConnection::open(creating));
+    QVX_TRY(connection->run<ExecuteOutcome>(
+        [](ConnectionState& state) { return execute_text(state, "PRAGMA journal_mode = WAL", {}); }));
     return {};
 }
 
@@ -140,37 +130,28 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
         return Error{"No App config path was found!"};
     // Checked before it is created and again after: mkdir makes nothing through a link, but a
     // link or a folder put there meanwhile would pass as "already there".
-    if (Result<void> planted = check_data_folder(folder); !planted)
-        return planted.failure();
+    QVX_TRY(check_data_folder(folder));
     std::error_code failed;
     create_private_folder(folder, failed);
     if (failed)
         return Error{"Couldn't create app config dir"};
-    if (Result<void> planted = check_data_folder(folder); !planted)
-        return planted.failure();
+    QVX_TRY(check_data_folder(folder));
 
-    Result<ConnectionTarget> target = resolve_connection_target(db, folder);
-    if (!target)
-        return target.failure();
-    target.value().settings.busy_timeout = options.busy_timeout;
+    QVX_TRY_ASSIGN(ConnectionTarget target, resolve_connection_target(db, folder));
+    target.settings.busy_timeout = options.busy_timeout;
     {
         std::lock_guard creating(g_creating);
         // A link in the file's place, dangling or not, would have SQLite open or create the
         // database wherever it points.
-        if (Result<void> planted = check_database_file(target.value().file_path); !planted)
-            return planted.failure();
-        if (!std::filesystem::exists(target.value().file_path, failed)) {
-            Result<void> created = create_database_file(target.value());
-            if (!created)
-                return created.failure();
-        }
+        QVX_TRY(check_database_file(target.file_path));
+        if (!std::filesystem::exists(target.file_path, failed))
+            QVX_TRY(create_database_file(target));
     }
 
-    std::shared_ptr<ConnectionPool> pool = ConnectionPool::create(target.value().settings, options.pool);
-    // The first connection stays idle in the pool for the statements to come.
-    Result<PooledConnection> first = pool->acquire();
-    if (!first)
-        return first.failure();
+    std::shared_ptr<ConnectionPool> pool = ConnectionPool::create(target.settings, options.pool);
+    // The first connection stays idle in the pool for the statements to come: opened here, it
+    // goes back to the pool as soon as the lease is dropped.
+    QVX_TRY(pool->acquire());
     return pool;
 }
 
@@ -270,10 +251,8 @@ Result<void> SqlService::State::close_pools(const std::optional<std::string>& db
             pool->close();
         return {};
     }
-    Result<std::shared_ptr<ConnectionPool>> pool = registered_pool(*db);
-    if (!pool)
-        return pool.failure();
-    pool.value()->close();
+    QVX_TRY_ASSIGN(std::shared_ptr<ConnectionPool> pool, registered_pool(*db));
+    pool->close();
     return {};
 }
 
@@ -320,14 +299,12 @@ Result<std::unique_ptr<SqlService>> SqlService::create(MigrationLists migrations
                                                        TaskRuntime& runtime, SqlServiceOptions options,
                                                        DatabaseShape backups)
 {
-    if (Result<void> folder = check_data_folder(data_folder); !folder)
-        return folder.failure();
+    QVX_TRY(check_data_folder(data_folder));
     for (const auto& [db, list] : migrations) {
         Result<ConnectionTarget> target = resolve_connection_target(db, data_folder);
         if (!target)
             continue;
-        if (Result<void> file = check_database_file(target.value().file_path); !file)
-            return file.failure();
+        QVX_TRY(check_database_file(target.value().file_path));
     }
     return std::make_unique<SqlService>(std::move(migrations), std::move(data_folder), runtime, options,
                                         std::move(backups));

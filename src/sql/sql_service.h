@@ -54,9 +54,11 @@ public:
     // Closes every registered pool and waits until each has closed.
     void close_all();
 
+private:
+    // The pools, the pending migrations and the reaper, held by every command posted to the
+    // runtime too, so that a command still queued when the service goes finds them there.
     struct State;
 
-private:
     std::shared_ptr<State> m_state;
     TaskRuntime& m_runtime;
 };

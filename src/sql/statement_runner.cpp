@@ -49,17 +49,12 @@ Result<void> run_statements(ConnectionState& connection, std::string_view sql, c
     PreparedText& text = connection.statements.get(sql);
     std::size_t bare_taken = 0;
     for (std::size_t index = 0;; ++index) {
-        Result<sqlite3_stmt*> prepared = text.statement(connection.db, index);
-        if (!prepared)
-            return prepared.failure();
-        sqlite3_stmt* statement = prepared.value();
+        QVX_TRY_ASSIGN(sqlite3_stmt* statement, text.statement(connection.db, index));
         if (!statement)
             return {};
 
         StatementRun run(statement);
-        Result<void> bound = bind_parameters(statement, values, bare_taken);
-        if (!bound)
-            return bound;
+        QVX_TRY(bind_parameters(statement, values, bare_taken));
 
         sqlite3_int64 changes_before = sqlite3_total_changes64(connection.db);
         for (;;) {
@@ -83,16 +78,14 @@ Result<void> run_statements(ConnectionState& connection, std::string_view sql, c
 
 Result<void> bind_parameters(sqlite3_stmt* statement, const std::vector<SqlValue>& values, std::size_t& bare_taken)
 {
-    Result<std::vector<bool>> bare = bare_parameter_slots(statement);
-    if (!bare)
-        return bare.failure();
+    QVX_TRY_ASSIGN(std::vector<bool> bare, bare_parameter_slots(statement));
     int count = sqlite3_bind_parameter_count(statement);
     for (int index = 1; index <= count; ++index) {
         const char* name = sqlite3_bind_parameter_name(statement, index);
         std::size_t number;
         if (!name) {
             // An empty slot that "?N" left below N: no parameter stands there.
-            if (!bare.value()[static_cast<std::size_t>(index)])
+            if (!bare[static_cast<std::size_t>(index)])
                 continue;
             number = ++bare_taken;
         } else {
@@ -122,11 +115,8 @@ Result<ExecuteOutcome> execute_text(ConnectionState& connection, std::string_vie
                                     const std::vector<SqlValue>& values)
 {
     ExecuteOutcome outcome;
-    Result<void> ran = run_statements(
-        connection, sql, values, [](sqlite3_stmt*) {},
-        [&](std::uint64_t changes) { outcome.rows_affected += changes; });
-    if (!ran)
-        return ran.failure();
+    QVX_TRY(run_statements(connection, sql, values, [](sqlite3_stmt*) {},
+                           [&](std::uint64_t changes) { outcome.rows_affected += changes; }));
     outcome.last_insert_id = sqlite3_last_insert_rowid(connection.db);
     return outcome;
 }
@@ -216,7 +206,7 @@ Result<std::string> select_text(ConnectionState& connection, std::string_view sq
     std::string refusal;
     sqlite3_stmt* shaped_for = nullptr;
     std::optional<RowShape> shape;
-    Result<void> ran = run_statements(
+    QVX_TRY(run_statements(
         connection, sql, values,
         [&](sqlite3_stmt* statement) {
             if (shaped_for != statement) {
@@ -232,9 +222,7 @@ Result<std::string> select_text(ConnectionState& connection, std::string_view sq
                 rows += ',';
             shape->append_row(rows, statement);
         },
-        [&](std::uint64_t) { shaped_for = nullptr; });
-    if (!ran)
-        return ran.failure();
+        [&](std::uint64_t) { shaped_for = nullptr; }));
     if (!refusal.empty())
         return Error{refusal};
     rows += ']';

@@ -158,10 +158,8 @@ Result<JSCValue*> text_value(JSCContext* context, WireBody& body)
     if (!body.in_memfd()) {
         bytes = g_bytes_new(body.inline_bytes.data(), body.inline_bytes.size());
     } else {
-        Result<MappedMemfd> mapped = MappedMemfd::map(body.memfd.get(), body.size);
-        if (!mapped)
-            return mapped.failure();
-        auto* owned = new MappedMemfd(std::move(mapped).value());
+        QVX_TRY_ASSIGN(MappedMemfd mapped, MappedMemfd::map(body.memfd.get(), body.size));
+        auto* owned = new MappedMemfd(std::move(mapped));
         bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                            [](gpointer data) { delete static_cast<MappedMemfd*>(data); }, owned);
     }

@@ -116,14 +116,11 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
 
 Result<void> load_bridge_extension(WebKitWebContext* context, const ExtensionSettings* settings)
 {
-    Result<std::filesystem::path> folder = extension_folder_of_this_executable();
-    if (!folder)
-        return folder.failure();
-    if (Result<void> trusted = check_extension_folder(folder.value(), ::geteuid()); !trusted)
-        return trusted.failure();
-    webkit_web_context_set_web_extensions_directory(context, folder.value().c_str());
+    QVX_TRY_ASSIGN(std::filesystem::path folder, extension_folder_of_this_executable());
+    QVX_TRY(check_extension_folder(folder, ::geteuid()));
+    webkit_web_context_set_web_extensions_directory(context, folder.c_str());
     // The sandboxed web process sees only what it is given: the extension folder, read-only.
-    webkit_web_context_add_path_to_sandbox(context, folder.value().c_str(), TRUE);
+    webkit_web_context_add_path_to_sandbox(context, folder.c_str(), TRUE);
     g_signal_connect(context, "initialize-web-extensions",
                      G_CALLBACK(+[](WebKitWebContext* context, gpointer data) {
                          const auto* settings = static_cast<const ExtensionSettings*>(data);

@@ -127,18 +127,15 @@ Result<std::unique_ptr<GtkPlatform>> GtkPlatform::create(GtkPlatformOptions opti
                                                          const std::filesystem::path& web_data_folder)
 {
     std::unique_ptr<GtkPlatform> platform(new GtkPlatform(std::move(options)));
-    if (Result<void> opened = platform->initialize(web_data_folder); !opened)
-        return opened.failure();
+    QVX_TRY(platform->initialize(web_data_folder));
     return platform;
 }
 
 PlatformFactory GtkPlatform::factory(GtkPlatformOptions options)
 {
     return [options = std::move(options)](const std::filesystem::path& web_data_folder) -> Result<std::unique_ptr<Platform>> {
-        Result<std::unique_ptr<GtkPlatform>> created = create(options, web_data_folder);
-        if (!created)
-            return created.failure();
-        return std::unique_ptr<Platform>(std::move(created).value());
+        QVX_TRY_ASSIGN(std::unique_ptr<Platform> created, create(options, web_data_folder));
+        return created;
     };
 }
 
@@ -160,15 +157,13 @@ Result<void> GtkPlatform::initialize(const std::filesystem::path& web_data_folde
     const std::filesystem::path data_folder = web_data_folder / "webview";
     const std::filesystem::path cache_folder = web_data_folder / "webview-cache";
     for (const std::filesystem::path& folder : {web_data_folder, data_folder, cache_folder}) {
-        if (Result<void> planted = check_private_folder(folder, "the web view's state folder"); !planted)
-            return planted;
+        QVX_TRY(check_private_folder(folder, "the web view's state folder"));
         std::error_code failed;
         create_private_folder(folder, failed);
         if (failed)
             return Error{"the web view's state folder " + folder.string() + " cannot be created (" +
                          failed.message() + "): make its parent folder writable to this user and start again"};
-        if (Result<void> planted = check_private_folder(folder, "the web view's state folder"); !planted)
-            return planted;
+        QVX_TRY(check_private_folder(folder, "the web view's state folder"));
     }
 
     if (!gtk_init_check(nullptr, nullptr))

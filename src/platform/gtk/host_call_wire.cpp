@@ -52,8 +52,7 @@ Result<WireBody> read_body(GVariant* bytes, gint32 fd_index, guint64 size, GUnix
         return Error{"the message's memory file cannot be taken: " + why};
     }
     body.memfd = UniqueFd(fd);
-    if (Result<void> checked = check_sealed_memfd(fd, size); !checked)
-        return checked.failure();
+    QVX_TRY(check_sealed_memfd(fd, size));
     return body;
 }
 
@@ -77,10 +76,7 @@ Result<WireBody> WireBody::holding(const void* data, std::size_t size)
         body.inline_bytes.assign(bytes, bytes + size);
         return body;
     }
-    Result<UniqueFd> memfd = make_sealed_memfd(data, size);
-    if (!memfd)
-        return memfd.failure();
-    body.memfd = std::move(memfd).value();
+    QVX_TRY_ASSIGN(body.memfd, make_sealed_memfd(data, size));
     return body;
 }
 
