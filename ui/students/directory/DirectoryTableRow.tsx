@@ -26,6 +26,9 @@ type DirectoryTableRowProps = {
 };
 
 // Memoised: a keystroke in the search box redraws only the rows that appear or disappear.
+// The photo is loaded lazily, which starts its load once the row is laid out, after the frame that
+// draws the row: a search that brings back rows whose photos were read before otherwise held that
+// frame back while the web view loaded each of their pictures again.
 export const DirectoryTableRow = memo(function DirectoryTableRow({
   row,
   photo,
@@ -57,7 +60,7 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({
       <td>
         <div className={styles.name}>
           <span className={`${styles.avatar} directory__avatar`} ref={avatarRef}>
-            {photo ? <img src={photo} alt="" decoding="async" /> : <i className="fas fa-user" />}
+            {photo ? <img src={photo} alt="" decoding="async" loading="lazy" /> : <i className="fas fa-user" />}
           </span>
           <span className={`${styles.wrapped} directory__full-name`}>{textOr(row.full_name, "Unknown")}</span>
         </div>

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   buildDirectoryRows,
   courseFilterEntries,
+  createDirectoryFilter,
   directorySearchIndex,
   filterDirectoryRows,
   filterSearchIndex,
@@ -125,6 +126,93 @@ describe("the search index built once per load", () => {
   it("hands back the loaded rows themselves", () => {
     expect(filterSearchIndex(index, { ...all, feeState: "Pending" })).toEqual([rows[1]]);
     expect(filterSearchIndex(index, { ...all, feeState: "Pending" })[0]).toBe(rows[1]);
+  });
+});
+
+describe("the filter that reuses what earlier keystrokes found", () => {
+  const rows = [
+    row({ id: 6, full_name: "Asha Verma", contact_number: "9876543210", course: "Tally Prime", total_fee: 4000, paid_amount: 4000 }),
+    row({ id: 5, full_name: "ÇAĞLA Ünal", contact_number: "9123400000", course: "DCA", total_fee: 6000, paid_amount: 100 }),
+    row({ id: 4, full_name: "Rashid Khan", contact_number: "9912345678", course: "Tally Prime", total_fee: 5000, paid_amount: 0 }),
+    row({ id: 3, full_name: "সুমিতা দাস", contact_number: "8123456789", course: "Web Design", total_fee: 3000, paid_amount: 3000 }),
+    row({ id: 2, full_name: "Ashok Iyer", contact_number: null, course: null, total_fee: 2000, paid_amount: 500 }),
+    row({ id: 1, full_name: "Vikram Nair", contact_number: "9000000001", course: "DCA", total_fee: null }),
+  ];
+  const all: DirectoryFilters = { search: "", course: "All", feeState: "All" };
+
+  // Each step as the toolbar hands it over: typing on, Backspace back to a search met before, a
+  // text that does not extend the last one, a filter changed under a search, the box emptied.
+  const steps: DirectoryFilters[] = [
+    { ...all, search: "a" },
+    { ...all, search: "as" },
+    { ...all, search: "ash" },
+    { ...all, search: "as" },
+    { ...all, search: "a" },
+    { ...all, search: "sh" },
+    { ...all, search: "sh", feeState: "Pending" },
+    { ...all, search: "sha", feeState: "Pending" },
+    { ...all, search: "sha" },
+    { ...all, search: "sha", course: "Tally Prime" },
+    { ...all, search: "", course: "Tally Prime" },
+    { ...all, search: "Ç" },
+    { ...all, search: "çağ" },
+    { ...all, search: "ÇAĞLA " },
+    { ...all, search: "দা" },
+    { ...all, search: "9" },
+    { ...all, search: "91" },
+    { ...all, search: "912" },
+    { ...all, search: "91" },
+    { ...all, search: "1" },
+    { ...all, search: "DCA", feeState: "Paid" },
+    all,
+  ];
+
+  it("finds at every step the rows the whole index gives, in their order", () => {
+    const index = directorySearchIndex(rows);
+    const filter = createDirectoryFilter(index);
+    const found = steps.map((filters) => filter(filters).map((r) => r.id));
+    expect(found).toEqual(steps.map((filters) => filterSearchIndex(index, filters).map((r) => r.id)));
+    // The table above really moves through narrower and wider results.
+    expect(found.slice(0, 6)).toEqual([[6, 5, 4, 2, 1], [6, 4, 2], [6, 4, 2], [6, 4, 2], [6, 5, 4, 2, 1], [6, 4, 2]]);
+    expect(found[14]).toEqual([3]);
+    expect(found[17]).toEqual([5, 4]);
+  });
+
+  it("hands back the same rows for a search met a moment ago, and looks only among the rows a shorter one found", () => {
+    const index = directorySearchIndex(rows);
+    const consulted: number[] = [];
+    // Each entry tells when the filter reads its name.
+    const watched = index.map((entry) => ({
+      ...entry,
+      get nameKey() {
+        consulted.push(entry.row.id);
+        return entry.nameKey;
+      },
+    }));
+    const filter = createDirectoryFilter(watched);
+    const first = filter({ ...all, search: "a" });
+    expect(consulted).toEqual([6, 5, 4, 3, 2, 1]);
+    consulted.length = 0;
+    expect(filter({ ...all, search: "ash" }).map((r) => r.id)).toEqual([6, 4, 2]);
+    consulted.length = 0;
+    expect(filter({ ...all, search: "ashi" }).map((r) => r.id)).toEqual([4]);
+    expect(consulted).toEqual([6, 4, 2]);
+    consulted.length = 0;
+    expect(filter({ ...all, search: "a" })).toBe(first);
+    expect(consulted).toEqual([]);
+    // Another course is no narrowing of the search alone: the whole index again.
+    filter({ ...all, search: "ashi", course: "DCA" });
+    expect(consulted).toEqual([6, 5, 4, 3, 2, 1]);
+  });
+
+  it("forgets the oldest results beyond the sixteen latest and finds them again", () => {
+    const index = directorySearchIndex(rows);
+    const filter = createDirectoryFilter(index);
+    const first = filter({ ...all, search: "v" });
+    for (let step = 0; step < 16; step += 1) filter({ ...all, search: `#${step}` });
+    const again = filter({ ...all, search: "v" });
+    expect(again).not.toBe(first);
+    expect(again.map((r) => r.id)).toEqual([6, 1]);
   });
 });
 

@@ -92,6 +92,40 @@ export function filterSearchIndex(index: readonly DirectorySearchEntry[], filter
   return shown;
 }
 
+type FilterResult = { filters: DirectoryFilters; needle: string; entries: DirectorySearchEntry[]; rows: DirectoryRow[] };
+
+// How many recent results a directory filter keeps.
+const rememberedResults = 16;
+
+// The filter of one loaded index as the search box uses it, keystroke after keystroke: a filter
+// met a moment ago (the search typed back with Backspace) hands back the rows it found then, and a
+// search that only adds to one met before looks only among the rows that one found, since every
+// row whose keys hold the longer text holds the shorter one too. The rows are those that
+// filterSearchIndex finds, in the same order.
+export function createDirectoryFilter(index: readonly DirectorySearchEntry[]): (filters: DirectoryFilters) => DirectoryRow[] {
+  // The latest last.
+  const recent: FilterResult[] = [];
+  return (filters) => {
+    const needle = filters.search.toLowerCase();
+    const sameChoices = (result: FilterResult) => result.filters.course === filters.course && result.filters.feeState === filters.feeState;
+    const met = recent.findIndex((result) => sameChoices(result) && result.filters.search === filters.search);
+    if (met >= 0) {
+      const [result] = recent.splice(met, 1);
+      recent.push(result);
+      return result.rows;
+    }
+    let base: readonly DirectorySearchEntry[] = index;
+    for (let at = recent.length - 1; at >= 0; at -= 1) {
+      const result = recent[at];
+      if (sameChoices(result) && needle.includes(result.needle) && result.entries.length < base.length) base = result.entries;
+    }
+    const entries = base.filter((entry) => entryMatches(entry, needle, filters));
+    recent.push({ filters, needle, entries, rows: entries.map((entry) => entry.row) });
+    if (recent.length > rememberedResults) recent.shift();
+    return recent[recent.length - 1].rows;
+  };
+}
+
 export function matchesDirectoryFilters(row: DirectoryRow, filters: DirectoryFilters): boolean {
   return entryMatches(directorySearchEntry(row), filters.search.toLowerCase(), filters);
 }

@@ -7,8 +7,8 @@ import { errorText, textOf } from "../../shared/values";
 import { changeStudent, loadDirectory, removeStudentWithPayments } from "./directoryData";
 import {
   courseFilterEntries,
+  createDirectoryFilter,
   directorySearchIndex,
-  filterSearchIndex,
   initialDirectoryFilters,
   isFullyPaid,
   settleCourseFilter,
@@ -104,9 +104,11 @@ export function useStudentDirectory(): StudentDirectoryModel {
 
   const courses = useMemo(() => courseFilterEntries(rows), [rows]);
   const duesCount = useMemo(() => rowsWithDues(rows).length, [rows]);
-  // Built once per load, so a keystroke only compares texts already in lower case.
+  // Built once per load, so a keystroke only compares texts already in lower case, and mostly
+  // among the rows an earlier keystroke found.
   const searchIndex = useMemo(() => directorySearchIndex(rows), [rows]);
-  const shownRows = useMemo(() => filterSearchIndex(searchIndex, filters), [searchIndex, filters]);
+  const filterRows = useMemo(() => createDirectoryFilter(searchIndex), [searchIndex]);
+  const shownRows = useMemo(() => filterRows(filters), [filterRows, filters]);
 
   const openProfile = useCallback(
     (row: DirectoryRow) => {
