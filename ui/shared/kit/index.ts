@@ -17,5 +17,7 @@ export { useFittedFontSize } from "./fitText";
 export type { RowRange, VisibleRows } from "./visibleRows";
 export { usePinnedEnd, pinnedCell } from "./pinnedEnd";
 export type { PinnedEnd } from "./pinnedEnd";
+export { stackClass, stackPlaces, stackedAttribute, useStackedColumns } from "./stackedColumns";
+export type { StackPlace } from "./stackedColumns";
 export { fitText, largestFittingSize, linesOf, overflowBelow, useFittedText } from "./fittedText";
 export type { FitRule, SizeRange } from "./fittedText";
