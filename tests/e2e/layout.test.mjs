@@ -240,6 +240,22 @@ test("the dues board and the directory stand their secondary columns under the s
       assert.equal(narrow.scrolls, false, `no sideways scrolling ${at}`);
       assertStacked(narrow.heads, 0, last, at);
       assertStacked(narrow.cells, 0, last, at);
+      // The longest name, at the end of the list, fits too once its row is drawn.
+      await app.driver.executeScript(`const area = document.querySelector(".dashboard-view"); area.scrollTop = area.scrollHeight;`);
+      let end;
+      await app.driver
+        .wait(async () => {
+          end = await app.driver.executeScript(
+            `const name = [...document.querySelectorAll(arguments[0])].find((row) => row.textContent.includes(arguments[1]));
+             const box = document.querySelector(arguments[0]).closest("table").parentElement;
+             return { drawn: Boolean(name), scrolls: box.scrollWidth > box.clientWidth + 1 };`,
+            rowCss,
+            longName,
+          );
+          return end.drawn && !end.scrolls;
+        }, 5000)
+        .catch(() => {});
+      assert.deepEqual(end, { drawn: true, scrolls: false }, `the row of ${longName} drawn and no sideways scrolling in ${viewKey} at 800`);
       if (viewKey === "Fee Defaulters") {
         await resizeWindow(app, windowSizes[1]);
         const wide = await measure(rowCss);
