@@ -88,7 +88,7 @@ export function useVisibleRows(
     const table = body.closest("table");
     const box = table?.parentElement ?? body;
     let width = box.getBoundingClientRect().width;
-    // A table that stacks some columns under others (or stops doing so) has rows of other heights.
+    // A table that stops stacking some columns under others has rows that may need less height.
     let stacked = table?.hasAttribute(stackedAttribute) ?? false;
     const drawnHeights = () =>
       [...body.children]
@@ -107,9 +107,9 @@ export function useVisibleRows(
       const nextWidth = box.getBoundingClientRect().width;
       const nextStacked = table?.hasAttribute(stackedAttribute) ?? false;
       // Rows are drawn at least as tall as the height given them: only a change of the box's
-      // width or of the columns' stacking can let them need less, so that starts from the least
-      // height again.
-      const floor = Math.abs(nextWidth - width) > 0.5 || nextStacked !== stacked ? leastRowHeight : heightRef.current;
+      // width, or columns that stop stacking, can let them need less, so that starts from the
+      // least height again.
+      const floor = Math.abs(nextWidth - width) > 0.5 || (stacked && !nextStacked) ? leastRowHeight : heightRef.current;
       width = nextWidth;
       stacked = nextStacked;
       const height = floor === heightRef.current ? rowHeightFor(floor, drawnHeights()) : floor;
