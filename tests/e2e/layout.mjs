@@ -1,10 +1,11 @@
 // Checks that the view on screen is usable in the program's default window and in a large
-// one: nothing in the page area is wider than the area (wide tables scroll inside their own
-// box), the header's title is shown whole, every control of the page area lies inside the
-// window and inside every box that clips it sideways, as they stand before anyone scrolls
-// sideways, and is covered by no pinned cell; no word of a table cell is split across two lines;
-// no text of the page area, the header or the menu is cut with an ellipsis; and in the large window no box
-// scrolls sideways at all. A picture of each size is kept as an artifact.
+// one: nothing in the page area is wider than the area, and no box in it scrolls sideways (in
+// the default window only a list named below with its reason may, inside its own box); the
+// header's title is shown whole; every control of the page area lies inside the window and
+// inside every box that clips it sideways, as they stand before anyone scrolls sideways, and is
+// covered by no pinned cell; no word of a table cell is split across two lines; and no text of
+// the page area, the header or the menu is cut with an ellipsis. A picture of each size is kept
+// as an artifact.
 
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -18,6 +19,12 @@ export const windowSizes = [
 // workstation tile's caption and the signed-in user's name in the menu, each on one line.
 // Every other text is shown whole.
 const cutOnPurpose = ".id-card-course, .id-card-course *, .seat-caption, .sidebar-user-name";
+
+// The lists that may scroll sideways in the default window, each with the reason it cannot fit
+// even alone there, its secondary columns stacked and its cells wrapped between words: a CSS
+// selector of the scrolling box (or of an element inside it) and the reason. Every other box
+// fits; in the large window every box does.
+const mayScrollSideways = [];
 
 // What overflows the page area, read in the page: elements inside a box that scrolls or clips
 // sideways are that box's business, not the page's.
@@ -119,6 +126,8 @@ const measureScript = `
   const name = (element) => element.tagName.toLowerCase() + "." + String(element.className).split(" ")[0];
   const scrollers = [...area.querySelectorAll("*")].filter((element) => clipsSideways(element) && element.scrollWidth > element.clientWidth + 1);
   const scrollingSideways = scrollers.map(name);
+  const listed = ${JSON.stringify(mayScrollSideways.map(([css]) => css))};
+  const scrollingSidewaysUnlisted = scrollers.filter((element) => !listed.some((css) => element.matches(css) || element.querySelector(css))).map(name);
   const scrollingWithoutPinnedControls = scrollers
     .filter((element) => ![...element.querySelectorAll("td")].some((cell) => getComputedStyle(cell).position === "sticky"))
     .map(name);
@@ -149,6 +158,7 @@ const measureScript = `
     overflowing,
     pinnedOutOfReach: pinnedOutOfReach.slice(0, 8),
     scrollingSideways,
+    scrollingSidewaysUnlisted,
     scrollingWithoutPinnedControls,
     controlsOutOfReach: controlsOutOfReach.slice(0, 8),
     sidewaysScrolled: sidewaysScrolled.length,
@@ -218,10 +228,12 @@ export async function checkViewFits(app, artifactName, { settle, expectCells = f
       assert.deepEqual(fit.splitWords, [], `${at}: words broken across lines`);
       assert.deepEqual(fit.cutTexts, [], `${at}: texts cut with an ellipsis`);
       // Sideways scrolling is the last resort of a table that cannot fit the default window even
-      // alone; in the large one every list fits.
+      // alone, named with its reason above, and its controls then stay pinned in view; in the
+      // large one every list fits.
       assert.deepEqual(fit.pinnedOutOfReach, [], `${at}: pinned controls out of view once scrolled sideways`);
       assert.deepEqual(fit.scrollingWithoutPinnedControls, [], `${at}: boxes that scroll sideways with no controls pinned in view`);
       if (size.width >= 1280) assert.deepEqual(fit.scrollingSideways, [], `${at}: boxes that scroll sideways`);
+      else assert.deepEqual(fit.scrollingSidewaysUnlisted, [], `${at}: boxes that scroll sideways without a reason listed`);
       if (expectCells) assert.ok(fit.cellCount > 0, `${at}: no table cells to measure`);
     }
   } finally {

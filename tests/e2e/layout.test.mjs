@@ -34,7 +34,7 @@ before(async () => {
   app = await launchApp();
   await app.sql("SELECT 1");
   await app.sql("INSERT INTO courses (title, category, duration, fees) VALUES ($1, 'PGDCA', '1 Year', 1234567), ('Tally Prime', 'Short-term Certificate', '3 Months', 4500)", [longCourse]);
-  const owing = await addStudent(app, { name: longName, course: longCourse, fee: 1234567 });
+  const owing = await addStudent(app, { name: longName, course: longCourse, fee: 1234567, phone: "+91 98765 43210" });
   await addPayment(app, owing, 1500.5);
   const paid = await addStudent(app, { name: "Asha Verma", course: "Tally Prime", fee: 4500 });
   await addPayment(app, paid, 4500, "UPI");
@@ -196,6 +196,76 @@ test("a register's list stands below its form in the default window and beside i
     assert.ok(Math.abs(wide.list.top - wide.form.top) < 1 && wide.list.left > wide.form.left, `side by side at 1280: ${JSON.stringify(wide)}`);
     assert.ok(Math.abs(wide.list.width / wide.form.width - 2) < 0.02, `the list twice the form's width at 1280: ${JSON.stringify(wide)}`);
     assert.ok(wide.list.width >= 600, `the list the width it needs at 1280: ${JSON.stringify(wide)}`);
+  } finally {
+    await resizeWindow(app, original);
+  }
+});
+
+// A list too wide for its box with its columns side by side stands its secondary columns under
+// the identity cell, one above the other in the columns' order, their headers likewise, and
+// scrolls no more; where the box is wide enough they stand side by side again.
+test("the dues board and the directory stand their secondary columns under the student where the box is narrow", async () => {
+  const original = await app.driver.manage().window().getRect();
+  const measure = (rowCss) =>
+    app.driver.executeScript(
+      `const row = document.querySelector(arguments[0]);
+       const table = row.closest("table");
+       const box = table.parentElement;
+       const place = (cell) => { const r = cell.getBoundingClientRect(); return { text: cell.textContent.trim(), left: r.left, right: r.right, top: r.top, bottom: r.bottom }; };
+       return { scrolls: box.scrollWidth > box.clientWidth + 1, heads: [...table.tHead.rows[0].cells].map(place), cells: [...row.cells].map(place) };`,
+      rowCss,
+    );
+  // Cells first..last one above the other, in one column; the next cell to their right.
+  const assertStacked = (cells, first, last, at) => {
+    for (let index = first + 1; index <= last; index++) {
+      assert.ok(cells[index].top >= cells[index - 1].bottom - 0.5, `${cells[index].text} under ${cells[index - 1].text} ${at}`);
+      assert.ok(Math.abs(cells[index].left - cells[first].left) < 1 && Math.abs(cells[index].right - cells[first].right) < 1, `${cells[index].text} in the column of ${cells[first].text} ${at}`);
+    }
+    assert.ok(cells[last + 1].left >= cells[first].right - 0.5, `${cells[last + 1].text} beside the stacked cells ${at}`);
+  };
+  const assertSideBySide = (cells, at) => {
+    for (let index = 1; index < cells.length; index++) {
+      assert.ok(cells[index].left >= cells[index - 1].right - 0.5 && cells[index].top < cells[index - 1].bottom, `${cells[index].text} beside ${cells[index - 1].text} ${at}`);
+    }
+  };
+  try {
+    for (const [viewKey, rowCss, last] of [
+      ["Fee Defaulters", ".dues-row", 4],
+      ["Student Directory", "tr[data-student-id]", 3],
+    ]) {
+      await openView(app, viewKey);
+      await app.driver.wait(until.elementLocated(By.css(rowCss)), 10000, `${viewKey} drawn`);
+      await resizeWindow(app, windowSizes[0]);
+      const narrow = await measure(rowCss);
+      const at = `in ${viewKey} at 800: ${JSON.stringify(narrow)}`;
+      assert.equal(narrow.scrolls, false, `no sideways scrolling ${at}`);
+      assertStacked(narrow.heads, 0, last, at);
+      assertStacked(narrow.cells, 0, last, at);
+      // The longest name, at the end of the list, fits too once its row is drawn.
+      await app.driver.executeScript(`const area = document.querySelector(".dashboard-view"); area.scrollTop = area.scrollHeight;`);
+      let end;
+      await app.driver
+        .wait(async () => {
+          end = await app.driver.executeScript(
+            `const name = [...document.querySelectorAll(arguments[0])].find((row) => row.textContent.includes(arguments[1]));
+             const box = document.querySelector(arguments[0]).closest("table").parentElement;
+             return { drawn: Boolean(name), scrolls: box.scrollWidth > box.clientWidth + 1 };`,
+            rowCss,
+            longName,
+          );
+          return end.drawn && !end.scrolls;
+        }, 5000)
+        .catch(() => {});
+      assert.deepEqual(end, { drawn: true, scrolls: false }, `the row of ${longName} drawn and no sideways scrolling in ${viewKey} at 800`);
+      if (viewKey === "Fee Defaulters") {
+        await resizeWindow(app, windowSizes[1]);
+        const wide = await measure(rowCss);
+        const wideAt = `in ${viewKey} at 1280: ${JSON.stringify(wide)}`;
+        assert.equal(wide.scrolls, false, `no sideways scrolling ${wideAt}`);
+        assertSideBySide(wide.heads, wideAt);
+        assertSideBySide(wide.cells, wideAt);
+      }
+    }
   } finally {
     await resizeWindow(app, original);
   }

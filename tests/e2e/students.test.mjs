@@ -363,7 +363,9 @@ test("the directory lists, filters, searches and shows a profile", async () => {
     ]);
     // The rows' icons, the chat button's brand icon among them, and the sidebar's.
     assert.deepEqual(await iconsWithoutGlyphs(app), []);
-    // The photo is read once its avatar is on screen.
+    // The photo is read once its avatar is on screen (in the default window the fourth row
+    // stands below the first screen).
+    await driver.executeScript(`document.querySelectorAll(".directory__table tr[data-student-id]")[3].scrollIntoView({ block: "center" })`);
     const avatars = () =>
       driver.executeScript(
         `return [...document.querySelectorAll(".directory__avatar")].map((avatar) => avatar.querySelector("img") ? avatar.querySelector("img").src : "icon")`,
@@ -635,10 +637,13 @@ test("a long list of long names shows every name whole wherever it is scrolled t
            spacersOnScreen: spacers.length,
          };`,
       );
+    // At 0 the list's first rows stand at the top of the view: in the default window the tool
+    // bar above the list leaves the first screen room for only one of these tall rows.
     for (const fraction of [0, 0.5, 1]) {
       await driver.executeScript(
         `const scroller = document.querySelector(".dashboard-view");
-         scroller.scrollTop = (scroller.scrollHeight - scroller.clientHeight) * arguments[0];`,
+         const list = document.querySelector(".directory__table tbody").getBoundingClientRect();
+         scroller.scrollTop = arguments[0] === 0 ? scroller.scrollTop + list.top - scroller.getBoundingClientRect().top : (scroller.scrollHeight - scroller.clientHeight) * arguments[0];`,
         fraction,
       );
       let seen;

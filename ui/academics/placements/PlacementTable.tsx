@@ -29,8 +29,8 @@ export function PlacementTable({ records, onDelete }: PlacementTableProps) {
         </>
       ),
     },
-    { header: "DRIVE DATE", nowrap: true, cell: (record) => driveDate(record.placement_date) },
-    { header: "VOLUME CTC", nowrap: true, cell: (record) => <strong className="placement-package">{listedPackage(record.package_ctc)}</strong> },
+    { header: "DRIVE DATE", nowrap: true, stacks: true, cell: (record) => driveDate(record.placement_date) },
+    { header: "VOLUME CTC", nowrap: true, stacks: true, cell: (record) => <strong className="placement-package">{listedPackage(record.package_ctc)}</strong> },
     {
       header: "MILESTONE",
       nowrap: true,

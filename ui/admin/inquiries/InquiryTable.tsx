@@ -32,7 +32,7 @@ export function InquiryTable({ inquiries, onChangeStatus, onRemove }: InquiryTab
         </div>
       ),
     },
-    { header: "INTEREST TRACK", cell: (inquiry) => <span className="inquiry-course">{textOf(inquiry.course_interested)}</span> },
+    { header: "INTEREST TRACK", stacks: true, cell: (inquiry) => <span className="inquiry-course">{textOf(inquiry.course_interested)}</span> },
     {
       header: "REMINDER DATE",
       nowrap: true,

@@ -26,7 +26,7 @@ export function StaffTable({ rows, onRemove }: StaffTableProps) {
       header: "SYSTEM ROLE",
       cell: (row) => <Badge colours={staffRoleColours(textOf(row.role))}>{textOr(row.role, "Staff")}</Badge>,
     },
-    { header: "JOINING TIMELINE", nowrap: true, cell: (row) => textOr(formatIsoDateWithMonthName(textOf(row.joining_date)), "N/A") },
+    { header: "JOINING TIMELINE", nowrap: true, stacks: true, cell: (row) => textOr(formatIsoDateWithMonthName(textOf(row.joining_date)), "N/A") },
     {
       header: "SALARY RATE",
       align: "right",

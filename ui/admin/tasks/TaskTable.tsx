@@ -25,6 +25,7 @@ export function TaskTable({ tasks, onChangeStatus, onRemove }: TaskTableProps) {
     },
     {
       header: "URGENCY",
+      stacks: true,
       cell: (task) => <Badge colours={taskPriorityColours(textOf(task.priority))}>{textOf(task.priority)}</Badge>,
     },
     {

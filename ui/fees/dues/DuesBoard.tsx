@@ -66,6 +66,8 @@ export function DuesBoard() {
     }
   };
 
+  // In a narrow window the course and the three sums stand under the student's identity, and
+  // the notice button keeps a column of its own.
   const columns: Column<DuesRow>[] = [
     {
       header: "STUDENT DATA IDENTITY",
@@ -78,10 +80,10 @@ export function DuesBoard() {
         </>
       ),
     },
-    { header: "ENROLLED TRACK", cell: (row) => row.course },
-    { header: "COURSE TOTAL", align: "right", nowrap: true, cell: (row) => `Ref: ${formatRupees(Number(row.total_fee))}` },
-    { header: "TOTAL PAID", align: "right", nowrap: true, cell: (row) => <span className={styles.paid}>{formatRupees(Number(row.total_paid))}</span> },
-    { header: "REMAINING DUES", align: "right", nowrap: true, cell: (row) => <span className={styles.owed}>{formatRupees(remainingDues(row))}</span> },
+    { header: "ENROLLED TRACK", stacks: true, cell: (row) => row.course },
+    { header: "COURSE TOTAL", align: "right", nowrap: true, stacks: true, cell: (row) => `Ref: ${formatRupees(Number(row.total_fee))}` },
+    { header: "TOTAL PAID", align: "right", nowrap: true, stacks: true, cell: (row) => <span className={styles.paid}>{formatRupees(Number(row.total_paid))}</span> },
+    { header: "REMAINING DUES", align: "right", nowrap: true, stacks: true, cell: (row) => <span className={styles.owed}>{formatRupees(remainingDues(row))}</span> },
     {
       header: "NOTICE CLIPBOARD",
       align: "center",

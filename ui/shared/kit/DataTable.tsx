@@ -1,6 +1,7 @@
 import type { CSSProperties, HTMLAttributes, Key, ReactNode } from "react";
 import styles from "./DataTable.module.css";
 import { pinnedCell, usePinnedEnd } from "./pinnedEnd";
+import { stackClass, stackPlaces, stackedAttribute, useStackedColumns, type StackPlace } from "./stackedColumns";
 
 export type Column<Row> = {
   header: ReactNode;
@@ -12,6 +13,9 @@ export type Column<Row> = {
   nowrap?: boolean;
   // A fixed or least width such as "120px" or "30%".
   width?: string;
+  // In a box too narrow for every column side by side, this column's cells stand under those
+  // of the column before it, in one cell, and its header under that column's header.
+  stacks?: boolean;
 };
 
 type DataTableProps<Row> = {
@@ -29,26 +33,40 @@ type DataTableProps<Row> = {
   className?: string;
 };
 
-function cellClass(column: Column<unknown>, pinnedClass: string): string | undefined {
-  const names = [column.align === "right" ? styles.right : "", column.align === "center" ? styles.center : "", column.nowrap ? styles.nowrap : "", pinnedClass];
+function cellClass(column: Column<unknown>, pinnedClass: string, place: StackPlace): string | undefined {
+  const names = [
+    column.align === "right" ? styles.right : "",
+    column.align === "center" ? styles.center : "",
+    column.nowrap ? styles.nowrap : "",
+    pinnedClass,
+    stackClass(place),
+  ];
   const joined = names.filter(Boolean).join(" ");
   return joined === "" ? undefined : joined;
 }
 
 // A list as a table: the columns say how each cell is drawn; an empty list shows one line.
-// Cells wrap between words only. A table that is still wider than its box scrolls sideways
-// inside it, and the trailing columns of controls stay pinned at its right edge meanwhile.
+// Cells wrap between words only. A table wider than its box stands the columns that stack under
+// the ones before them; one that is still wider scrolls sideways inside its box, and the trailing
+// columns of controls stay pinned at its right edge meanwhile.
 export function DataTable<Row>({ columns, rows, rowKey, emptyText, rowProps, maxHeight, wrapHeaders = false, className }: DataTableProps<Row>) {
   const bounded = maxHeight !== undefined;
   const style: CSSProperties | undefined = bounded ? { maxHeight } : undefined;
   const { tableRef, pinned } = usePinnedEnd(columns.length);
+  const places = stackPlaces(columns.map((column) => column.stacks === true));
+  const stacked = useStackedColumns(tableRef, places.some((at) => at.stacked));
   const place = (index: number): { className: string | undefined; style: CSSProperties | undefined } => {
     const cell = pinnedCell(pinned, index);
-    return { className: cellClass(columns[index] as Column<unknown>, cell.className), style: cell.style };
+    return { className: cellClass(columns[index] as Column<unknown>, cell.className, places[index]), style: cell.style };
   };
+  const stackedProps = stacked ? { [stackedAttribute]: "" } : {};
   return (
     <div className={bounded ? `${styles.scroller} ${styles.bounded}` : styles.scroller} style={style}>
-      <table ref={tableRef} className={[styles.table, wrapHeaders ? styles.wrapHeaders : "", className ?? ""].filter(Boolean).join(" ")}>
+      <table
+        ref={tableRef}
+        className={[styles.table, wrapHeaders ? styles.wrapHeaders : "", className ?? ""].filter(Boolean).join(" ")}
+        {...stackedProps}
+      >
         <thead>
           <tr>
             {columns.map((column, index) => {

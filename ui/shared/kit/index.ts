@@ -18,3 +18,5 @@ export { usePinnedEnd, pinnedCell } from "./pinnedEnd";
 export type { PinnedEnd } from "./pinnedEnd";
 export { fitText, largestFittingSize, linesOf, overflowBelow, useFittedFontSize, useFittedText } from "./fitText";
 export type { FitRule, SizeRange } from "./fitText";
+export { stackClass, stackPlaces, stackedAttribute, useStackedColumns } from "./stackedColumns";
+export type { StackPlace } from "./stackedColumns";

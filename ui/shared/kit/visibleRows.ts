@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { stackedAttribute } from "./stackedColumns";
 
 export type RowRange = { start: number; end: number };
 
@@ -84,8 +85,11 @@ export function useVisibleRows(
     let frame = 0;
     // The width of the box the list stands in, not of the list: a table wider than its box is
     // as wide as the rows drawn need, and that changes with every scroll.
-    const box = body.closest("table")?.parentElement ?? body;
+    const table = body.closest("table");
+    const box = table?.parentElement ?? body;
     let width = box.getBoundingClientRect().width;
+    // A table that stops stacking some columns under others has rows that may need less height.
+    let stacked = table?.hasAttribute(stackedAttribute) ?? false;
     const drawnHeights = () =>
       [...body.children]
         .filter((row) => !(row as HTMLElement).dataset.spacer)
@@ -101,10 +105,13 @@ export function useVisibleRows(
       });
       setRange((current) => (current.start === next.start && current.end === next.end ? current : next));
       const nextWidth = box.getBoundingClientRect().width;
+      const nextStacked = table?.hasAttribute(stackedAttribute) ?? false;
       // Rows are drawn at least as tall as the height given them: only a change of the box's
-      // width can let them need less, so that starts from the least height again.
-      const floor = Math.abs(nextWidth - width) > 0.5 ? leastRowHeight : heightRef.current;
+      // width, or columns that stop stacking, can let them need less, so that starts from the
+      // least height again.
+      const floor = Math.abs(nextWidth - width) > 0.5 || (stacked && !nextStacked) ? leastRowHeight : heightRef.current;
       width = nextWidth;
+      stacked = nextStacked;
       const height = floor === heightRef.current ? rowHeightFor(floor, drawnHeights()) : floor;
       if (height !== heightRef.current) {
         heightRef.current = height;

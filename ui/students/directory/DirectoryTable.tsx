@@ -1,7 +1,7 @@
 import { useRef, type CSSProperties } from "react";
 import type { DirectoryRow } from "./directoryRows";
-import { DirectoryTableRow } from "./DirectoryTableRow";
-import { pinnedCell, usePinnedEnd, useVisibleRows } from "../../shared/kit";
+import { DirectoryTableRow, directoryStackClasses } from "./DirectoryTableRow";
+import { pinnedCell, stackedAttribute, usePinnedEnd, useStackedColumns, useVisibleRows } from "../../shared/kit";
 import styles from "./DirectoryTable.module.css";
 
 type DirectoryTableProps = {
@@ -49,20 +49,25 @@ export function DirectoryTable({
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const { start, end, rowHeight } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows, firstDrawRows);
   const bodyStyle = { "--row-height": `${rowHeight}px` } as CSSProperties;
-  // In a window too narrow for every column the fee status (with its reminder button) and the
+  // In a window too narrow for every column side by side the ID, the course and the phone stand
+  // under the name; should that not do, the fee status (with its reminder button) and the
   // actions stay pinned at the right while the rest scrolls under them.
   const { tableRef, pinned } = usePinnedEnd(columnCount);
+  const stacked = useStackedColumns(tableRef, true);
   const head = (index: number) => pinnedCell(pinned, index);
 
   return (
     <div className={styles.card}>
-      <table ref={tableRef} className={`${styles.table} directory__table`} data-row-count={rows.length}>
+      <table ref={tableRef} className={`${styles.table} directory__table`} data-row-count={rows.length} {...(stacked ? { [stackedAttribute]: "" } : {})}>
         <thead>
           <tr>
             {["ID", "STUDENT NAME", "COURSE", "PHONE", "FEE STATUS", "ACTIONS"].map((title, index) => (
               <th
                 key={title}
-                className={[head(index).className, index === columnCount - 1 ? styles.actionsHead : ""].filter(Boolean).join(" ") || undefined}
+                className={
+                  [head(index).className, directoryStackClasses[index], index === columnCount - 1 ? styles.actionsHead : ""].filter(Boolean).join(" ") ||
+                  undefined
+                }
                 style={head(index).style}
               >
                 {title}

@@ -1,6 +1,6 @@
 import { memo, useCallback } from "react";
 import { formatRupees, formatStudentCode } from "../../shared/format";
-import { Badge, IconButton, RowActions, pinnedCell } from "../../shared/kit";
+import { Badge, IconButton, RowActions, pinnedCell, stackClass, stackPlaces } from "../../shared/kit";
 import type { PinnedEnd } from "../../shared/kit";
 import { textOr } from "../../shared/values";
 import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
@@ -24,6 +24,11 @@ type DirectoryTableRowProps = {
   // Which of the trailing columns are pinned at the right edge (the table measures it).
   pinned: PinnedEnd;
 };
+
+// The class of each column's cells for its place in a narrow window, where the ID, the course and
+// the phone stand under the name in one cell (the table decides when), headers likewise.
+export const directoryStackClasses = stackPlaces([false, true, true, true, false, false]).map(stackClass);
+const [idStack, nameStack, courseStack, phoneStack] = directoryStackClasses;
 
 // Memoised: a keystroke in the search box redraws only the rows that appear or disappear.
 // The photo is loaded lazily, which starts its load once the row is laid out, after the frame that
@@ -54,10 +59,10 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({
   );
   return (
     <tr className={styles.row} data-student-id={row.id}>
-      <td className={styles.nowrap}>
+      <td className={`${styles.nowrap} ${idStack}`}>
         <strong>{formatStudentCode(row.id)}</strong>
       </td>
-      <td>
+      <td className={nameStack}>
         <div className={styles.name}>
           <span className={`${styles.avatar} directory__avatar`} ref={avatarRef}>
             {photo ? <img src={photo} alt="" decoding="async" loading="lazy" /> : <i className="fas fa-user" />}
@@ -65,10 +70,10 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({
           <span className={`${styles.wrapped} directory__full-name`}>{textOr(row.full_name, "Unknown")}</span>
         </div>
       </td>
-      <td>
+      <td className={courseStack}>
         <span className={styles.wrapped}>{textOr(row.course, "N/A")}</span>
       </td>
-      <td className={styles.nowrap}>{textOr(row.contact_number, "N/A")}</td>
+      <td className={`${styles.nowrap} ${phoneStack}`}>{textOr(row.contact_number, "N/A")}</td>
       <td className={fee.className || undefined} style={fee.style}>
         {paid ? (
           <Badge tone="green">Fully Paid</Badge>
