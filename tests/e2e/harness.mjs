@@ -32,8 +32,12 @@ function sleep(ms) {
 
 // Starts an Xvfb server of one screen of `size`, with `extraArguments`; answers the server and
 // its display name once it is ready.
+// An X server resets itself when its last client leaves, which here is every time a test's
+// program ends: it sets its listening sockets up again, and a program the next test starts at
+// that moment may find no display to open ("no display to open the window on"), after which
+// the test waits for a session that never comes. So it is told never to reset.
 export async function startXvfb(size, extraArguments = []) {
-  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", ...extraArguments], {
+  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", "-noreset", ...extraArguments], {
     stdio: ["ignore", "ignore", "ignore", "pipe"],
   });
   const number = await new Promise((done, fail) => {

@@ -192,17 +192,18 @@ test("without batches nothing can be chosen and the course is unlinked", async (
 
 // Chooses another batch and, `delay` ms later in the same page script, clicks a topic the way
 // a quick hand does: whatever row of that name is on screen then (0: the very next event). Answers what was clicked and
-// which batch the select showed at that moment.
+// which batch the select showed at that moment, and right after the change event.
 async function chooseAndClick(app, batchId, topic, delay) {
   return app.driver.executeAsyncScript(
     `const [batchId, topic, delay, done] = arguments;
      const select = document.querySelector(".syllabus-tracker select[name=batch]");
      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, batchId);
      select.dispatchEvent(new Event("change", { bubbles: true }));
+     const afterChange = select.value;
      const click = () => {
        const row = [...document.querySelectorAll(".syllabus-topics button[data-topic]")].find((button) => button.dataset.topic === topic);
        if (row) row.click();
-       done({ clicked: row !== undefined, selected: select.value });
+       done({ clicked: row !== undefined, selected: select.value, afterChange });
      };
      setTimeout(click, delay);`,
     String(batchId),
@@ -212,17 +213,24 @@ async function chooseAndClick(app, batchId, topic, delay) {
 }
 
 async function waitForBatchShown(app, name) {
-  await app.driver.wait(
-    async () =>
-      app.driver.executeScript(
-        `const root = document.querySelector(".syllabus-tracker");
-         return root.dataset.loading === "false" && root.querySelector("select[name=batch]").selectedOptions[0]?.textContent === arguments[0]
-           && root.querySelectorAll(".syllabus-topics button[data-topic]").length > 0;`,
-        name,
-      ),
-    10000,
-    `${name} shown`,
-  );
+  let last;
+  await app.driver
+    .wait(
+      async () => {
+        last = await app.driver.executeScript(
+          `const root = document.querySelector(".syllabus-tracker");
+           const select = root.querySelector("select[name=batch]");
+           return { loading: root.dataset.loading, value: select.value, batch: select.selectedOptions[0]?.textContent ?? "",
+             topics: root.querySelectorAll(".syllabus-topics button[data-topic]").length };`,
+        );
+        return last.loading === "false" && last.batch === name && last.topics > 0;
+      },
+      10000,
+      `${name} shown`,
+    )
+    .catch((error) => {
+      throw new Error(`${error.message}; the tracker was ${JSON.stringify(last)}`);
+    });
   return screenState(app);
 }
 
@@ -257,7 +265,7 @@ test("a click while another batch is being chosen ticks only the batch it was sh
         await clickTopic(app, topic);
         outcome = { clicked: true, selected: String(targetId) };
       }
-      assert.equal(outcome.selected, String(targetId));
+      assert.equal(outcome.selected, String(targetId), `the batch chosen at ${delay} ms: ${JSON.stringify(outcome)}`);
       if (outcome.clicked) {
         const ticks = expected[targetId];
         if (ticks.has(topic)) ticks.delete(topic);
