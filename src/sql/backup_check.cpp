@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 
+#include "base/text_encoding.h"
 #include "sql/migrator.h"
 
 namespace qvx {
@@ -25,10 +26,7 @@ Error refusal(std::string_view reason, const std::string& detail)
 // SQLite compares the names of tables, indexes and columns without regard to ASCII case.
 std::string folded(std::string_view name)
 {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return lower;
+    return ascii_lower_case(std::string(name));
 }
 
 bool all_digits(std::string_view text)
