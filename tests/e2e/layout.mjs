@@ -9,11 +9,7 @@
 
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
-
-export const windowSizes = [
-  { width: 800, height: 600 },
-  { width: 1280, height: 800 },
-];
+import { isTextCutSource, waitForWidth, windowSizes } from "./session.mjs";
 
 // The texts the program cuts with an ellipsis on purpose: the identity card's course, a lab
 // workstation tile's caption and the signed-in user's name in the menu, each on one line.
@@ -110,14 +106,11 @@ const measureScript = `
   }
 
   // Texts cut with an ellipsis, on one line or after a number of lines.
+  const isTextCut = ${isTextCutSource};
   const cutTexts = [];
   for (const element of [...area.querySelectorAll("*"), ...document.querySelectorAll(".app-header *, .sidebar *")]) {
     if (element.matches(${JSON.stringify(cutOnPurpose)})) continue;
-    const style = getComputedStyle(element);
-    const oneLine = style.textOverflow === "ellipsis" && style.overflowX !== "visible" && element.scrollWidth > element.clientWidth + 1;
-    const clamp = style.webkitLineClamp;
-    const lines = clamp && clamp !== "none" && element.scrollHeight > element.clientHeight + 1;
-    if ((oneLine || lines) && element.textContent.trim() !== "") cutTexts.push(element.textContent.trim().slice(0, 60));
+    if (isTextCut(element)) cutTexts.push(element.textContent.trim().slice(0, 60));
   }
 
   // Boxes of the page area whose content is wider than they are, so that part of it is reached
@@ -170,18 +163,6 @@ const measureScript = `
     title: title ? title.textContent : null,
   };
 `;
-
-// Waits until the window's inner width is the one asked for (give or take the frame).
-async function waitForWidth(driver, width) {
-  await driver.wait(
-    async () => {
-      const inner = await driver.executeScript("return window.innerWidth");
-      return Math.abs(inner - width) <= 20;
-    },
-    5000,
-    `the window did not take the width ${width}`,
-  );
-}
 
 // Sets the window's size and waits until the page has it and has settled in it.
 export async function resizeWindow(app, { width, height }) {

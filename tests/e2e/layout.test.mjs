@@ -9,9 +9,9 @@ import assert from "node:assert/strict";
 import { test, before, after } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { windowSizes, checkViewFits, resizeWindow } from "./layout.mjs";
+import { checkViewFits, resizeWindow } from "./layout.mjs";
 import { addPayment, addStudent } from "./fees-support.mjs";
-import { openView, setValue, signIn, sleep } from "./session.mjs";
+import { openView, setValue, signIn, sleep, windowSizes } from "./session.mjs";
 
 let app;
 

@@ -391,22 +391,30 @@ export function dialogSteps(app) {
   };
 }
 
-// Runs `check(size)` in the program's default window (800 x 600) and in a large one
-// (1280 x 800), once the page has taken each size, and gives the window its size back after.
+// The program's default window and a large one: every view is checked in both.
+export const windowSizes = [
+  { width: 800, height: 600 },
+  { width: 1280, height: 800 },
+];
+
+// Waits until the window's inner width is the one asked for (give or take the frame).
+export async function waitForWidth(driver, width) {
+  await driver.wait(
+    async () => Math.abs((await driver.executeScript("return window.innerWidth")) - width) <= 20,
+    5000,
+    `the window did not take the width ${width}`,
+  );
+}
+
+// Runs `check(size)` in each of the window sizes, once the page has taken it, and gives the
+// window its size back after.
 export async function atBothWindowSizes(app, check) {
   const { driver } = app;
   const original = await driver.manage().window().getRect();
   try {
-    for (const size of [
-      { width: 800, height: 600 },
-      { width: 1280, height: 800 },
-    ]) {
+    for (const size of windowSizes) {
       await driver.manage().window().setRect(size);
-      await driver.wait(
-        async () => Math.abs((await driver.executeScript("return window.innerWidth")) - size.width) <= 20,
-        5000,
-        `the window did not take ${size.width} x ${size.height}`,
-      );
+      await waitForWidth(driver, size.width);
       // A layout that follows the width (a resize observer) redraws in the next frames.
       await driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
       await check(size);
@@ -416,21 +424,29 @@ export async function atBothWindowSizes(app, check) {
   }
 }
 
-// The elements inside `rootCss` whose own text is cut: drawn on one line that ends in an ellipsis
-// with more text than shows, or clamped to a number of lines with more lines than show. Those
-// matching a selector of `allowed` (the few texts the screen cuts on purpose) are left out.
-// Each is answered as its tag and classes with the start of its text.
+// Whether an element's own text is cut, as the source of a function for a page script: drawn
+// on one line that ends in an ellipsis with more text than shows, or clamped to a number of
+// lines with more lines than show.
+export const isTextCutSource = `(element) => {
+  const style = getComputedStyle(element);
+  const oneLine = style.textOverflow === "ellipsis" && style.overflowX !== "visible" && element.scrollWidth > element.clientWidth + 1;
+  const clamp = style.webkitLineClamp;
+  const lines = clamp !== undefined && clamp !== "" && clamp !== "none" && element.scrollHeight > element.clientHeight + 1;
+  return (oneLine || lines) && element.textContent.trim() !== "";
+}`;
+
+// The elements inside `rootCss` whose own text is cut (see isTextCutSource). Those matching a
+// selector of `allowed` (the few texts the screen cuts on purpose) are left out. Each is
+// answered as its tag and classes with the start of its text.
 export async function textsCut(app, rootCss = "body", allowed = []) {
   return app.driver.executeScript(
     `const [rootCss, allowed] = arguments;
+     const isTextCut = ${isTextCutSource};
      const cut = [];
      for (const root of document.querySelectorAll(rootCss)) {
        for (const element of [root, ...root.querySelectorAll("*")]) {
          if (allowed.some((selector) => element.matches(selector))) continue;
-         const style = getComputedStyle(element);
-         const ellipsis = style.textOverflow === "ellipsis" && element.scrollWidth > element.clientWidth + 1;
-         const clamp = style.webkitLineClamp !== undefined && style.webkitLineClamp !== "none" && element.scrollHeight > element.clientHeight + 1;
-         if (ellipsis || clamp) cut.push(element.tagName.toLowerCase() + "." + String(element.className).trim().split(/\\s+/).join(".") + " " + JSON.stringify(element.textContent.trim().slice(0, 40)));
+         if (isTextCut(element)) cut.push(element.tagName.toLowerCase() + "." + String(element.className).trim().split(/\\s+/).join(".") + " " + JSON.stringify(element.textContent.trim().slice(0, 40)));
        }
      }
      return cut;`,
