@@ -127,10 +127,22 @@ TEST_F(StartupStopDeathTest, AContextThatCannotBeBuiltStopsWith101)
 
 // A web view state folder planted as a link, or open to others' writes, stops the start
 // before the display is even looked for, and nothing is made through it.
-TEST_F(StartupStopDeathTest, APlantedWebViewFolderStopsWith101AndSaysWhatToFix)
+// Starts the host as it would start with no display, its folders under `home`: whatever it
+// checks before it looks for a display is checked, and then it stops.
+void run_host_without_display(const std::filesystem::path& home)
 {
     static std::string product = testing::source_file("config/product.json");
     static std::string permissions = testing::source_file("config/permissions.json");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+    run_host({GtkPlatform::known_folders(), GtkPlatform::factory(), {product, permissions, {}},
+              [] { return PageAssetTable{}; }});
+}
+
+TEST_F(StartupStopDeathTest, APlantedWebViewFolderStopsWith101AndSaysWhatToFix)
+{
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path& folder, const std::filesystem::path& elsewhere)> plant;
@@ -169,16 +181,7 @@ TEST_F(StartupStopDeathTest, APlantedWebViewFolderStopsWith101AndSaysWhatToFix)
         const std::filesystem::path elsewhere = home / "elsewhere";
         std::filesystem::create_directories(home / "state");
         c.plant(folder, elsewhere);
-        EXPECT_EXIT(
-            {
-                unsetenv("DISPLAY");
-                unsetenv("WAYLAND_DISPLAY");
-                setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-                setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
-                run_host({GtkPlatform::known_folders(), GtkPlatform::factory(), {product, permissions, {}},
-                          [] { return PageAssetTable{}; }});
-            },
-            ::testing::ExitedWithCode(kStartupStopStatus),
+        EXPECT_EXIT(run_host_without_display(home), ::testing::ExitedWithCode(kStartupStopStatus),
             "error while running the application: the web view's state folder " + folder.string() + c.says)
             << c.name;
         EXPECT_FALSE(std::filesystem::exists(home / "data")) << c.name;
@@ -191,19 +194,8 @@ TEST_F(StartupStopDeathTest, APlantedWebViewFolderStopsWith101AndSaysWhatToFix)
 
 TEST_F(StartupStopDeathTest, NoDisplayStopsWith101AndSaysWhy)
 {
-    static std::string product = testing::source_file("config/product.json");
-    static std::string permissions = testing::source_file("config/permissions.json");
     testing::TempFolder home;
-    EXPECT_EXIT(
-        {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-            setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
-            run_host({GtkPlatform::known_folders(), GtkPlatform::factory(), {product, permissions, {}},
-                      [] { return PageAssetTable{}; }});
-        },
-        ::testing::ExitedWithCode(kStartupStopStatus), "error while running the application: no display");
+    EXPECT_EXIT(run_host_without_display(home.path()), ::testing::ExitedWithCode(kStartupStopStatus), "error while running the application: no display");
 }
 
 }
