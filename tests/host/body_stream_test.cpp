@@ -9,17 +9,10 @@
 #include <thread>
 
 #include "platform/gtk/body_stream.h"
+#include "test_support.h"
 
 namespace qvx {
 namespace {
-
-Bytes pattern(std::size_t size)
-{
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = std::uint8_t(i * 131 + 7);
-    return bytes;
-}
 
 GInputStream* memory_stream(const Bytes& bytes)
 {
@@ -35,7 +28,7 @@ TEST(BodyStream, ReadsABodyWithinItsLimitWholeAndRefusesALongerOne)
     const std::size_t limit = 100'000;
     for (std::size_t size : {std::size_t(0), std::size_t(10), std::size_t(40'000), limit, limit + 1, 3 * limit}) {
         for (bool short_first : {false, true}) {
-            Bytes body = pattern(size);
+            Bytes body = testing::byte_pattern(size);
             GInputStream* stream = memory_stream(body);
             BodyStream reader(stream);
             g_object_unref(stream);
@@ -66,7 +59,7 @@ TEST(BodyStream, StopsReadingOnceTheBodyIsFoundLongerThanItsLimit)
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     std::atomic<std::size_t> sent{0};
     std::thread sender([&sent, fd = ends[1]] {
-        Bytes chunk = pattern(4096);
+        Bytes chunk = testing::byte_pattern(4096);
         for (;;) {
             ssize_t written = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
             if (written <= 0)

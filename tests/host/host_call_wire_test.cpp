@@ -14,14 +14,6 @@
 namespace qvx {
 namespace {
 
-Bytes pattern(std::size_t size)
-{
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = std::uint8_t(i * 31 + 7);
-    return bytes;
-}
-
 // A message as the other side builds it, and what this side reads back from it.
 struct Sent {
     GVariant* parameters = nullptr;
@@ -56,7 +48,7 @@ TEST(HostCallWire, CarriesEveryPartOfACallAndBodiesOfEverySize)
 {
     const std::size_t sizes[] = {0, 1, kInlineBodyLimit - 1, kInlineBodyLimit, kInlineBodyLimit + 1, 3 << 20};
     for (std::size_t size : sizes) {
-        Bytes body = pattern(size);
+        Bytes body = testing::byte_pattern(size);
         HostCallRequestWire request = request_with_body(body);
         request.raw_bytes = true;
         EXPECT_EQ(request.body.in_memfd(), size > kInlineBodyLimit) << size;
@@ -80,7 +72,7 @@ TEST(HostCallWire, CarriesEveryPartOfACallAndBodiesOfEverySize)
 TEST(HostCallWire, AnAnswerKeepsItsOutcomeKindAndBytes)
 {
     for (std::size_t size : {std::size_t(0), std::size_t(100), std::size_t(1) << 20}) {
-        Bytes body = pattern(size);
+        Bytes body = testing::byte_pattern(size);
         HostCallAnswerWire answer;
         answer.ok = false;
         answer.kind = AnswerKind::Bytes;
@@ -102,7 +94,7 @@ TEST(HostCallWire, AnAnswerKeepsItsOutcomeKindAndBytes)
 UniqueFd memfd_with(int seals, std::size_t size)
 {
     UniqueFd fd(memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    Bytes bytes = pattern(size);
+    Bytes bytes = testing::byte_pattern(size);
     EXPECT_EQ(write(fd.get(), bytes.data(), bytes.size()), ssize_t(size));
     if (seals) {
         EXPECT_EQ(fcntl(fd.get(), F_ADD_SEALS, seals), 0);
@@ -169,7 +161,7 @@ TEST(HostCallWire, TakesASealedMemoryFileOfAnySizeTheOtherSideMade)
         Result<HostCallRequestWire> read = read_host_call_request(parameters, fds);
         ASSERT_TRUE(read) << size << ": " << read.error();
         EXPECT_TRUE(read.value().body.in_memfd());
-        EXPECT_EQ(read.value().body.read(size).value(), pattern(size)) << size;
+        EXPECT_EQ(read.value().body.read(size).value(), testing::byte_pattern(size)) << size;
         g_variant_unref(parameters);
         g_object_unref(fds);
     }
@@ -197,7 +189,7 @@ TEST(HostCallWire, ReadsNoBodyLargerThanItsReaderTakesWhateverTheMemoryFileDecla
 
     // At the limit a body is read whole, inline or in a memory file; one byte past it, not.
     for (std::size_t size : {std::size_t(100), kInlineBodyLimit + 100}) {
-        Bytes body = pattern(size);
+        Bytes body = testing::byte_pattern(size);
         WireBody wire = WireBody::holding(body.data(), body.size()).value();
         EXPECT_EQ(wire.read(size).value(), body) << size;
         EXPECT_EQ(wire.read(size - 1).error(), "it holds more than the " + std::to_string(size - 1) + " bytes a call may carry");
@@ -247,7 +239,7 @@ TEST(HostCallWire, RefusesMessagesOfAnotherShape)
 
 TEST(SealedMemfd, IsSealedSoTheSenderCannotChangeItAfterTheCheck)
 {
-    Bytes body = pattern(4096);
+    Bytes body = testing::byte_pattern(4096);
     Result<UniqueFd> fd = make_sealed_memfd(body.data(), body.size());
     ASSERT_TRUE(fd) << fd.error();
     EXPECT_TRUE(check_sealed_memfd(fd.value().get(), body.size()));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+
+#include "base/bytes.h"
 
 namespace qvx::testing {
 
@@ -51,6 +54,16 @@ inline void write_text(const std::filesystem::path& path, const std::string& tex
 inline std::string source_file(const std::string& relative)
 {
     return read_text(std::filesystem::path(QVX_SOURCE_DIR) / relative);
+}
+
+// `size` bytes of a pattern that does not repeat every power of two, so that a part read into
+// the wrong place of a body shows.
+inline Bytes byte_pattern(std::size_t size)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t(i * 31 + 7);
+    return bytes;
 }
 
 }
