@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { addPayment, addStudent, eventually, setValue, replaceText, texts } from "./fees-support.mjs";
-import { openView, signIn, textsWithoutGlyphs } from "./session.mjs";
+import { openView, signIn, textPictureSource, textsWithoutGlyphs } from "./session.mjs";
 
 // One name in each script, with its conjuncts, vowel signs and marks.
 const names = {
@@ -99,17 +99,7 @@ test("the fee desk draws the names in its list and the receipt prints a Devanaga
 test("the page's font list draws with the installed faces: Latin in DejaVu Sans, the scripts of India in their Noto Sans UI faces", async () => {
   const same = await app.driver.executeAsyncScript(`const done = arguments[0];
     (async () => {
-      const canvas = document.createElement("canvas");
-      canvas.width = 320;
-      canvas.height = 64;
-      const context = canvas.getContext("2d", { willReadFrequently: true });
-      const picture = async (font, text) => {
-        await document.fonts.load(font, text);
-        context.clearRect(0, 0, canvas.width, canvas.height);
-        context.font = font;
-        context.fillText(text, 8, 44);
-        return context.getImageData(0, 0, canvas.width, canvas.height).data.join();
-      };
+      const picture = ${textPictureSource(320, 8)};
       const list = getComputedStyle(document.querySelector(".sidebar")).fontFamily;
       const answers = {};
       for (const [font, face, text] of [

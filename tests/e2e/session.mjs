@@ -485,6 +485,25 @@ export async function registerColumns(app, rootCss) {
   );
 }
 
+// The source of a page-script function `picture(font, text)`: it draws `text` alone, in `font`
+// once that is loaded, on a canvas `width` pixels wide and 64 high from `left`, and answers its
+// pixels, so that two drawings can be compared.
+export function textPictureSource(width, left) {
+  return `(() => {
+    const canvas = document.createElement("canvas");
+    canvas.width = ${width};
+    canvas.height = 64;
+    const context = canvas.getContext("2d", { willReadFrequently: true });
+    return async (font, text) => {
+      await document.fonts.load(font, text);
+      context.clearRect(0, 0, canvas.width, canvas.height);
+      context.font = font;
+      context.fillText(text, ${left}, 44);
+      return context.getImageData(0, 0, canvas.width, canvas.height).data.join();
+    };
+  })()`;
+}
+
 // The letters of the texts on screen that are drawn as boxes, for each element `css` selects:
 // every letter (spaces and joiners aside) is drawn alone on a canvas in its element's own font
 // and compared with a character that no font has, which the engine draws as the box of the
@@ -496,17 +515,7 @@ export async function textsWithoutGlyphs(app, css, { absent = ["\u{10fffd}", "\u
   return app.driver.executeAsyncScript(
     `const [css, absent, present, done] = arguments;
      (async () => {
-       const canvas = document.createElement("canvas");
-       canvas.width = 96;
-       canvas.height = 64;
-       const context = canvas.getContext("2d", { willReadFrequently: true });
-       const picture = async (font, text) => {
-         await document.fonts.load(font, text);
-         context.clearRect(0, 0, canvas.width, canvas.height);
-         context.font = font;
-         context.fillText(text, 16, 44);
-         return context.getImageData(0, 0, canvas.width, canvas.height).data.join();
-       };
+       const picture = ${textPictureSource(96, 16)};
        const elements = Array.from(document.querySelectorAll(css));
        if (elements.length === 0) return ["nothing on the page matches " + css];
        const failures = [];
