@@ -365,7 +365,7 @@ test("an export whose checkpoint another reader keeps busy fails and writes no b
   }
 });
 
-test("cancelling says nothing and opens nothing more, the buttons wait while a dialog is open, and a teacher has no backup entry", async () => {
+test("cancelling says nothing and opens nothing more, the buttons wait while a dialog of either is open, and a teacher has no backup entry", async () => {
   const app = await launchApp();
   try {
     await signIn(app);
@@ -376,16 +376,22 @@ test("cancelling says nothing and opens nothing more, the buttons wait while a d
     await checkViewFits(app, "backup");
     const dialogs = dialogSteps(app);
 
-    // Cancel at the question: no file dialog opens.
+    // Cancel at the question: no file dialog opens. While the question waits, neither button
+    // can start a second restore or an export.
     await press(app, "restore");
+    await dialogs.waiting("message");
+    assert.deepEqual(await buttonsEnabled(app), [false, false]);
     assert.equal((await dialogs.next("message", "Cancel")).message, restoreQuestion);
     await dialogs.none("no dialog after Cancel at the question");
 
-    // A cancelled open dialog shows nothing.
+    // A cancelled open dialog shows nothing; while it is open the buttons wait too.
     await press(app, "restore");
     await dialogs.next("message", "Ok");
+    await dialogs.waiting("open");
+    assert.deepEqual(await buttonsEnabled(app), [false, false]);
     await dialogs.next("open", null);
     await dialogs.none("nothing after a cancelled open dialog");
+    assert.deepEqual(await buttonsEnabled(app), [true, true]);
 
     // A cancelled save dialog shows nothing; while it is open neither button can start more.
     await press(app, "export");
