@@ -48,28 +48,51 @@ export function overflowsSideBySide(table: HTMLTableElement): boolean {
   return overflows;
 }
 
+// How long a stacked table whose rows changed waits before it measures whether its columns fit
+// side by side again: the measure lays the whole table out twice, which in a list filtered as
+// someone types would cost every keystroke's frame that much more.
+const restackPauseMs = 500;
+
 // Whether the table behind `tableRef` (a table with runs to stack, `stacks`) must stack them:
-// measured whenever the table or its box changes size, so a wider window puts the columns side
-// by side again. After a redraw only a table side by side is measured again (one width read),
-// since new rows may need more room; a stacked one changes size as its rows change anyway.
+// measured at once whenever its box changes width, so a wider window puts the columns side by
+// side again, and whenever a table side by side changes size. A stacked table changes size as
+// its rows change, and those rows may fit side by side: it is measured once its rows have stood
+// still for restackPauseMs. After a redraw only a table side by side is measured again (one
+// width read), since new rows may need more room.
 export function useStackedColumns(tableRef: RefObject<HTMLTableElement | null>, stacks: boolean): boolean {
   const [stacked, setStacked] = useState(false);
   const afterRedrawRef = useRef<() => void>(() => {});
   useLayoutEffect(() => {
     const table = tableRef.current;
-    if (!stacks || !table) {
+    const box = table?.parentElement;
+    if (!stacks || !table || !box) {
       setStacked(false);
       return undefined;
     }
     const measure = () => setStacked(overflowsSideBySide(table));
-    afterRedrawRef.current = () => {
-      if (!table.hasAttribute(stackedAttribute) && overflowsSideBySide(table)) setStacked(true);
+    let boxWidth = box.getBoundingClientRect().width;
+    let pause = 0;
+    const onResize = () => {
+      const width = box.getBoundingClientRect().width;
+      const boxResized = Math.abs(width - boxWidth) > 0.5;
+      boxWidth = width;
+      window.clearTimeout(pause);
+      if (boxResized || !table.hasAttribute(stackedAttribute)) measure();
+      else pause = window.setTimeout(measure, restackPauseMs);
     };
-    const resizes = new ResizeObserver(measure);
+    // Put on the table at once, not only at the redraw it asks for, so that what measures the
+    // table after this (its pinned columns, its rows' height) measures it stacked.
+    afterRedrawRef.current = () => {
+      if (table.hasAttribute(stackedAttribute) || !overflowsSideBySide(table)) return;
+      table.setAttribute(stackedAttribute, "");
+      setStacked(true);
+    };
+    const resizes = new ResizeObserver(onResize);
     resizes.observe(table);
-    if (table.parentElement) resizes.observe(table.parentElement);
+    resizes.observe(box);
     return () => {
       afterRedrawRef.current = () => {};
+      window.clearTimeout(pause);
       resizes.disconnect();
     };
   }, [tableRef, stacks]);
