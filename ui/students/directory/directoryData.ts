@@ -30,17 +30,16 @@ const updateStudent = `UPDATE students SET full_name=$1, guardian_name=$2, dob=$
 const deleteStudentWithPayments = "BEGIN; DELETE FROM fees WHERE student_id = $1; DELETE FROM students WHERE id = $1; COMMIT;";
 
 // Reads every student, newest first, and every payment, and matches them in the page: two
-// statements whatever the number of students. Payments that cannot be read count as none; a
-// failure to read the students reaches the caller.
+// statements whatever the number of students, sent together so that neither waits for the
+// other's answer. Payments that cannot be read count as none; a failure to read the students
+// reaches the caller.
 export async function loadDirectory(db: DatabaseHandle): Promise<DirectoryRow[]> {
-  const students = await db.select<StudentRecord>(selectDirectoryStudents);
-  let payments: PaymentRecord[] = [];
-  try {
-    payments = await db.select<PaymentRecord>(selectDirectoryPayments);
-  } catch (error) {
+  const payments = db.select<PaymentRecord>(selectDirectoryPayments).catch((error: unknown) => {
     console.warn("Could not read fees table, defaulting to 0 paid.", error);
-  }
-  return buildDirectoryRows(students, payments);
+    return [] as PaymentRecord[];
+  });
+  const students = await db.select<StudentRecord>(selectDirectoryStudents);
+  return buildDirectoryRows(students, await payments);
 }
 
 export function selectStudentPhotos(db: DatabaseHandle, ids: readonly number[]): Promise<{ id: number; photo: unknown }[]> {
