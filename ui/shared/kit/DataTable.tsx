@@ -1,4 +1,4 @@
-import type { CSSProperties, HTMLAttributes, Key, ReactNode } from "react";
+import { useRef, type CSSProperties, type HTMLAttributes, type Key, type ReactNode } from "react";
 import styles from "./DataTable.module.css";
 import { pinnedCell, usePinnedEnd } from "./pinnedEnd";
 import { stackClass, stackPlaces, stackedAttribute, useStackedColumns, type StackPlace } from "./stackedColumns";
@@ -52,9 +52,10 @@ function cellClass(column: Column<unknown>, pinnedClass: string, place: StackPla
 export function DataTable<Row>({ columns, rows, rowKey, emptyText, rowProps, maxHeight, wrapHeaders = false, className }: DataTableProps<Row>) {
   const bounded = maxHeight !== undefined;
   const style: CSSProperties | undefined = bounded ? { maxHeight } : undefined;
-  const { tableRef, pinned } = usePinnedEnd(columns.length);
+  const tableRef = useRef<HTMLTableElement>(null);
   const places = stackPlaces(columns.map((column) => column.stacks === true));
   const stacked = useStackedColumns(tableRef, places.some((at) => at.stacked));
+  const pinned = usePinnedEnd(tableRef, columns.length);
   const place = (index: number): { className: string | undefined; style: CSSProperties | undefined } => {
     const cell = pinnedCell(pinned, index);
     return { className: cellClass(columns[index] as Column<unknown>, cell.className, places[index]), style: cell.style };

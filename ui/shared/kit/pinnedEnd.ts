@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState, type CSSProperties } from "react";
+import { useLayoutEffect, useRef, useState, type CSSProperties, type RefObject } from "react";
 import styles from "./DataTable.module.css";
 
 // The columns at the end of a table's rows that hold the rows' controls, and where each one
@@ -36,9 +36,9 @@ export function measurePinnedEnd(table: HTMLTableElement, columnCount: number): 
 }
 
 // Measures the table behind `tableRef` after every redraw and whenever it or its box changes
-// size; a measure that finds the same pinning changes nothing.
-export function usePinnedEnd(columnCount: number) {
-  const tableRef = useRef<HTMLTableElement>(null);
+// size; a measure that finds the same pinning changes nothing. A table that also stacks columns
+// decides that first (useStackedColumns before this hook), so that this measures it as drawn.
+export function usePinnedEnd(tableRef: RefObject<HTMLTableElement | null>, columnCount: number): PinnedEnd {
   const [pinned, setPinned] = useState<PinnedEnd>(noPinnedEnd);
   const measureRef = useRef<() => void>(() => {});
   useLayoutEffect(() => {
@@ -56,11 +56,11 @@ export function usePinnedEnd(columnCount: number) {
       measureRef.current = () => {};
       resizes.disconnect();
     };
-  }, [columnCount]);
+  }, [tableRef, columnCount]);
   useLayoutEffect(() => {
     measureRef.current();
   });
-  return { tableRef, pinned };
+  return pinned;
 }
 
 // The class and the place of a cell of column `index` under the pinning.

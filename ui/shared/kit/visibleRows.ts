@@ -65,15 +65,11 @@ export type VisibleRows = RowRange & {
 // Every row has one height, so the rows off screen are stood in for by spacers of that height
 // times their count: `leastRowHeight` at first, more once a drawn row needs more lines. Each
 // drawn row of the body other than a spacer (`data-spacer`) is measured after each redraw and
-// when the list's box changes width, which measures again from the least height.
-export function useVisibleRows(
-  bodyRef: RefObject<HTMLElement | null>,
-  count: number,
-  leastRowHeight: number,
-  overscan: number,
-  firstDraw: number,
-): VisibleRows {
-  const [range, setRange] = useState<RowRange>({ start: 0, end: firstDraw });
+// when the list's box changes width, which measures again from the least height. Before the
+// first measure it draws as many rows as the window could show at the least height: every row
+// more is laid out for nothing, and every row fewer is drawn in a second pass.
+export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, count: number, leastRowHeight: number, overscan: number): VisibleRows {
+  const [range, setRange] = useState<RowRange>(() => ({ start: 0, end: Math.ceil(window.innerHeight / leastRowHeight) + overscan }));
   const [rowHeight, setRowHeight] = useState(leastRowHeight);
   const measureRef = useRef<() => void>(() => {});
   const heightRef = useRef(leastRowHeight);
@@ -94,16 +90,10 @@ export function useVisibleRows(
       [...body.children]
         .filter((row) => !(row as HTMLElement).dataset.spacer)
         .map((row) => row.getBoundingClientRect().height);
+    // The height first, then the rows to draw at that height: a list whose rows turn out taller
+    // than the height it was drawn with is drawn again once, not once for the height and again
+    // for the rows.
     const measure = () => {
-      const view = visibleBounds(body);
-      const next = visibleRowRange({
-        bodyTop: body.getBoundingClientRect().top,
-        viewTop: view.top,
-        viewBottom: view.bottom,
-        rowHeight: heightRef.current,
-        overscan,
-      });
-      setRange((current) => (current.start === next.start && current.end === next.end ? current : next));
       const nextWidth = box.getBoundingClientRect().width;
       const nextStacked = table?.hasAttribute(stackedAttribute) ?? false;
       // Rows are drawn at least as tall as the height given them: only a change of the box's
@@ -117,6 +107,15 @@ export function useVisibleRows(
         heightRef.current = height;
         setRowHeight(height);
       }
+      const view = visibleBounds(body);
+      const next = visibleRowRange({
+        bodyTop: body.getBoundingClientRect().top,
+        viewTop: view.top,
+        viewBottom: view.bottom,
+        rowHeight: height,
+        overscan,
+      });
+      setRange((current) => (current.start === next.start && current.end === next.end ? current : next));
     };
     const schedule = () => {
       if (frame === 0)

@@ -23,7 +23,6 @@ type DirectoryTableProps = {
 export const directoryRowHeight = 58;
 const overscanRows = 3;
 const columnCount = 6;
-const firstDrawRows = 20;
 
 function Spacer({ rows, rowHeight }: { rows: number; rowHeight: number }) {
   if (rows <= 0) return null;
@@ -46,14 +45,16 @@ export function DirectoryTable({
   remindedIds,
   onRemind,
 }: DirectoryTableProps) {
-  const bodyRef = useRef<HTMLTableSectionElement>(null);
-  const { start, end, rowHeight } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows, firstDrawRows);
-  const bodyStyle = { "--row-height": `${rowHeight}px` } as CSSProperties;
   // In a window too narrow for every column side by side the ID, the course and the phone stand
   // under the name; should that not do, the fee status (with its reminder button) and the
-  // actions stay pinned at the right while the rest scrolls under them.
-  const { tableRef, pinned } = usePinnedEnd(columnCount);
+  // actions stay pinned at the right while the rest scrolls under them. Each measure sees the
+  // table as the one before it left it: the stacking, then the pinning, then the rows' height.
+  const tableRef = useRef<HTMLTableElement>(null);
   const stacked = useStackedColumns(tableRef, true);
+  const pinned = usePinnedEnd(tableRef, columnCount);
+  const bodyRef = useRef<HTMLTableSectionElement>(null);
+  const { start, end, rowHeight } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows);
+  const bodyStyle = { "--row-height": `${rowHeight}px` } as CSSProperties;
   const head = (index: number) => pinnedCell(pinned, index);
 
   return (
