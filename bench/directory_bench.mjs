@@ -241,17 +241,23 @@ async function measure(count) {
       ["Backspace to '91'", "\uE003"],
       ["Backspace to '9'", "\uE003"],
       ["Backspace to empty", "\uE003"],
+      ["a letter no one's name, phone or course has, 'q'", "q"],
+      ["Backspace to empty (whole list back from none)", "\uE003"],
     ];
     // The floor this web view sets: a keystroke into a bare input that nothing listens to,
-    // fixed over the page, and the same input placed in the directory's scrolling area.
-    for (const [label, place] of [
-      ["fixed over the page", "fixed"],
-      ["in the directory's scrolling area", "inside"],
+    // fixed over the page, and the same input placed in the directory's scrolling area; then one
+    // with the search box's placeholder, emptied and typed into in turn as Backspace empties the
+    // search box, which costs this web view a frame's repaint each time the placeholder comes or goes.
+    for (const [label, place, typing] of [
+      ["fixed over the page", "fixed", "abcabc"],
+      ["in the directory's scrolling area", "inside", "abcabc"],
+      ["with the search box's placeholder, emptied and typed into", "fixed", ["a", "\uE003", "b", "\uE003", "c", "\uE003"]],
     ]) {
       await driver.executeScript(
-        `const place = arguments[0];
+        `const [place, placeholder] = arguments;
         const bare = document.createElement("input");
         bare.id = "bench-bare-input";
+        if (placeholder) bare.placeholder = placeholder;
         if (place === "fixed") {
           bare.style.cssText = "position: fixed; right: 8px; bottom: 8px; width: 120px; z-index: 99";
           document.body.appendChild(bare);
@@ -266,10 +272,11 @@ async function measure(count) {
           requestAnimationFrame(() => setTimeout(() => window.__bare.push(performance.now() - from), 0));
         });`,
         place,
+        typeof typing === "string" ? "" : await input.getAttribute("placeholder"),
       );
       const bare = await driver.findElement(By.id("bench-bare-input"));
       const floor = [];
-      for (const key of "abcabc") {
+      for (const key of typing) {
         await bare.sendKeys(key);
         await driver.wait(async () => (await driver.executeScript("return window.__bare.length")) > floor.length, 5000);
         floor.push(await driver.executeScript("return window.__bare[window.__bare.length - 1]"));
