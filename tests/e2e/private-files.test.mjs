@@ -16,12 +16,14 @@ import { dialogSteps, openView, signIn } from "./session.mjs";
 const modeOf = (path) => statSync(path).mode & 0o7777;
 const octal = (mode) => `0${mode.toString(8)}`;
 
-// Every folder and file under `root`, with its mode, links not followed.
+// Every folder and file under `root`, with its mode, links not followed. The web view writes
+// there meanwhile: a file gone between the listing and its look-up (a journal closed) is passed.
 function entriesUnder(root) {
   const found = [];
   for (const name of readdirSync(root)) {
     const path = join(root, name);
-    const info = lstatSync(path);
+    const info = lstatSync(path, { throwIfNoEntry: false });
+    if (info === undefined) continue;
     found.push({ path, mode: info.mode & 0o7777, folder: info.isDirectory() });
     if (info.isDirectory()) found.push(...entriesUnder(path));
   }
