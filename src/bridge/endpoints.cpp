@@ -2,6 +2,7 @@
 
 #include "shell/page_json.h"
 
+#include "base/bytes.h"
 #include "base/text_encoding.h"
 
 #include <new>
@@ -22,7 +23,7 @@ SchemeResponse written_answer(Answer answer)
     } else if (const JsonText* json_text = std::get_if<JsonText>(&answer.value)) {
         // Written by the service itself; it goes out as it is.
         response.content_type = "application/json";
-        response.body.assign(json_text->text.begin(), json_text->text.end());
+        response.body = bytes_of(json_text->text);
     } else {
         response.content_type = "application/json";
         std::string text;
@@ -33,7 +34,7 @@ SchemeResponse written_answer(Answer answer)
             response.status = 500;
             text = Json(error.what()).dump();
         }
-        response.body.assign(text.begin(), text.end());
+        response.body = bytes_of(text);
     }
     return response;
 }
