@@ -522,14 +522,23 @@ test("an edit marks the student pending; deletes remove payments with the studen
     assert.deepEqual(edited, { full_name: "Zoya Khan Mirza", contact_number: "9555500000 ", total_fee: 0, medium: "Hindi", sync_status: "pending", photo: "" });
     await waitForLines(app, (list) => list.some((line) => line[1] === "Zoya Khan Mirza" && line[4] === "Fully Paid"), "the edited row");
 
-    // An edit that changes nothing still marks the student pending, and keeps the stored photo.
+    // An edit that changes nothing still marks the student pending, and keeps the stored photo
+    // and the columns the list does not read.
     await (await rowButton(app, "Asha Verma", "Edit Student")).click();
     const second = await driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
     seen = app.dialogs.requests().length;
     await second.findElement(By.xpath(".//button[.='Save All Changes']")).click();
     assert.equal(await nextMessage(app, seen), "✅ Student profile updated!");
-    const [unchanged] = await app.select("SELECT sync_status, photo, total_fee FROM students WHERE id = 1");
-    assert.deepEqual(unchanged, { sync_status: "pending", photo: tinyPhoto, total_fee: 6000 });
+    const [unchanged] = await app.select("SELECT sync_status, photo, total_fee, guardian_name, address, batch_time, category FROM students WHERE id = 1");
+    assert.deepEqual(unchanged, {
+      sync_status: "pending",
+      photo: tinyPhoto,
+      total_fee: 6000,
+      guardian_name: "Guardian of Asha Verma",
+      address: "Main Street",
+      batch_time: "10:00 AM - 11:00 AM",
+      category: "SC",
+    });
     await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
 
     // A new photo picked in the edit form replaces the stored one.
@@ -594,6 +603,50 @@ test("an edit marks the student pending; deletes remove payments with the studen
     assert.equal((await app.select("SELECT count(*) AS n FROM students WHERE id = 2"))[0].n, 0);
     assert.equal((await app.select("SELECT count(*) AS n FROM fees WHERE student_id = 2"))[0].n, 0);
     assert.equal((await app.select("SELECT count(*) AS n FROM fees"))[0].n, 3, "other students' payments stay");
+  } finally {
+    await app.quit();
+  }
+});
+
+// The profile and the edit form open on the student's row read afresh: of two clicks before the
+// first has answered only the later one opens, and a student gone since the list was read is said
+// to be gone, the list then read again.
+test("the profile and the edit form open on the student as stored, the later of two clicks alone", async () => {
+  const app = await launchApp();
+  const { driver } = app;
+  try {
+    await signIn(app);
+    await seedDirectory(app);
+    await openView(app, "Student Directory");
+    await waitForLines(app, (list) => list.length === 4, "four students");
+
+    await app.sql("UPDATE students SET address = 'Hill Road' WHERE id = 3");
+    await driver.executeScript(
+      `const button = (name, title) => [...document.querySelectorAll(".directory__table tr")]
+         .find((row) => row.querySelector(".directory__full-name")?.textContent === name)
+         .querySelector("button[title='" + title + "']");
+       button("Asha Verma", "Edit Student").click();
+       button("Zoya Khan", "View Profile").click();`,
+    );
+    const profile = await driver.wait(until.elementLocated(By.css("[role=dialog].profile")), 5000);
+    assert.equal(await profile.findElement(By.css(".profile__name")).getText(), "Zoya Khan");
+    const address = await driver.executeScript(
+      `return [...document.querySelectorAll(".profile__grid > div")].find((cell) => cell.querySelector(".profile__caption").textContent === "Full Address")
+         .querySelector(".profile__value").textContent;`,
+    );
+    assert.equal(address, "Hill Road", "the address stored after the list was read");
+    await pageSettled(app);
+    assert.equal((await driver.findElements(By.css("form.student-edit"))).length, 0, "the earlier click's edit form stays closed");
+    await profile.findElement(By.css("button[aria-label=Close]")).click();
+    await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, 5000);
+
+    await app.sql("DELETE FROM fees WHERE student_id = 4");
+    await app.sql("DELETE FROM students WHERE id = 4");
+    const seen = app.dialogs.requests().length;
+    await (await rowButton(app, "Dev Patel", "Edit Student")).click();
+    assert.equal(await nextMessage(app, seen), "Database Error: the student is no longer in the database");
+    await waitForLines(app, (list) => list.length === 3 && !list.some((line) => line[1] === "Dev Patel"), "the list read again without Dev Patel");
+    assert.equal((await driver.findElements(By.css("form.student-edit"))).length, 0, "no edit form for a student who is gone");
   } finally {
     await app.quit();
   }

@@ -3,15 +3,22 @@ import { buildDirectoryRows, type DirectoryRow, type PaymentRecord, type Student
 
 // The student directory's statements.
 
-// Every column but the photo, which is most of a row's bytes: the list reads it only for the
-// avatars on screen and the profile or edit form that is open (see selectStudentPhotos).
-// has_photo comes from typeof, which reads only the row's header: any test of the photo's value
-// (against '' or NULL) reads every photo, and took most of the list's load. An empty text the
-// admission form stored counts here, and reads as no photo once it is read.
-const selectDirectoryStudents = `SELECT id, full_name, guardian_name, dob, gender, contact_number, whatsapp,
+// The columns the list draws, searches, reminds and exports with, and those the identity card and
+// the certificate print. The rest, half of a list's bytes, is read for the one student whose
+// profile or edit form opens (selectStudentDetails); the photo, most of a row's bytes, only for
+// the avatars on screen and the forms open (selectStudentPhotos). has_photo comes from typeof,
+// which reads only the row's header: any test of the photo's value (against '' or NULL) reads
+// every photo, and took most of the list's load. An empty text the admission form stored counts
+// here, and reads as no photo once it is read.
+const selectDirectoryStudents = `SELECT id, full_name, dob, contact_number, whatsapp, course, admission_date, total_fee,
+  typeof(photo) <> 'null' AS has_photo
+  FROM students ORDER BY id DESC`;
+
+// Every column of one student but the photo.
+const selectStudentDetails = `SELECT id, full_name, guardian_name, dob, gender, contact_number, whatsapp,
   address, education, prev_course, medium, category, bpl, disability, course, batch_time, admission_date,
   total_fee, sync_status, typeof(photo) <> 'null' AS has_photo
-  FROM students ORDER BY id DESC`;
+  FROM students WHERE id = $1`;
 
 const selectDirectoryPayments = "SELECT student_id, amount FROM fees";
 
@@ -40,6 +47,14 @@ export async function loadDirectory(db: DatabaseHandle): Promise<DirectoryRow[]>
   });
   const students = await db.select<StudentRecord>(selectDirectoryStudents);
   return buildDirectoryRows(students, await payments);
+}
+
+// The row with every column of the student as stored now and what the list worked out he has
+// paid; null when he is no longer there.
+export async function readStudentDetails(db: DatabaseHandle, row: DirectoryRow): Promise<DirectoryRow | null> {
+  const [details] = await db.select<StudentRecord>(selectStudentDetails, [row.id]);
+  if (details === undefined) return null;
+  return { ...details, paid_amount: row.paid_amount, payment_count: row.payment_count };
 }
 
 export function selectStudentPhotos(db: DatabaseHandle, ids: readonly number[]): Promise<{ id: number; photo: unknown }[]> {

@@ -1,10 +1,12 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { showMessage } from "../../host";
 import { withDatabase } from "../../shared/database";
+import { useLatestGate } from "../../shared/latestRequest";
 import { useBusyAction } from "../../shared/useBusyAction";
 import { useViewData } from "../../shared/useViewData";
+import { trackWork } from "../../shared/workMarks";
 import { errorText, textOf } from "../../shared/values";
-import { changeStudent, loadDirectory, removeStudentWithPayments } from "./directoryData";
+import { changeStudent, loadDirectory, readStudentDetails, removeStudentWithPayments } from "./directoryData";
 import {
   courseFilterEntries,
   createDirectoryFilter,
@@ -110,20 +112,34 @@ export function useStudentDirectory(): StudentDirectoryModel {
   const filterRows = useMemo(() => createDirectoryFilter(searchIndex), [searchIndex]);
   const shownRows = useMemo(() => filterRows(filters), [filterRows, filters]);
 
-  const openProfile = useCallback(
-    (row: DirectoryRow) => {
+  // The profile shows, and the edit form keeps, every column of the student, most of which the
+  // list does not read: each opens once the student's row has been read, and of two clicks
+  // before the first has answered only the later one opens.
+  const detailsGate = useLatestGate();
+  const reload = directory.reload;
+  const withDetails = useCallback(
+    (row: DirectoryRow, open: (details: DirectoryRow) => void) => {
       if (row.has_photo) requestPhoto(row.id);
-      setProfileRow(row);
+      const current = detailsGate.next();
+      const read = withDatabase((db) => readStudentDetails(db, row)).then(
+        (details) => {
+          if (!current()) return;
+          if (details !== null) open(details);
+          else {
+            reportLoadFailure(new Error("the student is no longer in the database"));
+            void reload();
+          }
+        },
+        (error: unknown) => {
+          if (current()) reportLoadFailure(error);
+        },
+      );
+      void trackWork("loading", read);
     },
-    [requestPhoto],
+    [requestPhoto, detailsGate, reload],
   );
-  const openEdit = useCallback(
-    (row: DirectoryRow) => {
-      if (row.has_photo) requestPhoto(row.id);
-      setEditDraft({ ...row });
-    },
-    [requestPhoto],
-  );
+  const openProfile = useCallback((row: DirectoryRow) => withDetails(row, setProfileRow), [withDetails]);
+  const openEdit = useCallback((row: DirectoryRow) => withDetails(row, setEditDraft), [withDetails]);
   const openIdCard = useCallback(
     (row: DirectoryRow) => {
       if (row.has_photo) requestPhoto(row.id);
