@@ -74,6 +74,8 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, count: nu
   const measureRef = useRef<() => void>(() => {});
   const heightRef = useRef(leastRowHeight);
   heightRef.current = rowHeight;
+  const countRef = useRef(count);
+  countRef.current = count;
 
   useLayoutEffect(() => {
     const body = bodyRef.current;
@@ -94,6 +96,9 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, count: nu
     // than the height it was drawn with is drawn again once, not once for the height and again
     // for the rows.
     const measure = () => {
+      // An empty list has no rows to measure, and the line that stands in their place moves the
+      // table's head and so the range for nothing: the list that comes back would be drawn twice.
+      if (countRef.current === 0) return;
       const nextWidth = box.getBoundingClientRect().width;
       const nextStacked = table?.hasAttribute(stackedAttribute) ?? false;
       // Rows are drawn at least as tall as the height given them: only a change of the box's
