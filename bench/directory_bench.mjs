@@ -247,7 +247,7 @@ async function measure(count) {
     // The floor this web view sets: a keystroke into a bare input that nothing listens to,
     // fixed over the page, and the same input placed in the directory's scrolling area; then one
     // with the search box's placeholder, emptied and typed into in turn as Backspace empties the
-    // search box, which costs this web view a frame's repaint each time the placeholder comes or goes.
+    // search box: this web view repaints the whole window each time a text field empties or fills.
     for (const [label, place, typing] of [
       ["fixed over the page", "fixed", "abcabc"],
       ["in the directory's scrolling area", "inside", "abcabc"],
