@@ -8,6 +8,7 @@ import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
+import { resizeWindow } from "./layout.mjs";
 import { iconsWithoutGlyphs, openView, pageSettled, replaceText, setValue, signIn, sleep, veilOf, waitForBanner, waitForBannerToClear, xpathText } from "./session.mjs";
 
 // The program inherits this zone: east of UTC a stored date shows as the same day.
@@ -306,6 +307,14 @@ async function seedDirectory(app) {
   }
 }
 
+// Signed in, with the four students above, in the directory.
+async function openSeededDirectory(app) {
+  await signIn(app);
+  await seedDirectory(app);
+  await openView(app, "Student Directory");
+  await waitForLines(app, (list) => list.length === 4, "four students");
+}
+
 async function insertStudent(app, student) {
   const [rowsAffected, lastInsertId] = await app.sql(
     `INSERT INTO students (full_name, guardian_name, dob, gender, contact_number, whatsapp, address, education, prev_course,
@@ -453,10 +462,7 @@ test("an edit marks the student pending; deletes remove payments with the studen
   const app = await launchApp();
   const { driver } = app;
   try {
-    await signIn(app);
-    await seedDirectory(app);
-    await openView(app, "Student Directory");
-    await waitForLines(app, (list) => list.length === 4, "four students");
+    await openSeededDirectory(app);
 
     // Edit: the draft starts as the row; a cleared fee saves 0 and the student goes pending.
     await (await rowButton(app, "Zoya Khan", "Edit Student")).click();
@@ -615,10 +621,7 @@ test("the profile and the edit form open on the student as stored, the later of 
   const app = await launchApp();
   const { driver } = app;
   try {
-    await signIn(app);
-    await seedDirectory(app);
-    await openView(app, "Student Directory");
-    await waitForLines(app, (list) => list.length === 4, "four students");
+    await openSeededDirectory(app);
 
     await app.sql("UPDATE students SET address = 'Hill Road' WHERE id = 3");
     await driver.executeScript(
@@ -648,6 +651,37 @@ test("the profile and the edit form open on the student as stored, the later of 
     await waitForLines(app, (list) => list.length === 3 && !list.some((line) => line[1] === "Dev Patel"), "the list read again without Dev Patel");
     assert.equal((await driver.findElements(By.css("form.student-edit"))).length, 0, "no edit form for a student who is gone");
   } finally {
+    await app.quit();
+  }
+});
+
+// A name of one 60-letter word cannot wrap: in a wide window it alone makes the directory stack
+// its columns. Once a search leaves it out the columns stand side by side again, and stack
+// again when it comes back.
+test("the directory stands its columns side by side again once the row that needed stacking is filtered out", async () => {
+  const app = await launchApp();
+  const { driver } = app;
+  const original = await driver.manage().window().getRect();
+  try {
+    await signIn(app);
+    await seedDirectory(app);
+    const oneWord = "Venkatanarasimharajuvaripetasubrahmanyalakshminarayanachowda";
+    await insertStudent(app, { name: oneWord, phone: "9000022222", course: "Tally Prime", admitted: "2024-03-01", fee: 5000, photo: "" });
+    await resizeWindow(app, { width: 1280, height: 800 });
+    await openView(app, "Student Directory");
+    await waitForLines(app, (list) => list.length === 5, "five students");
+    const stacked = () => driver.executeScript(`return document.querySelector(".directory__table").hasAttribute("data-stacked")`);
+    await driver.wait(stacked, 5000, "the 60-letter word stacks the columns at 1280");
+
+    const search = await driver.findElement(By.css(".directory__toolbar input[name=search]"));
+    await replaceText(app, search, "Zoya");
+    await waitForLines(app, (list) => list.length === 1, "Zoya Khan alone");
+    await driver.wait(async () => !(await stacked()), 5000, "side by side once the long word is filtered out");
+    await setValue(app, search, "");
+    await waitForLines(app, (list) => list.length === 5, "every student back");
+    await driver.wait(stacked, 5000, "stacked again with the long word back");
+  } finally {
+    await resizeWindow(app, original);
     await app.quit();
   }
 });
