@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef } from "react";
+import { useId, useLayoutEffect, useRef } from "react";
 import type { ReactNode, RefObject } from "react";
 import { createPortal } from "react-dom";
 import { focusableIn, isInnermostDialog, pushDialog, removeDialog } from "./modalStack";
@@ -77,7 +77,9 @@ export function useDialogBehaviour(boxRef: RefObject<HTMLElement | null>, onClos
   const closeRef = useRef({ onClose, busy });
   closeRef.current = { onClose, busy };
 
-  useEffect(() => {
+  // Before the dialog is first painted: a dialog opened by an answer rather than a click would
+  // otherwise be on screen a frame or more before it took the focus and heard Escape.
+  useLayoutEffect(() => {
     const id = pushDialog();
     const previouslyFocused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     const box = boxRef.current;
