@@ -184,14 +184,16 @@ void SqlService::State::load(const std::string& db, const Responder& responder)
         }
     }
 
-    std::shared_ptr<ConnectionPool> replaced;
-    {
-        std::unique_lock writing(registry_lock);
-        replaced = std::exchange(registry[db], pool.value());
-        responder.resolve(db);
-    }
-    // Dropped, not closed: its idle connections end here, outside the lock.
-    replaced.reset();
+    std::unique_lock writing(registry_lock);
+    std::shared_ptr<ConnectionPool> replaced = std::exchange(registry[db], pool.value());
+    // Closed before the answer: a caller that closes every pool next, or replaces the file,
+    // must find no connection of the replaced pool still open. One left open would keep the
+    // write-ahead log from being folded in and removed when the last registered pool closes,
+    // and would go on writing frames to it. No statement holds one of its connections now:
+    // statements lease under the registry lock, which this load holds for writing.
+    if (replaced)
+        replaced->close();
+    responder.resolve(db);
 }
 
 void SqlService::State::execute(const std::string& db, const std::string& query, const Json& values,

@@ -20,7 +20,8 @@ struct SqlServiceOptions {
 };
 
 // The host's one way into its databases: "plugin:sql|load", "execute", "select" and "close".
-// Each connection text has one pool, replaced at every load. A load that connects applies its
+// Each connection text has one pool, replaced at every load; the replaced pool's connections
+// are closed before the load answers. A load that connects applies its
 // text's pending migrations; the list stays pending until a load has applied it, unless the
 // database's own bookkeeping refuses it. "plugin:sql|check_backup" tells whether a file that is
 // to replace the database (its raw bytes, the call's body) is a whole database of `backups`.

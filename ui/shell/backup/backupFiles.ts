@@ -72,9 +72,10 @@ export async function checkBackup(bytes: Uint8Array): Promise<void> {
 }
 
 // Puts the bytes in place of the database file, keeping the database as it stood under
-// `keptAs` beside it. Every pool is closed first: closing the last connection folds the log
-// into the old file and removes it, so the kept copy is the whole database and nothing of it
-// can be mixed into the new one. The host writes each file whole or not at all, and the copy
+// `keptAs` beside it. Every pool is closed first, and with them every connection of the
+// program (a load closes the pool it replaces before it answers): closing the last connection
+// folds the log into the old file and removes it, so the kept copy is the whole database and
+// nothing of it can be mixed into the new one. The host writes each file whole or not at all, and the copy
 // never over another: should it not be written, the database is not replaced.
 export async function replaceDatabase(bytes: Uint8Array, keptAs: string): Promise<void> {
   // Folded first as the export does, so a reader that keeps the log busy stops the restore
