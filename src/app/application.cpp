@@ -61,6 +61,7 @@ Application::Application(std::unique_ptr<Platform> platform, ApplicationParts& p
                                                        std::string(kPageOrigin)))
     , m_page_policy(page_content_security_policy(page_connect_sources(m_context.assets)))
     , m_page_script_suffix(std::move(parts.page_script_suffix))
+    , m_instance_id(std::move(parts.instance_id))
 {
 }
 
@@ -138,6 +139,8 @@ int Application::run(const std::function<void(const std::string&)>& window_faile
     auto window_event = [this](const std::string& label, bool destroyed) {
         deliver({destroyed ? AppEventKind::WindowDestroyed : AppEventKind::WindowCreated, label});
     };
+    if (!m_instance_id.empty())
+        m_platform->answer_later_starts(m_instance_id);
     int status = m_platform->run(ready, window_event);
     deliver({AppEventKind::Exit, {}});
     return status;

@@ -20,6 +20,7 @@ struct ApplicationParts {
     AppContext context;
     std::vector<ServiceFactory> services;  // in registration order; the built-in groups follow
     std::string page_script_suffix;        // run in the page after the bridge, for tools that measure it
+    std::string instance_id;               // answered under for later starts; empty for none
 };
 
 // The application shell: the service list, the built-in command groups, the bridge's
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<CommandDispatcher> m_dispatcher;
     std::string m_page_policy;
     std::string m_page_script_suffix;
+    std::string m_instance_id;
 };
 
 // The shell's own command groups, in the order they are registered after the services. The

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/app_context.h"
+#include "app/single_instance.h"
 #include "platform/platform.h"
 
 namespace qvx {
@@ -15,11 +16,15 @@ struct HostInputs {
     PlatformFactory make_platform;
     ContextSources sources;
     std::function<PageAssetTable()> assets;
+    SecondStart second_start;
 };
 
-// The run routine: builds the context on its own thread, then the application with the host's
-// services (the SQL service holding the migration list), and runs the event loop. Never returns: the process
-// ends with the loop's exit status, or with 101 after a start-up stop.
+// The run routine: builds the context on its own thread, takes the data folder's lock, then
+// builds the application with the host's services (the SQL service holding the migration
+// list), and runs the event loop. Never returns: the process ends with the loop's exit status,
+// or with 101 after a start-up stop. A start that finds the data folder in use by another
+// program ends with 0 once that program has brought its window to the front, and with 101,
+// after a message box and a line on standard error, when it cannot be reached.
 [[noreturn]] void run_host(HostInputs inputs);
 
 // The product's run routine: the GTK platform layer and the sources compiled into the program.

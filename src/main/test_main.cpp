@@ -92,6 +92,8 @@ int main(int argc, char** argv)
             return table;
         };
     }
+    // A second start on a run's data folder logs its message box with the dialogs' requests.
     qvx::run_host({qvx::GtkPlatform::known_folders(), qvx::GtkPlatform::factory(std::move(options)),
-                   qvx::embedded_context_sources(), std::move(assets)});
+                   qvx::embedded_context_sources(), std::move(assets),
+                   {qvx::GtkPlatform::present_running_instance, qvx::record_message_alone}});
 }

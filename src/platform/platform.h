@@ -89,6 +89,11 @@ public:
 
     // Opens an http(s) address with the desktop's default handler.
     virtual void open_external(const std::string& uri) = 0;
+
+    // Lets a later start of the program on the same data folder, in the same desktop session,
+    // bring the window "main" to the front: this program answers under `instance_id` where a
+    // session bus exists, and nowhere otherwise. Called once, before the event loop runs.
+    virtual void answer_later_starts(const std::string& instance_id) = 0;
 };
 
 // Makes the platform layer: opens the display and the web engine, whose cookies, caches and web

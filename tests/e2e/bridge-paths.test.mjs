@@ -9,7 +9,7 @@ import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
-import { launchApp, programProcesses } from "./harness.mjs";
+import { launchApp, webProcessOf } from "./harness.mjs";
 
 const db = "sqlite:quelna_production.db";
 const apps = {};
@@ -140,19 +140,6 @@ function nestedArray(levels) {
   let value = "leaf";
   for (let i = 0; i < levels; i += 1) value = [value];
   return value;
-}
-
-// The program's web process: the child the bwrap sandbox runs, of this launch's program.
-function webProcessOf(app) {
-  const { program, processes } = programProcesses(app);
-  assert.ok(program, "the program's process was not found");
-  const sandbox = processes.find(({ ppid, args }) => ppid === program.pid && /WebKitWebProcess/.test(args));
-  assert.ok(sandbox, "the web process was not found");
-  // bwrap starts the web process as its own child (or grandchild, through its init).
-  const descendants = (pid) => processes.filter(({ ppid }) => ppid === pid).flatMap((child) => [child, ...descendants(child.pid)]);
-  const web = [sandbox, ...descendants(sandbox.pid)].find(({ args }) => /^\S*WebKitWebProcess/.test(args));
-  assert.ok(web, "the sandboxed web process was not found");
-  return web.pid;
 }
 
 test("the extension is loaded into the sandboxed web process, and not when fetch is asked for", async () => {

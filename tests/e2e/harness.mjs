@@ -143,6 +143,37 @@ export function programProcesses(app) {
   return { program, processes };
 }
 
+// The program's web process, which runs the page: the child that the bwrap sandbox starts
+// (or its grandchild, through the sandbox's init) of this launch's program.
+export function webProcessOf(app) {
+  const { program, processes } = programProcesses(app);
+  if (!program) throw new Error("the program's process was not found");
+  const sandbox = processes.find(({ ppid, args }) => ppid === program.pid && /WebKitWebProcess/.test(args));
+  if (!sandbox) throw new Error("the web process was not found");
+  const descendants = (pid) => processes.filter(({ ppid }) => ppid === pid).flatMap((child) => [child, ...descendants(child.pid)]);
+  const web = [sandbox, ...descendants(sandbox.pid)].find(({ args }) => /^\S*WebKitWebProcess/.test(args));
+  if (!web) throw new Error("the sandboxed web process was not found");
+  return web.pid;
+}
+
+/**
+ * Starts the test executable once more, beside a running launch and in its environment (the
+ * same data folders), without WebDriver. Answers { status, stderr } once it ends; it is
+ * killed, and the answer's status is null, when it still runs after `timeoutMs`.
+ */
+export function startBeside(app, timeoutMs = 30000) {
+  return new Promise((done) => {
+    const child = spawn(testExecutable, [], { env: app.env, stdio: ["ignore", "ignore", "pipe"] });
+    let stderr = "";
+    child.stderr.on("data", (chunk) => (stderr += chunk));
+    const timer = setTimeout(() => child.kill("SIGKILL"), timeoutMs);
+    child.on("exit", (code) => {
+      clearTimeout(timer);
+      done({ status: code, stderr });
+    });
+  });
+}
+
 // The web view's helper processes may still write their last files into the run's folders for
 // a while after the program ends, longer on a loaded machine: retry, and if the folder still
 // will not go, leave it in the temporary folder with a warning. What the test checked stands.
@@ -177,7 +208,7 @@ function retryStaleSearches(driver) {
  * options.root: the folder of an earlier launch kept with keepFolder: the program starts again
  *   on the same data (the test dialogs' queue starts afresh). The caller removes it.
  * options.env: more environment for the program (the test executable's sync address).
- * Returns { driver, paths, invoke, run, screenshot, quit, exitStatus }.
+ * Returns { driver, paths, env, invoke, run, screenshot, quit, exitStatus }.
  */
 export async function launchApp(options = {}) {
   if (!existsSync(testExecutable)) throw new Error(`build the test executable first: ${testExecutable}`);
@@ -223,6 +254,8 @@ export async function launchApp(options = {}) {
   const app = {
     driver,
     paths,
+    /** The environment the program runs in. */
+    env,
     /** Calls hostBridge.invoke in the page. Bytes go in as { bytes: [...] } and come back the same way. */
     async invoke(command, args = {}, invokeOptions = undefined) {
       return driver.executeAsyncScript(

@@ -59,6 +59,7 @@ public:
     void run_on_main(std::function<void()> task) override { task(); }
     DialogLayer& dialogs() override { return m_dialogs; }
     void open_external(const std::string&) override {}
+    void answer_later_starts(const std::string&) override {}
 
     // The windows the application asked for, in order.
     std::vector<WebViewSetup> windows;

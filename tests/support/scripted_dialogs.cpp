@@ -60,6 +60,14 @@ Json describe(const MessageDialogRequest& request)
             {"buttons", buttons}};
 }
 
+void append_request(const fs::path& folder, const Json& request)
+{
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    std::ofstream log(folder / "dialog-requests.jsonl", std::ios::app);
+    log << request.dump() << '\n';
+}
+
 class ScriptedDialogLayer final : public DialogLayer {
 public:
     explicit ScriptedDialogLayer(fs::path folder) : m_folder(std::move(folder))
@@ -91,11 +99,7 @@ public:
 private:
     using Waiting = std::variant<FileDone, MessageDone>;
 
-    void log_request(const Json& request)
-    {
-        std::ofstream log(m_folder / "dialog-requests.jsonl", std::ios::app);
-        log << request.dump() << '\n';
-    }
+    void log_request(const Json& request) { append_request(m_folder, request); }
 
     void start_polling()
     {
@@ -171,6 +175,11 @@ private:
 fs::path test_state_folder()
 {
     return fs::path(g_get_user_state_dir()) / "qvx-test";
+}
+
+void record_message_alone(const MessageDialogRequest& request)
+{
+    append_request(test_state_folder(), describe(request));
 }
 
 std::unique_ptr<DialogLayer> make_test_dialogs(GtkPlatform& platform)

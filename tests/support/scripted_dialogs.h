@@ -25,4 +25,8 @@ std::unique_ptr<DialogLayer> make_test_dialogs(GtkPlatform& platform);
 
 std::filesystem::path test_state_folder();
 
+// A message box shown with no window, by a start that stops: logged as a request like the
+// others, and answered at once, since the process ends right after it.
+void record_message_alone(const MessageDialogRequest& request);
+
 }

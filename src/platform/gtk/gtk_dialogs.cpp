@@ -223,4 +223,19 @@ void GtkDialogLayer::show_message(MessageDialogRequest request, MessageDone done
     gtk_widget_show(dialog);
 }
 
+void GtkDialogLayer::show_message_alone(const MessageDialogRequest& request)
+{
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, message_type(request.level), GTK_BUTTONS_NONE,
+                                               "%s", request.message.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    show_level_icon(dialog, request.level);
+    for (std::size_t i = 0; i < request.buttons.size(); ++i)
+        gtk_dialog_add_button(GTK_DIALOG(dialog), button_label(request.buttons[i]).c_str(), int(i + 1));
+    if (!request.buttons.empty())
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), 1);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+}
+
 }

@@ -20,6 +20,10 @@ public:
                           std::function<void(std::optional<std::vector<std::string>>)> done) override;
     void show_message(MessageDialogRequest request, std::function<void(std::string)> done) override;
 
+    // A message box with no window to belong to, for a start that stops before it has one:
+    // shown at once, and waits, in a loop of its own, until it is closed.
+    static void show_message_alone(const MessageDialogRequest& request);
+
 private:
     std::function<GtkWidget*()> m_owner;
 };

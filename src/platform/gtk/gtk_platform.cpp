@@ -143,6 +143,8 @@ GtkPlatform::GtkPlatform(GtkPlatformOptions options) : m_options(std::move(optio
 
 GtkPlatform::~GtkPlatform()
 {
+    if (m_instance)
+        g_object_unref(m_instance);
     m_dialogs.reset();
     if (m_context)
         g_object_unref(m_context);
@@ -516,6 +518,55 @@ void GtkPlatform::open_external(const std::string& uri)
         g_printerr("host: could not open %s: %s\n", uri.c_str(), error->message);
         g_error_free(error);
     }
+}
+
+void GtkPlatform::answer_later_starts(const std::string& instance_id)
+{
+    if (m_instance || !g_application_id_is_valid(instance_id.c_str()))
+        return;
+    m_instance = gtk_application_new(instance_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    // A later start's activation, forwarded over the session bus: it opens no second window,
+    // it shows this one.
+    g_signal_connect(m_instance, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
+                         if (GtkWidget* main = static_cast<GtkPlatform*>(self)->window("main"))
+                             gtk_window_present(GTK_WINDOW(main));
+                     }),
+                     this);
+    GError* error = nullptr;
+    // Without a session bus this registers nothing and answers no one; the data folder's lock
+    // still keeps later starts out.
+    if (!g_application_register(G_APPLICATION(m_instance), nullptr, &error)) {
+        g_printerr("host: later starts cannot reach this window through the session bus: %s\n", error->message);
+        g_error_free(error);
+    }
+}
+
+bool GtkPlatform::present_running_instance(const std::string& instance_id)
+{
+    if (!g_application_id_is_valid(instance_id.c_str()))
+        return false;
+    GApplication* probe = g_application_new(instance_id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    GError* error = nullptr;
+    bool reached = false;
+    if (!g_application_register(probe, nullptr, &error)) {
+        g_error_free(error);
+    } else if (g_application_get_is_remote(probe)) {
+        g_application_activate(probe);
+        // The activation is sent without waiting; this process ends right after.
+        if (GDBusConnection* bus = g_application_get_dbus_connection(probe))
+            g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        reached = true;
+    }
+    g_object_unref(probe);
+    return reached;
+}
+
+bool GtkPlatform::show_message_and_wait(const MessageDialogRequest& request)
+{
+    if (!gtk_init_check(nullptr, nullptr))
+        return false;
+    GtkDialogLayer::show_message_alone(request);
+    return true;
 }
 
 void GtkPlatform::hand_over(const char* uri, bool user_gesture)

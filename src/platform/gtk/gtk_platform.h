@@ -15,6 +15,7 @@ typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
+typedef struct _GtkApplication GtkApplication;
 
 namespace qvx {
 
@@ -74,6 +75,14 @@ public:
     void run_on_main(std::function<void()> task) override;
     DialogLayer& dialogs() override;
     void open_external(const std::string& uri) override;
+    void answer_later_starts(const std::string& instance_id) override;
+
+    // For a start that finds its data folder in use, before any platform is made: asks the
+    // program answering under `instance_id` in this desktop session to bring its window to the
+    // front. False when there is no session bus or nobody answers there.
+    static bool present_running_instance(const std::string& instance_id);
+    // A message box on its own, shown until it is closed; false when there is no display.
+    static bool show_message_and_wait(const MessageDialogRequest& request);
 
     // The top-level window of a label, for dialogs that must be modal to it.
     GtkWidget* window(const std::string& label) const;
@@ -94,6 +103,8 @@ private:
 
     GtkPlatformOptions m_options;
     WebKitWebContext* m_context = nullptr;
+    // Answers later starts on the same data folder (see answer_later_starts); null without one.
+    GtkApplication* m_instance = nullptr;
     std::map<std::string, std::unique_ptr<SchemeBinding>> m_schemes;
     std::map<std::string, std::unique_ptr<Window>> m_windows;
     std::function<void(const std::string&)> m_new_window_handler;
