@@ -4,7 +4,7 @@
 
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, mkdirSync, existsSync, readFileSync, readdirSync, writeFileSync, rmSync, renameSync } from "node:fs";
-import { createServer } from "node:net";
+import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -72,6 +72,25 @@ function freePort() {
     });
     server.on("error", fail);
   });
+}
+
+// Resolves once something listens on `address` (host:port); fails if `program` ends first.
+async function waitForListening(address, program) {
+  const [host, port] = address.split(":");
+  for (let attempt = 0; attempt < 600; attempt++) {
+    if (program.exitCode !== null) throw new Error(`the program ended (${program.exitCode}) before it listened on ${address}`);
+    const open = await new Promise((done) => {
+      const socket = connect(Number(port), host);
+      socket.once("connect", () => {
+        socket.destroy();
+        done(true);
+      });
+      socket.once("error", () => done(false));
+    });
+    if (open) return;
+    await sleep(25);
+  }
+  throw new Error(`nothing listened on ${address}`);
 }
 
 async function waitForDriver(url, driverProcess) {
@@ -208,6 +227,7 @@ function retryStaleSearches(driver) {
  * options.root: the folder of an earlier launch kept with keepFolder: the program starts again
  *   on the same data (the test dialogs' queue starts afresh). The caller removes it.
  * options.env: more environment for the program (the test executable's sync address).
+ * options.attachable: the harness starts the program and attaches sessions to it (newSession).
  * Returns { driver, paths, env, invoke, run, screenshot, quit, exitStatus }.
  */
 export async function launchApp(options = {}) {
@@ -227,32 +247,61 @@ export async function launchApp(options = {}) {
   });
   if (options.prepare) await options.prepare(paths);
 
+  // An attachable program is started here, with the web engine's inspector server on a port
+  // of the loopback address, and the driver attaches each session to it rather than starting
+  // the program itself: a session the driver ends (as it does when the page's web process dies)
+  // then leaves the program running, and `newSession` attaches another.
+  let attached = null;
+  let programLog = "";
+  if (options.attachable) {
+    const inspector = `127.0.0.1:${await freePort()}`;
+    attached = { inspector, program: spawn(join(here, "launch-app.sh"), bridgeArguments(options), {
+      env: { ...env, WEBKIT_INSPECTOR_SERVER: inspector },
+      stdio: ["ignore", "ignore", "pipe"],
+    }) };
+    attached.program.stderr.on("data", (chunk) => (programLog += chunk));
+    await waitForListening(inspector, attached.program);
+  }
+
   const port = await freePort();
-  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
+  const driverArguments = attached ? [`--port=${port}`, `--target=${attached.inspector}`, "--replace-on-new-session"] : [`--port=${port}`];
+  const driverProcess = spawn("WebKitWebDriver", driverArguments, { env, stdio: ["ignore", "ignore", "pipe"] });
   let driverLog = "";
   driverProcess.stderr.on("data", (chunk) => (driverLog += chunk));
   const url = `http://127.0.0.1:${port}`;
   await waitForDriver(url, driverProcess);
 
-  const driver = await new Builder()
-    .usingServer(url)
-    .withCapabilities({
-      browserName: appName,
-      "webkitgtk:browserOptions": { binary: join(here, "launch-app.sh"), args: bridgeArguments(options) },
-    })
-    .build();
-  retryStaleSearches(driver);
-  await driver.wait(
-    async () =>
-      driver.executeScript(
-        "return document.readyState === 'complete' && typeof window.hostBridge === 'object' && !!document.getElementById('root')",
-      ),
-    15000,
-    "the page did not load",
-  );
+  async function startSession() {
+    const session = await new Builder()
+      .usingServer(url)
+      .withCapabilities(
+        attached
+          ? { browserName: appName }
+          : { browserName: appName, "webkitgtk:browserOptions": { binary: join(here, "launch-app.sh"), args: bridgeArguments(options) } },
+      )
+      .build();
+    retryStaleSearches(session);
+    await session.wait(
+      async () =>
+        session.executeScript(
+          "return document.readyState === 'complete' && typeof window.hostBridge === 'object' && !!document.getElementById('root')",
+        ),
+      15000,
+      "the page did not load",
+    );
+    return session;
+  }
+  let driver = await startSession();
 
   const app = {
     driver,
+    /** An attachable launch: a new session on the running program, in place of one the driver ended. */
+    async newSession() {
+      if (!attached) throw new Error("only an attachable launch takes a new session");
+      driver = await startSession();
+      app.driver = driver;
+      return driver;
+    },
     paths,
     /** The environment the program runs in. */
     env,
@@ -302,6 +351,9 @@ export async function launchApp(options = {}) {
     /** Ends the session; the program closes its window and ends. Answers its exit status. */
     async quit() {
       try {
+        // A session attached to the program leaves it running when it ends: its window is
+        // closed first, which ends the program as the user's close does.
+        if (attached) await driver.close();
         await driver.quit();
       } finally {
         const status = await app.exitStatus(10000);
@@ -321,6 +373,8 @@ export async function launchApp(options = {}) {
       return null;
     },
     driverLog: () => driverLog,
+    /** An attachable launch's standard error (for the others it is in the driver's log). */
+    programLog: () => programLog,
     /** The test executable's scripted dialogs: queue the user's answers, read what was asked. */
     dialogs: scriptedDialogs(paths.testState),
   };

@@ -11,3 +11,4 @@ export { readFileBytes, writeFileBytes } from "./files";
 export type { ReadFileOptions, WriteFileOptions } from "./files";
 export { showMessage, askConfirmation } from "./messages";
 export { printCurrentPage } from "./printing";
+export { pageWasRestarted } from "./pageRestart";

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState } from "react";
 import { flushSync } from "react-dom";
-import { askConfirmation } from "../host";
+import { askConfirmation, pageWasRestarted } from "../host";
 import type { SessionUser } from "../shared/accounts";
 import { useLatestGate } from "../shared/latestRequest";
 import { AppHeader } from "./AppHeader";
@@ -17,6 +17,9 @@ import type { RequireRestart, ShowView } from "./shellTypes";
 import { createViewSwitcher } from "./viewSwitcher";
 import { useViewRegistry } from "./viewRegistry";
 
+const PAGE_RESTARTED_NOTICE =
+  "⚠️ The page had to be restarted. Everything that was saved is kept; sign in again to go on.";
+
 // The page's root: the sign-in screen while nobody is signed in, otherwise the sidebar, the
 // header and the one view of the current key. Everything here lives as long as the page; the
 // current key, the sections and the dashboard's data survive a logout.
@@ -27,6 +30,8 @@ export function AppShell() {
   const [dashboardData, setDashboardData] = useState<DashboardData>(initialDashboardData);
   const [syncRunning, setSyncRunning] = useState(false);
   const [restartRequired, setRestartRequired] = useState(false);
+  // Told at the first sign-in only: a later logout is no restart.
+  const [pageRestarted, setPageRestarted] = useState(() => pageWasRestarted());
   const dashboardLoads = useLatestGate();
   const { hasView, loadView, loadedView } = useViewRegistry();
 
@@ -60,6 +65,7 @@ export function AppShell() {
     await loadView(landing);
     setSession(user);
     setCurrentKey(landing);
+    setPageRestarted(false);
   }, [hasView, loadView]);
 
   // After a restore the pools and the page's data belong to the replaced database: nothing may
@@ -90,7 +96,7 @@ export function AppShell() {
   }, [session]);
 
   if (restartRequired) return <RestartRequiredScreen />;
-  if (!session) return <LoginScreen onLogin={signIn} />;
+  if (!session) return <LoginScreen onLogin={signIn} notice={pageRestarted ? PAGE_RESTARTED_NOTICE : ""} />;
 
   const mayOpen = roleMayOpen(session.role, currentKey);
   const View = mayOpen ? loadedView(currentKey) : undefined;

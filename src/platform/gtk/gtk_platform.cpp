@@ -20,6 +20,8 @@ namespace qvx {
 
 struct GtkPlatform::Window {
     std::string label;
+    std::string title;
+    std::string start_url;
     GtkWidget* window = nullptr;
     WebKitWebView* web_view = nullptr;
 };
@@ -302,6 +304,8 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
 {
     auto record = std::make_unique<Window>();
     record->label = setup.window.label;
+    record->title = setup.window.title;
+    record->start_url = setup.start_url;
     m_page_origin = setup.page_origin;
     m_downloads.page_origin = setup.page_origin;
     // Read as the web process starts, which the view's first load does.
@@ -440,6 +444,24 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
                          return TRUE;
                      }),
                      this);
+    struct LabelData {
+        GtkPlatform* platform;
+        std::string label;
+    };
+    g_signal_connect_data(view, "web-process-terminated",
+                          G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+                              auto* info = static_cast<LabelData*>(data);
+                              // Ended on the host's own request: nothing to mend.
+                              if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+                                  return;
+                              g_printerr("host: the page's web process %s; loading the page again in a new one\n",
+                                         reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
+                                                                                             : "ended");
+                              info->platform->web_process_ended(info->label);
+                          }),
+                          new LabelData{this, record->label},
+                          [](gpointer data, GClosure*) { delete static_cast<LabelData*>(data); }, GConnectFlags(0));
+
     // window.close() from the page, or a WebDriver session's quit.
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
 
@@ -471,6 +493,33 @@ Result<void> GtkPlatform::create_window(const WebViewSetup& setup)
     if (m_window_event)
         m_window_event(label, false);
     return {};
+}
+
+void GtkPlatform::web_process_ended(const std::string& label)
+{
+    auto found = m_windows.find(label);
+    if (found == m_windows.end())
+        return;
+    if (m_page_restarts.on_web_process_ended(PageRestartRule::Clock::now()) == PageRestart::Now) {
+        reload_page(label);
+        return;
+    }
+    MessageDialogRequest request;
+    request.title = found->second->title;
+    request.message = "The page stopped again within a minute. Everything saved is kept. Press OK to load the page "
+                      "once more; should it keep stopping, close the program and start it again.";
+    request.level = MessageDialogRequest::Level::Warning;
+    request.buttons = {{"Ok", "OK"}};
+    m_dialogs->show_message(std::move(request), [this, label](const std::string&) { reload_page(label); });
+}
+
+void GtkPlatform::reload_page(const std::string& label)
+{
+    auto found = m_windows.find(label);
+    if (found == m_windows.end())
+        return;
+    // A new web process: the page's document, its script and every user script start afresh.
+    webkit_web_view_load_uri(found->second->web_view, restarted_page_address(found->second->start_url).c_str());
 }
 
 void GtkPlatform::window_destroyed(const std::string& label)

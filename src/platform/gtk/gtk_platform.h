@@ -9,6 +9,7 @@
 #include "platform/gtk/gtk_downloads.h"
 #include "platform/gtk/gtk_host_calls.h"
 #include "platform/navigation_rule.h"
+#include "platform/page_restart_rule.h"
 #include "platform/platform.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -96,6 +97,9 @@ private:
     Result<void> initialize(const std::filesystem::path& web_data_folder);
 
     void window_destroyed(const std::string& label);
+    // Loads the page of `label` again in a new web process once its own has ended unasked.
+    void web_process_ended(const std::string& label);
+    void reload_page(const std::string& label);
     // Hands a web address that the page opens to the new-window handler, when the user asked
     // for it (see GestureGate).
     void hand_over(const char* uri, bool user_gesture);
@@ -115,6 +119,7 @@ private:
     ExtensionSettings m_extension_settings;
     HostCallChannel m_host_calls;
     GestureGate m_gestures;
+    PageRestartRule m_page_restarts;
 };
 
 }

@@ -21,9 +21,10 @@ function messageFor(outcome: SignInOutcome): string {
 }
 
 // onLogin answers once the shell is ready to replace the screen, which stays busy until then.
-type LoginScreenProps = { onLogin(user: SessionUser): Promise<void> };
+// `notice`, when not empty, is a line of the shell's above the form (why the sign-in shows).
+type LoginScreenProps = { onLogin(user: SessionUser): Promise<void>; notice?: string };
 
-export function LoginScreen({ onLogin }: LoginScreenProps) {
+export function LoginScreen({ onLogin, notice = "" }: LoginScreenProps) {
   const [username, setUsername] = useState("");
   const [password, setPassword] = useState("");
   const [message, setMessage] = useState("");
@@ -58,6 +59,12 @@ export function LoginScreen({ onLogin }: LoginScreenProps) {
           <h1 className={named("login-title")}>{instituteName}</h1>
           <p className={named("login-subtitle")}>Institutional Management Workspace</p>
         </div>
+
+        {notice !== "" && (
+          <div className={named("login-notice")} role="status">
+            {notice}
+          </div>
+        )}
 
         {message !== "" && (
           <div className={named("login-message")} role="alert">
