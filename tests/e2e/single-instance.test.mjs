@@ -4,10 +4,12 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
+import { By, until } from "selenium-webdriver";
 import { launchApp, programProcesses, removeRunFolder, startBeside } from "./harness.mjs";
-import { signIn } from "./session.mjs";
+import { dialogSteps, openView, signIn } from "./session.mjs";
 
 const alreadyOpen = (appData) =>
   `tarvo-computer-app is already open on the data folder ${appData}, and only one program at a time may use its ` +
@@ -73,6 +75,101 @@ test("the lock of a program killed with SIGKILL lets the next start in, with eve
       await next.quit();
     }
   } finally {
+    removeRunFolder(root);
+  }
+});
+
+// ---- a restore beside another program's writes ----------------------------------------------
+
+const restoreQuestion =
+  "⚠️ DANGER ZONE: This will OVERWRITE all your current application data. Are you absolutely sure you want to proceed?";
+const restoreDone = "✅ Restore complete! Please completely close and restart the application for changes to take effect.";
+const restoreRefused = "❌ Failed to restore database.\nThe database is open in another program: close that program and try again.";
+
+const sqlite = (path, script) => execFileSync("sqlite3", [path], { input: script, encoding: "utf8" }).trim();
+
+// A plain sqlite3 process that keeps the database open and inserts a row every few
+// milliseconds until it is stopped; `written` counts the inserts it has committed.
+async function startWriter(database) {
+  const writer = spawn("sqlite3", [database], { stdio: ["pipe", "pipe", "pipe"] });
+  let output = "";
+  let errors = "";
+  writer.stdout.on("data", (chunk) => (output += chunk));
+  writer.stderr.on("data", (chunk) => (errors += chunk));
+  writer.stdin.write(".timeout 5000\n");
+  let sent = 0;
+  const insert = () => {
+    sent += 1;
+    writer.stdin.write(`INSERT INTO expenses (amount, category, date, remarks) VALUES (${sent}, 'Writer', '2026-05-01', 'writer');\n.print committed\n`);
+  };
+  insert();
+  const timer = setInterval(insert, 5);
+  const written = () => output.split("committed").length - 1;
+  while (written() < 1) await new Promise((done) => setTimeout(done, 10));
+  return {
+    async stop() {
+      clearInterval(timer);
+      writer.stdin.end(".quit\n");
+      await new Promise((done) => writer.on("exit", done));
+      assert.equal(errors, "", "the writer's statements all succeeded");
+      assert.equal(written(), sent);
+      return sent;
+    },
+  };
+}
+
+async function openBackups(app) {
+  await openView(app, "Database Backups", "Administration");
+  await app.driver.wait(until.elementLocated(By.css(".backup-panel")), 10000);
+}
+
+// Presses a backup button once the panel takes presses again.
+async function press(app, action) {
+  const button = await app.driver.findElement(By.css(`[data-backup-action="${action}"]`));
+  await app.driver.wait(until.elementIsEnabled(button), 10000);
+  await button.click();
+}
+
+async function restoreFrom(app, dialogs, file) {
+  await press(app, "restore");
+  assert.equal((await dialogs.next("message", "Ok")).message, restoreQuestion);
+  await dialogs.next("open", file);
+  return (await dialogs.next("message", "Ok")).message;
+}
+
+test("a restore while a plain sqlite3 writer has the database open is refused with its reason, and done whole once it has stopped; the database is sound in every round", async () => {
+  const app = await launchApp({ keepFolder: true });
+  const { root, database, home } = app.paths;
+  const backupFile = join(home, "backup.db");
+  mkdirSync(home, { recursive: true });
+  try {
+    await signIn(app);
+    for (const remarks of ["Chalk", "Ink", "Tea"]) await addExpense(app, remarks);
+    await openBackups(app);
+    const dialogs = dialogSteps(app);
+    await press(app, "export");
+    await dialogs.next("save", backupFile);
+    assert.equal((await dialogs.next("message", "Ok")).message, "✅ Backup saved successfully!");
+
+    let written = 0;
+    for (let round = 1; round <= 10; round++) {
+      const writer = await startWriter(database);
+      const outcome = await restoreFrom(app, dialogs, backupFile);
+      written += await writer.stop();
+      assert.equal(outcome, restoreRefused, `round ${round}`);
+      assert.equal(sqlite(database, "PRAGMA integrity_check;"), "ok", `round ${round}`);
+      // Nothing was replaced: every row of the program's and of the writer's is there.
+      assert.equal(sqlite(database, "SELECT count(*) FROM expenses WHERE remarks = 'writer';"), String(written), `round ${round}`);
+      assert.equal(sqlite(database, "SELECT group_concat(remarks) FROM expenses WHERE remarks != 'writer';"), "Chalk,Ink,Tea");
+    }
+
+    // With the writer gone the same restore is done, whole.
+    assert.equal(await restoreFrom(app, dialogs, backupFile), restoreDone);
+    assert.equal(await app.quit(), 0);
+    assert.equal(sqlite(database, "PRAGMA integrity_check;"), "ok");
+    assert.equal(sqlite(database, "SELECT group_concat(remarks) FROM expenses;"), "Chalk,Ink,Tea");
+  } finally {
+    await app.quit().catch(() => {});
     removeRunFolder(root);
   }
 });

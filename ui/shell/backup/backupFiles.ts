@@ -2,6 +2,7 @@ import { BaseFolder, DatabaseHandle, checkDatabaseBackup, readFileBytes, writeFi
 import { DATABASE_URL, withDatabase } from "../../shared/database";
 import {
   checkpointCompleted,
+  databaseInUseReason,
   isMissingFileError,
   isSqliteDatabase,
   notADatabaseReason,
@@ -10,9 +11,10 @@ import {
 } from "./backupRules";
 
 // The database file of the SQL service, named relative to its folder, and the write-ahead log
-// SQLite keeps beside it while connections are open.
+// and its index that SQLite keeps beside it while connections are open.
 const databaseFile = "quelna_production.db";
 const logFile = `${databaseFile}-wal`;
+const logIndexFile = `${databaseFile}-shm`;
 const inDatabaseFolder = { baseDir: BaseFolder.AppData };
 
 // Folds every frame of the write-ahead log into the main file and empties the log, so that
@@ -33,16 +35,27 @@ export async function readCompleteDatabase(): Promise<Uint8Array> {
   return readFileBytes(databaseFile, inDatabaseFolder);
 }
 
-// A log still lying beside the database would be applied to whatever file takes its place.
-async function ensureNoLogRemains(): Promise<void> {
-  let log: Uint8Array;
+async function isPresent(file: string): Promise<boolean> {
   try {
-    log = await readFileBytes(logFile, inDatabaseFolder);
+    await readFileBytes(file, inDatabaseFolder);
+    return true;
   } catch (error) {
-    if (isMissingFileError(error)) return;
+    if (isMissingFileError(error)) return false;
     throw error;
   }
-  if (log.length > 0) throw new Error(`a write-ahead log of ${log.length} bytes remains beside the database`);
+}
+
+// Once every connection of this program is closed, a log or its index still beside the
+// database belongs to a connection of another program (the last connection to close removes
+// both). That program would go on writing frames to the log, an empty one too, and they would
+// be applied to whatever file takes the database's place: the restore leaves it alone.
+async function ensureNoOtherConnection(): Promise<void> {
+  for (const companion of [logFile, logIndexFile]) {
+    if (await isPresent(companion)) {
+      throw new BackupRefused(databaseInUseReason, `${databaseInUseReason}
+${companion} remains beside the database`);
+    }
+  }
 }
 
 // A file the restore will not put in place of the database, with the short reason for the user
@@ -75,7 +88,8 @@ export async function checkBackup(bytes: Uint8Array): Promise<void> {
 // `keptAs` beside it. Every pool is closed first, and with them every connection of the
 // program (a load closes the pool it replaces before it answers): closing the last connection
 // folds the log into the old file and removes it, so the kept copy is the whole database and
-// nothing of it can be mixed into the new one. The host writes each file whole or not at all, and the copy
+// nothing of it can be mixed into the new one; while another program has the database open,
+// the restore leaves it alone. The host writes each file whole or not at all, and the copy
 // never over another: should it not be written, the database is not replaced.
 export async function replaceDatabase(bytes: Uint8Array, keptAs: string): Promise<void> {
   // Folded first as the export does, so a reader that keeps the log busy stops the restore
@@ -83,7 +97,7 @@ export async function replaceDatabase(bytes: Uint8Array, keptAs: string): Promis
   await withDatabase(foldLogIntoDatabase);
   // Without a name the host closes every pool it holds, whatever text opened it.
   await DatabaseHandle.get(DATABASE_URL).close();
-  await ensureNoLogRemains();
+  await ensureNoOtherConnection();
   const current = await readFileBytes(databaseFile, inDatabaseFolder);
   await writeFileBytes(keptAs, current, { ...inDatabaseFolder, createNew: true, mode: 0o600 });
   await writeFileBytes(databaseFile, bytes, inDatabaseFolder);

@@ -57,6 +57,9 @@ export function beforeRestoreName(now: Date = new Date()): string {
 // The host's reason for a file without a database's first bytes, which the page tells at once.
 export const notADatabaseReason = "The file is not a database.";
 
+// Why a restore leaves the database alone while another program has it open.
+export const databaseInUseReason = "The database is open in another program: close that program and try again.";
+
 // The short reason for the user in the host's refusal of a file: its first line, a sentence
 // about the file. Any other failure (a refused command, say) has none to show.
 export function refusalReason(hostText: unknown): string | null {
