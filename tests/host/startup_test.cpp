@@ -3,13 +3,19 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include "app/app_context.h"
 #include "app/application.h"
 #include "app/run_application.h"
+#include "app/single_instance.h"
+#include "base/folder_lock.h"
+#include "fake_platform.h"
 #include "platform/gtk/gtk_platform.h"
 #include "test_support.h"
+
+#include <gio/gio.h>
 
 namespace qvx {
 namespace {
@@ -196,6 +202,71 @@ TEST_F(StartupStopDeathTest, NoDisplayStopsWith101AndSaysWhy)
 {
     testing::TempFolder home;
     EXPECT_EXIT(run_host_without_display(home.path()), ::testing::ExitedWithCode(kStartupStopStatus), "error while running the application: no display");
+}
+
+TEST(SingleInstance, EachDataFolderHasAValidNameOfItsOwnOnTheSessionBus)
+{
+    const std::string home = instance_id_for("/home/asha/.local/share/QVX");
+    EXPECT_TRUE(g_application_id_is_valid(home.c_str())) << home;
+    EXPECT_EQ(instance_id_for("/home/asha/.local/share/QVX"), home);
+    EXPECT_EQ(instance_id_for("/home/asha/.local/share/./QVX"), home) << "the same folder, written otherwise";
+    for (const char* other : {"/home/bilal/.local/share/QVX", "/media/stick/QVX", "/home/asha/.local/share/QVY"})
+        EXPECT_NE(instance_id_for(other), home) << other;
+}
+
+// A start on a data folder that a running program holds opens nothing on it: it ends with 0
+// once that program was reached, and with 101, a message box and a line on standard error
+// when it was not.
+TEST_F(StartupStopDeathTest, AStartOnAHeldDataFolderHandsOverOrStopsAndOpensNoDatabase)
+{
+    static std::string product = testing::source_file("config/product.json");
+    static std::string permissions = testing::source_file("config/permissions.json");
+    // The start runs in a child that begins the test afresh: the folder is named the same for
+    // it, and only the parent makes it, since a child that made it anew would find no lock.
+    static const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("qvx-held-data-folder-" + std::to_string(::getuid()));
+    const std::filesystem::path data_folder = root / "data" / "QVX";
+    if (!getenv("QVX_HELD_FOLDER_CHILD")) {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(data_folder);
+        std::filesystem::permissions(data_folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    }
+    setenv("QVX_HELD_FOLDER_CHILD", "1", 1);
+    // Held here as the running program holds it; the child's own try finds it taken.
+    Result<std::optional<FolderLock>> held = FolderLock::acquire(data_folder, kInstanceLockName);
+    ASSERT_TRUE(held.ok()) << held.error();
+
+    auto start = [&](bool running_program_answers) {
+        SecondStart second_start{
+            [&](const std::string& instance_id) {
+                return running_program_answers && instance_id == instance_id_for(data_folder);
+            },
+            [&](const MessageDialogRequest& request) {
+                std::ofstream(root / "message-box") << request.title << "\n" << request.message;
+            }};
+        run_host({testing::FakePlatform::known_folders(root),
+                  testing::FakePlatform::handing_over(
+                      std::make_unique<testing::FakePlatform>(std::make_shared<testing::FakePlatform::Requests>())),
+                  {product, permissions, {}}, [] { return PageAssetTable{}; }, second_start});
+    };
+
+    const std::string message = already_running_message("tarvo-computer-app", data_folder);
+    EXPECT_EQ(message, "tarvo-computer-app is already open on the data folder " + data_folder.string() +
+                           ", and only one program at a time may use its database. Use the window that is open, or "
+                           "close it and start again.");
+    EXPECT_EXIT(start(true), ::testing::ExitedWithCode(0), "its window was brought to the front");
+    EXPECT_FALSE(std::filesystem::exists(root / "message-box")) << "a start that reached the program asks nothing";
+    EXPECT_EXIT(start(false), ::testing::ExitedWithCode(kStartupStopStatus), "is already open on the data folder");
+    std::ifstream box(root / "message-box");
+    std::string title, shown;
+    std::getline(box, title);
+    std::getline(box, shown);
+    EXPECT_EQ(title, "tarvo-computer-app");
+    EXPECT_EQ(shown, message);
+    EXPECT_FALSE(std::filesystem::exists(data_folder / "quelna_production.db"));
+    held.value().reset();
+    unsetenv("QVX_HELD_FOLDER_CHILD");
+    std::filesystem::remove_all(root);
 }
 
 }
