@@ -82,8 +82,8 @@ AppContext build_context_on_start_up_thread(const HostInputs& inputs)
     std::exit(kStartupStopStatus);
 }
 
-// Held from here until the process ends, when the kernel lets go of it: a second start on the
-// same data folder, or one while this program is being killed, finds it taken.
+// The data folder's lock, held from here until the process ends, however it ends: the kernel
+// lets go of it then, so a later start finds it taken exactly while this program runs.
 FolderLock hold_data_folder(const SecondStart& second_start, const ProductConfig& config,
                             const std::filesystem::path& data_folder)
 {
@@ -128,9 +128,9 @@ void run_host(HostInputs inputs)
                              host_service_factories(), {}, instance_id_for(data_folder)});
     if (!created)
         stop("error while running the application: " + created.error());
-    // Taken once the start can no longer stop for another reason, and before any window or page
-    // exists, so before anything can reach the database; a start stopped earlier made nothing
-    // in the data folder. Never released by hand: std::exit ends the process with it held.
+    // Taken once the start can no longer stop for a reason of its own, and before any window or
+    // page exists, so before anything can reach the database; a start stopped earlier made
+    // nothing in the data folder. Released only as the process ends.
     static std::optional<FolderLock> held;
     held.emplace(hold_data_folder(inputs.second_start, config, data_folder));
 
