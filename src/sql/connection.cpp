@@ -85,6 +85,10 @@ void SqliteConnection::work(const ConnectionSettings& settings, std::promise<Res
     m_state.statements.clear();
     sqlite3_close_v2(m_state.db);
     m_state.db = nullptr;
+    // Renamed once the handle is closed, so that "sqlite-worker" marks exactly the threads that
+    // hold an open connection for whoever lists the process's threads (a debugger, the tests):
+    // the kernel may go on listing an ending thread for a moment after it has been joined.
+    pthread_setname_np(pthread_self(), "sqlite-closed");
 }
 
 SqliteConnection::~SqliteConnection()

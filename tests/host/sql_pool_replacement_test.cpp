@@ -14,8 +14,8 @@ const std::string kDb(kProductionDatabase);
 const std::string kOther("sqlite:other.db");
 
 // The connections open in this process, counted by their worker threads: every connection has
-// one, named "sqlite-worker", which closes the handle before it ends and is joined when the
-// connection goes. So the count is what the service holds open, whatever pool holds it.
+// one, named "sqlite-worker" until it has closed the handle, and joined when the connection
+// goes. So the count is what the service holds open, whatever pool holds it.
 std::size_t open_connections()
 {
     std::size_t workers = 0;
