@@ -23,6 +23,9 @@ packages=(
   openssl
   # The memory tests limit the running program's address space with prlimit.
   util-linux
+  # A second start hands over to the running window through the session bus: its test starts
+  # a bus of its own.
+  dbus-daemon
 )
 missing=()
 for package in "${packages[@]}"; do

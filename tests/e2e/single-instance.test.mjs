@@ -52,6 +52,42 @@ test("a second start on the data folder of a running program ends with 101 and i
   }
 });
 
+// A session bus of the test's own, as a desktop session has one; stopped by its process.
+async function startSessionBus() {
+  const bus = spawn("dbus-daemon", ["--session", "--nofork", "--nopidfile", "--print-address=1"], {
+    stdio: ["ignore", "pipe", "ignore"],
+  });
+  const address = await new Promise((done, fail) => {
+    let output = "";
+    bus.stdout.on("data", (chunk) => {
+      output += chunk;
+      if (output.includes("\n")) done(output.trim());
+    });
+    bus.on("exit", (code) => fail(new Error(`dbus-daemon ended with ${code}`)));
+  });
+  return { address, stop: () => bus.kill() };
+}
+
+test("where a session bus exists, a second start brings the running window to the front and ends with 0, asking nothing", async () => {
+  const bus = await startSessionBus();
+  const app = await launchApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus.address } });
+  try {
+    const second = await startBeside(app);
+    assert.equal(second.status, 0, second.stderr);
+    assert.ok(
+      second.stderr.includes(`tarvo-computer-app is already open on the data folder ${app.paths.appData}: its window was brought to the front`),
+      second.stderr,
+    );
+    assert.deepEqual(app.dialogs.requests(), [], "no message box");
+    await signIn(app);
+    await addExpense(app, "after the hand-over");
+    assert.deepEqual(await expenseRemarks(app), ["after the hand-over"]);
+  } finally {
+    await app.quit();
+    bus.stop();
+  }
+});
+
 test("the lock of a program killed with SIGKILL lets the next start in, with every row it saved", async () => {
   const first = await launchApp({ keepFolder: true });
   const { root } = first.paths;
