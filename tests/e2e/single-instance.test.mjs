@@ -52,6 +52,14 @@ test("a second start on the data folder of a running program ends with 101 and i
   }
 });
 
+async function waitFor(condition, timeoutMs, what) {
+  const started = Date.now();
+  while (!condition()) {
+    if (Date.now() - started > timeoutMs) throw new Error(`${what} did not come within ${timeoutMs} ms`);
+    await new Promise((done) => setTimeout(done, 20));
+  }
+}
+
 // A session bus of the test's own, as a desktop session has one; stopped by its process.
 async function startSessionBus() {
   const bus = spawn("dbus-daemon", ["--session", "--nofork", "--nopidfile", "--print-address=1"], {
@@ -70,7 +78,7 @@ async function startSessionBus() {
 
 test("where a session bus exists, a second start brings the running window to the front and ends with 0, asking nothing", async () => {
   const bus = await startSessionBus();
-  const app = await launchApp({ env: { DBUS_SESSION_BUS_ADDRESS: bus.address } });
+  const app = await launchApp({ attachable: true, env: { DBUS_SESSION_BUS_ADDRESS: bus.address } });
   try {
     const second = await startBeside(app);
     assert.equal(second.status, 0, second.stderr);
@@ -79,6 +87,8 @@ test("where a session bus exists, a second start brings the running window to th
       second.stderr,
     );
     assert.deepEqual(app.dialogs.requests(), [], "no message box");
+    // The running program took the activation: its window was shown.
+    await waitFor(() => app.programLog().includes("host: another start on this data folder asked for this window"), 10000, "the activation");
     await signIn(app);
     await addExpense(app, "after the hand-over");
     assert.deepEqual(await expenseRemarks(app), ["after the hand-over"]);

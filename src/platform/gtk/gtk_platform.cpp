@@ -577,6 +577,7 @@ void GtkPlatform::answer_later_starts(const std::string& instance_id)
     // A later start's activation, forwarded over the session bus: it opens no second window,
     // it shows this one.
     g_signal_connect(m_instance, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
+                         g_printerr("host: another start on this data folder asked for this window\n");
                          if (GtkWidget* main = static_cast<GtkPlatform*>(self)->window("main"))
                              gtk_window_present(GTK_WINDOW(main));
                      }),
