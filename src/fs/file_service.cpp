@@ -29,15 +29,14 @@ bool FileService::handle_command(std::string_view command, HostCall call, Respon
     return false;
 }
 
-Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& path,
-                                                          std::optional<std::int64_t> base_dir,
-                                                          const PathScope& call_scope) const
+Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& path, std::optional<std::int64_t> base_dir,
+                                                const PathScope& call_scope, PathUse use) const
 {
     QVX_TRY_ASSIGN(const std::filesystem::path target, resolve_file_path(path, base_dir, m_folders));
     PathVariables variables = m_folders.path_variables();
     std::optional<std::filesystem::path> checked;
     m_allowed->check([&](const std::vector<std::filesystem::path>& picked) {
-        checked = check_path_access(target, call_scope, m_global_scope, picked, variables);
+        checked = check_path_access(target, call_scope, m_global_scope, picked, variables, use);
         return checked.has_value();
     });
     if (!checked)
@@ -59,7 +58,7 @@ void FileService::read_file(HostCall call, Responder responder)
         if (!options)
             return responder.reject(options.error());
 
-        Result<CheckedFile> target = allowed_target(path.value(), options.value().base_dir, call.call_scope);
+        Result<CheckedFile> target = allowed_target(path.value(), options.value().base_dir, call.call_scope, PathUse::Read);
         if (!target)
             return responder.reject(target.error());
         Result<Bytes> bytes = read_whole_file(target.value());
@@ -92,7 +91,8 @@ void FileService::write_file(HostCall call, Responder responder)
         if (!bytes)
             return responder.reject(bytes.error());
 
-        Result<CheckedFile> target = allowed_target(path.value(), options.base_dir, call.call_scope);
+        // Judged as the name itself: the write replaces what bears the name and follows no link.
+        Result<CheckedFile> target = allowed_target(path.value(), options.base_dir, call.call_scope, PathUse::WriteName);
         if (!target)
             return responder.reject(target.error());
         Result<void> written = write_whole_file(target.value(), bytes.value(), options);

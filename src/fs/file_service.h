@@ -26,10 +26,10 @@ public:
 private:
     void read_file(HostCall call, Responder responder);
     void write_file(HostCall call, Responder responder);
-    // The file a call may open, as the permission check resolved it, or the text to reject it with.
-    Result<CheckedFile> allowed_target(const std::filesystem::path& path,
-                                                 std::optional<std::int64_t> base_dir,
-                                                 const PathScope& call_scope) const;
+    // The file a call may open for `use`, as the permission check resolved it, or the text to
+    // reject it with.
+    Result<CheckedFile> allowed_target(const std::filesystem::path& path, std::optional<std::int64_t> base_dir,
+                                       const PathScope& call_scope, PathUse use) const;
 
     std::shared_ptr<RuntimeAllowedPaths> m_allowed;
     const AppFolders m_folders;
