@@ -12,6 +12,9 @@
 namespace qvx {
 namespace {
 
+// In the data folder, which the SQL service has checked by then.
+constexpr const char* kUnfinishedWritesRecord = "unfinished-writes";
+
 // What an earlier run was writing when it was killed: a file being written where the file
 // system gives it a temporary name, and the folder of a backup check. Taken away once the data
 // folder has passed its check, before any page call can start a write of this run's.
@@ -43,8 +46,11 @@ std::vector<ServiceFactory> host_service_factories()
     // One list of picked paths for the run: the dialogs add to it, the file service reads it.
     auto picked_paths = std::make_shared<RuntimeAllowedPaths>();
     factories.push_back({"fs", [picked_paths](const AppHandle& app) {
+                             auto unfinished = std::make_shared<UnfinishedWrites>(app.folders.app_data / kUnfinishedWritesRecord);
+                             unfinished->remove_leftovers_of_earlier_runs();
                              return Result<HostServicePtr>(std::make_unique<FileService>(
-                                 picked_paths, app.folders, app.permissions.global_scope("fs"), app.runtime));
+                                 picked_paths, app.folders, app.permissions.global_scope("fs"), app.runtime,
+                                 std::move(unfinished)));
                          }});
     factories.push_back({"dialog", [picked_paths](const AppHandle& app) {
                              return Result<HostServicePtr>(

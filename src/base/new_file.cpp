@@ -69,7 +69,8 @@ NewFile::~NewFile()
         ::unlinkat(m_folder, m_temporary_name.c_str(), 0);
 }
 
-int NewFile::create(int folder, std::string_view target, mode_t mode, Naming naming)
+int NewFile::create(int folder, std::string_view target, mode_t mode, Naming naming,
+                    const std::function<int()>& before_naming)
 {
     m_folder = folder;
     m_target = std::string(target);
@@ -87,6 +88,10 @@ int NewFile::create(int folder, std::string_view target, mode_t mode, Naming nam
             // not know the flag. Anything else (no room, no right) the named form meets too.
             return errno;
         }
+    }
+    if (before_naming) {
+        if (int error = before_naming(); error != 0)
+            return error;
     }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = temporary_name_for(m_target);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,11 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     // Creates the file in `folder` (a descriptor of the folder opened for reading) for the
-    // target name `target`, with the permission bits `mode` within the umask. Answers 0 or the
-    // errno of the failure.
-    int create(int folder, std::string_view target, mode_t mode, Naming naming = Naming::UnnamedWhereSupported);
+    // target name `target`, with the permission bits `mode` within the umask. `before_naming`,
+    // when given, runs before a temporary name is made, and an errno it answers fails the
+    // creation. Answers 0 or the errno of the failure.
+    int create(int folder, std::string_view target, mode_t mode, Naming naming = Naming::UnnamedWhereSupported,
+               const std::function<int()>& before_naming = nullptr);
 
     // Open until this object goes: an unnamed file closed before it is published would be gone.
     // Its bytes are therefore proven by fsync, not by close.

@@ -8,11 +8,12 @@
 namespace qvx {
 
 FileService::FileService(std::shared_ptr<RuntimeAllowedPaths> allowed, AppFolders folders, PathScope global_scope,
-                         TaskRuntime& runtime)
+                         TaskRuntime& runtime, std::shared_ptr<UnfinishedWrites> unfinished)
     : m_allowed(std::move(allowed))
     , m_folders(std::move(folders))
     , m_global_scope(std::move(global_scope))
     , m_runtime(runtime)
+    , m_unfinished(std::move(unfinished))
 {
 }
 
@@ -95,7 +96,7 @@ void FileService::write_file(HostCall call, Responder responder)
         Result<CheckedFile> target = allowed_target(path.value(), options.base_dir, call.call_scope, PathUse::WriteName);
         if (!target)
             return responder.reject(target.error());
-        Result<void> written = write_whole_file(target.value(), bytes.value(), options);
+        Result<void> written = write_whole_file(target.value(), bytes.value(), options, m_unfinished.get());
         if (!written)
             return responder.reject(written.error());
         responder.resolve(nullptr);

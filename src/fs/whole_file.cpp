@@ -116,6 +116,29 @@ Result<void> append_to_file(const CheckedFile& file, const Bytes& bytes, const W
     return {};
 }
 
+// A write under a temporary name, noted in the record for as long as it lasts.
+class RecordedWrite {
+public:
+    RecordedWrite(UnfinishedWrites& record, std::filesystem::path folder)
+        : m_record(record), m_folder(std::move(folder)), m_error(m_record.begin(m_folder))
+    {
+    }
+    ~RecordedWrite()
+    {
+        if (m_error == 0)
+            m_record.end(m_folder);
+    }
+    RecordedWrite(const RecordedWrite&) = delete;
+    RecordedWrite& operator=(const RecordedWrite&) = delete;
+
+    int error() const { return m_error; }
+
+private:
+    UnfinishedWrites& m_record;
+    std::filesystem::path m_folder;
+    int m_error;
+};
+
 // Whether the host may put a file of its own where a link stands: it replaces the link and
 // never follows it, so no file the link leads to is touched. Still it refuses a link that
 // another user made, which may have been put at the name after the user picked it, and any
@@ -181,7 +204,8 @@ Result<std::optional<struct stat>> target_before_replace(int folder, const std::
 // permission bits; one that replaces a link, or a file of another user (which a folder the
 // user may write lets them replace), gets the mode a created file gets, 0600 unless the
 // options ask for more, and never takes another user's bits or owner.
-Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options)
+Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options,
+                          UnfinishedWrites* unfinished)
 {
     std::string name;
     UniqueFd folder = open_checked_folder(file.checked, name);
@@ -190,8 +214,18 @@ Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const Wri
     QVX_TRY_ASSIGN(const std::optional<struct stat> existing, target_before_replace(folder.get(), name, file, options));
     const bool keeps_mode = existing && existing->st_uid == ::geteuid();
 
+    // Declared before the file, so that the record outlives its temporary name.
+    std::optional<RecordedWrite> recorded;
+    auto record_folder = [&]() -> int {
+        if (!unfinished)
+            return 0;
+        recorded.emplace(*unfinished, file.checked.parent_path());
+        return recorded->error();
+    };
     NewFile temporary;
-    if (int error = temporary.create(folder.get(), name, keeps_mode ? mode_t(0600) : created_mode(options)); error != 0)
+    if (int error = temporary.create(folder.get(), name, keeps_mode ? mode_t(0600) : created_mode(options),
+                                     NewFile::Naming::UnnamedWhereSupported, record_folder);
+        error != 0)
         return Error{failure("failed to open file at path: ", file.named, error)};
     // The replaced file keeps its permission bits, which the umask must not narrow.
     if (keeps_mode && ::fchmod(temporary.fd(), existing->st_mode & 0777) != 0)
@@ -262,11 +296,12 @@ Result<Bytes> read_whole_file(const CheckedFile& file)
     }
 }
 
-Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options)
+Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options,
+                              UnfinishedWrites* unfinished)
 {
     if (options.append)
         return append_to_file(file, bytes, options);
-    return replace_file(file, bytes, options);
+    return replace_file(file, bytes, options, unfinished);
 }
 
 Result<Bytes> write_body(Payload arguments)

@@ -6,6 +6,7 @@
 
 #include "base/result.h"
 #include "fs/file_options.h"
+#include "fs/unfinished_writes.h"
 #include "shell/host_call.h"
 
 namespace qvx {
@@ -36,7 +37,10 @@ inline constexpr mode_t kPrivateFileMode = 0600;
 // that another user made or it sits in a shared sticky folder, which is refused. With append
 // the bytes go onto the end in place of a file that is no link, and a failure halfway leaves
 // what it wrote.
-Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options);
+// `unfinished`, when given, records the folder of a write that goes under a temporary name
+// while it is under way.
+Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options,
+                              UnfinishedWrites* unfinished = nullptr);
 
 // The content of a write_file call: raw bytes as they are, or a JSON list of whole numbers from
 // 0 to 255, one byte each (a list holding anything else is refused); "unexpected invoke body"

@@ -131,6 +131,45 @@ TEST(KilledWrite, TheNamedFormLeavesANameTheNextStartRemoves)
     EXPECT_EQ(testing::read_text(root / "backup.db"), "an older backup");
 }
 
+TEST(NewFileNaming, AsksBeforeATemporaryNameIsMadeAndOnlyThen)
+{
+    testing::TempFolder root;
+    UniqueFd folder(::open(root.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int asked = 0;
+    auto refuse = [&] {
+        ++asked;
+        return EROFS;
+    };
+    {
+        NewFile refused;
+        EXPECT_EQ(refused.create(folder.get(), "backup.db", 0600, NewFile::Naming::TemporaryName, refuse), EROFS);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(names_in(root.path()).empty());
+    }
+    auto allow = [&] {
+        ++asked;
+        EXPECT_TRUE(names_in(root.path()).empty()) << "named before it asked";
+        return 0;
+    };
+    {
+        NewFile named;
+        ASSERT_EQ(named.create(folder.get(), "backup.db", 0600, NewFile::Naming::TemporaryName, allow), 0);
+        EXPECT_EQ(asked, 2);
+        EXPECT_FALSE(named.unnamed());
+        ASSERT_EQ(named.publish_new("backup.db"), 0);
+    }
+    EXPECT_EQ(names_in(root.path()), std::vector<std::string>{"backup.db"});
+    if (has_unnamed_files(root.path())) {
+        NewFile unnamed;
+        ASSERT_EQ(unnamed.create(folder.get(), "other.db", 0600, NewFile::Naming::UnnamedWhereSupported, refuse), 0);
+        EXPECT_TRUE(unnamed.unnamed());
+        EXPECT_EQ(asked, 2) << "an unnamed file asked";
+        EXPECT_EQ(unnamed.publish_new("backup.db"), EEXIST);
+        ASSERT_EQ(unnamed.publish_over("backup.db"), 0);
+    }
+    EXPECT_EQ(names_in(root.path()), std::vector<std::string>{"backup.db"});
+}
+
 TEST(LeftoverTemporaries, OnlyTheHostsOwnAreRemoved)
 {
     testing::TempFolder root;
