@@ -35,7 +35,7 @@ std::string rebuild_path(std::string_view text)
         }
     }
     if (out.empty() && rooted)
-        out = "/";
+        out.assign(1, '/');
     return out;
 }
 

@@ -215,8 +215,9 @@ TEST(LeftoverTemporaries, OnlyTheHostsOwnAreRemoved)
     EXPECT_EQ(testing::read_text(root / ".folder.db.12345678.tmp/inside"), "kept");
     EXPECT_TRUE(fs::is_symlink(root / ".link.db.12345678.tmp"));
     EXPECT_EQ(testing::read_text(root / "elsewhere/target.db"), "a link's target");
-    if (as_root)
+    if (as_root) {
         EXPECT_TRUE(fs::exists(root / ".someone-elses.db.12345678.tmp"));
+    }
     EXPECT_EQ(remove_leftover_temporaries(root / "missing"), 0u);
 }
 

@@ -107,8 +107,9 @@ TEST(BackupCheckFolders, OnlyTheHostsOwnThatNoCheckHoldsAreRemoved)
     EXPECT_TRUE(fs::is_symlink(root / "qvx-backup-check-link00"));
     EXPECT_TRUE(fs::exists(elsewhere / "backup.db"));
     EXPECT_TRUE(fs::exists(held / "backup.db"));
-    if (as_root)
+    if (as_root) {
         EXPECT_TRUE(fs::exists(root / "qvx-backup-check-theirs/backup.db"));
+    }
 
     // Let go, the held one goes at the next start.
     holding = UniqueFd();
