@@ -1,13 +1,28 @@
-// What a killed run leaves: the start of the real program removes the temporary files of its
-// writes from the data folders and the folders of its backup checks from the temporary folder,
-// by their own names, and nothing that only looks like them.
+// What a killed run leaves: nothing of a write under way, and the start of the real program
+// removes the temporary files of its writes from the data folders and the folders of its
+// backup checks from the temporary folder, by their own names, and nothing that only looks
+// like them.
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { chmodSync, existsSync, lstatSync, mkdirSync, mkdtempSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import {
+  chmodSync,
+  existsSync,
+  lstatSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  statSync,
+  symlinkSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { launchApp, removeRunFolder } from "./harness.mjs";
+import { By, until } from "selenium-webdriver";
+import { launchApp, programProcesses, removeRunFolder } from "./harness.mjs";
+import { dialogSteps, openView, signIn } from "./session.mjs";
 
 function plantFile(path, text) {
   writeFileSync(path, text, { mode: 0o600 });
@@ -73,6 +88,61 @@ test("a start removes the temporary files and check folders an earlier run left,
       assert.equal(readFileSync(join(app.paths.appData, ".quelna_production.db.0A1B2C3D.tmp"), "utf8"), "not the program's");
     } finally {
       await app.quit();
+    }
+  } finally {
+    removeRunFolder(root);
+  }
+});
+
+// The program ended by the kernel in the middle of an export over an older backup: a limit on
+// the size of the files it may write (prlimit), met by the export's write, raises SIGXFSZ,
+// which the program does not handle, so it ends on the spot as under SIGKILL. Over fetch: the
+// extension hands the database read for the export to the page in a memory file, whose size
+// the same limit would meet first.
+test("a program killed while an export replaces an older backup leaves the older backup whole and nothing beside it, and the next start finds nothing to remove", async () => {
+  const root = mkdtempSync(join(tmpdir(), "qvx-e2e-"));
+  const fileLimit = 1 << 20;
+  try {
+    const backups = join(root, "home", "Backups");
+    const older = join(backups, "TarvoComputer_Backup_2026-03-14.db");
+    const app = await launchApp({ root, bridge: "fetch" });
+    try {
+      mkdirSync(backups, { recursive: true });
+      writeFileSync(older, "an older backup", { mode: 0o600 });
+      await signIn(app);
+      // A database of some megabytes, then every committed page folded into its file, so that
+      // the export's own checkpoint has nothing left to write under the limit.
+      await app.sql(
+        "INSERT INTO expenses (amount, category, date, remarks) VALUES (1, 'Rent', '2026-03-01', hex(randomblob(1500000)))",
+      );
+      await openView(app, "Database Backups", "Administration");
+      await app.driver.wait(until.elementLocated(By.css(".backup-panel")), 10000);
+      await app.select("PRAGMA wal_checkpoint(TRUNCATE)");
+      assert.ok(statSync(app.paths.database).size > 2 * fileLimit, "the database is smaller than the export that is cut");
+
+      const { program } = programProcesses(app);
+      assert.ok(program, "the program's process was not found");
+      execFileSync("prlimit", [`--pid=${program.pid}`, `--fsize=${fileLimit}`]);
+      const dialogs = dialogSteps(app);
+      await app.driver.findElement(By.css('[data-backup-action="export"]')).click();
+      await dialogs.next("save", older);
+      assert.equal(await app.exitStatus(30000), 128 + 25, "the program was not ended by SIGXFSZ");
+    } finally {
+      await app.quit().catch(() => {});
+    }
+    assert.deepEqual(readdirSync(backups), ["TarvoComputer_Backup_2026-03-14.db"]);
+    assert.equal(readFileSync(older, "utf8"), "an older backup");
+    const dataFolderNames = () => readdirSync(app.paths.appData).filter((name) => name.endsWith(".tmp"));
+    assert.deepEqual(dataFolderNames(), []);
+
+    const again = await launchApp({ root });
+    try {
+      await signIn(again);
+      assert.deepEqual(readdirSync(backups), ["TarvoComputer_Backup_2026-03-14.db"]);
+      assert.deepEqual(dataFolderNames(), []);
+      assert.deepEqual(await again.select("SELECT amount, category FROM expenses"), [{ amount: 1, category: "Rent" }]);
+    } finally {
+      await again.quit();
     }
   } finally {
     removeRunFolder(root);
