@@ -148,3 +148,76 @@ test("a program killed while an export replaces an older backup leaves the older
     removeRunFolder(root);
   }
 });
+
+test("a program killed during a restore, in the check of the backup or while it keeps the database it replaces, leaves the database whole, and the next start removes the check's folder", async () => {
+  const root = mkdtempSync(join(tmpdir(), "qvx-e2e-"));
+  const temporary = join(root, "tmp");
+  const env = { TMPDIR: temporary };
+  const fileLimit = 1 << 20;
+  const restoreQuestion =
+    "⚠️ DANGER ZONE: This will OVERWRITE all your current application data. Are you absolutely sure you want to proceed?";
+  const checkFolders = () => readdirSync(temporary).filter((name) => name.startsWith("qvx-backup-check-"));
+  const leftInDataFolder = (paths) =>
+    readdirSync(paths.appData).filter((name) => name.endsWith(".tmp") || name.includes("before-restore"));
+  try {
+    mkdirSync(temporary, { mode: 0o700 });
+    const backups = join(root, "home", "Backups");
+    const small = join(backups, "small.db");
+    const large = join(backups, "large.db");
+    const cases = [
+      // A small backup passes its check; keeping the large database it replaces meets the limit.
+      { name: "while keeping the replaced database", backup: small, checkFoldersLeft: 0 },
+      // A large backup meets the limit in the copy its check makes.
+      { name: "in the check", backup: large, checkFoldersLeft: 1 },
+    ];
+    for (const [index, c] of cases.entries()) {
+      const app = await launchApp({ root, env, bridge: "fetch" });
+      try {
+        await signIn(app);
+        await openView(app, "Database Backups", "Administration");
+        await app.driver.wait(until.elementLocated(By.css(".backup-panel")), 10000);
+        const dialogs = dialogSteps(app);
+        const exportTo = async (path) => {
+          await app.driver.findElement(By.css('[data-backup-action="export"]')).click();
+          await dialogs.next("save", path);
+          assert.equal((await dialogs.next("message", "Ok")).message, "✅ Backup saved successfully!");
+        };
+        if (index === 0) {
+          mkdirSync(backups, { recursive: true });
+          await exportTo(small);
+          await app.sql(
+            "INSERT INTO expenses (amount, category, date, remarks) VALUES (1, 'Rent', '2026-03-01', hex(randomblob(1500000)))",
+          );
+          await exportTo(large);
+        }
+        await app.select("PRAGMA wal_checkpoint(TRUNCATE)");
+        assert.ok(statSync(small).size < fileLimit && statSync(large).size > 2 * fileLimit, "the backups' sizes do not fit the case");
+
+        const { program } = programProcesses(app);
+        assert.ok(program, "the program's process was not found");
+        execFileSync("prlimit", [`--pid=${program.pid}`, `--fsize=${fileLimit}`]);
+        await app.driver.findElement(By.css('[data-backup-action="restore"]')).click();
+        assert.equal((await dialogs.next("message", "Ok")).message, restoreQuestion);
+        await dialogs.next("open", c.backup);
+        assert.equal(await app.exitStatus(30000), 128 + 25, `${c.name}: the program was not ended by SIGXFSZ`);
+      } finally {
+        await app.quit().catch(() => {});
+      }
+      assert.deepEqual(leftInDataFolder(app.paths), [], c.name);
+      assert.equal(checkFolders().length, c.checkFoldersLeft, c.name);
+
+      const again = await launchApp({ root, env, bridge: "fetch" });
+      try {
+        await signIn(again);
+        assert.deepEqual(checkFolders(), [], `${c.name}: the next start left the check's folder`);
+        assert.deepEqual(leftInDataFolder(again.paths), [], c.name);
+        assert.deepEqual(await again.select("SELECT amount, category FROM expenses"), [{ amount: 1, category: "Rent" }], c.name);
+        assert.deepEqual(await again.select("PRAGMA integrity_check"), [{ integrity_check: "ok" }], c.name);
+      } finally {
+        await again.quit();
+      }
+    }
+  } finally {
+    removeRunFolder(root);
+  }
+});
