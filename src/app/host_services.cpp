@@ -1,6 +1,7 @@
 #include "app/host_services.h"
 
 #include "app/schema_migrations.h"
+#include "base/new_file.h"
 #include "config/app_folders.h"
 #include "config/product_config.h"
 #include "dialog/dialog_service.h"
@@ -9,6 +10,25 @@
 #include "sql/sql_service.h"
 
 namespace qvx {
+namespace {
+
+// In the data folder, which the SQL service has checked by then.
+constexpr const char* kUnfinishedWritesRecord = "unfinished-writes";
+
+// What an earlier run was writing when it was killed: a file being written where the file
+// system gives it a temporary name, and the folder of a backup check. Taken away once the data
+// folder has passed its check, before any page call can start a write of this run's.
+void remove_leftovers_of_earlier_runs(const AppFolders& folders)
+{
+    remove_leftover_temporaries(folders.app_data);
+    remove_leftover_temporaries(folders.app_local_data);
+    std::error_code failed;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(failed);
+    if (!failed)
+        remove_leftover_check_folders(temporary);
+}
+
+}
 
 std::vector<ServiceFactory> host_service_factories()
 {
@@ -20,13 +40,17 @@ std::vector<ServiceFactory> host_service_factories()
                                  backup_shape());
                              if (!service)
                                  return Result<HostServicePtr>(service.failure());
+                             remove_leftovers_of_earlier_runs(app.folders);
                              return Result<HostServicePtr>(std::move(service).value());
                          }});
     // One list of picked paths for the run: the dialogs add to it, the file service reads it.
     auto picked_paths = std::make_shared<RuntimeAllowedPaths>();
     factories.push_back({"fs", [picked_paths](const AppHandle& app) {
+                             auto unfinished = std::make_shared<UnfinishedWrites>(app.folders.app_data / kUnfinishedWritesRecord);
+                             unfinished->remove_leftovers_of_earlier_runs();
                              return Result<HostServicePtr>(std::make_unique<FileService>(
-                                 picked_paths, app.folders, app.permissions.global_scope("fs"), app.runtime));
+                                 picked_paths, app.folders, app.permissions.global_scope("fs"), app.runtime,
+                                 std::move(unfinished)));
                          }});
     factories.push_back({"dialog", [picked_paths](const AppHandle& app) {
                              return Result<HostServicePtr>(

@@ -8,11 +8,12 @@
 namespace qvx {
 
 FileService::FileService(std::shared_ptr<RuntimeAllowedPaths> allowed, AppFolders folders, PathScope global_scope,
-                         TaskRuntime& runtime)
+                         TaskRuntime& runtime, std::shared_ptr<UnfinishedWrites> unfinished)
     : m_allowed(std::move(allowed))
     , m_folders(std::move(folders))
     , m_global_scope(std::move(global_scope))
     , m_runtime(runtime)
+    , m_unfinished(std::move(unfinished))
 {
 }
 
@@ -29,15 +30,14 @@ bool FileService::handle_command(std::string_view command, HostCall call, Respon
     return false;
 }
 
-Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& path,
-                                                          std::optional<std::int64_t> base_dir,
-                                                          const PathScope& call_scope) const
+Result<CheckedFile> FileService::allowed_target(const std::filesystem::path& path, std::optional<std::int64_t> base_dir,
+                                                const PathScope& call_scope, PathUse use) const
 {
     QVX_TRY_ASSIGN(const std::filesystem::path target, resolve_file_path(path, base_dir, m_folders));
     PathVariables variables = m_folders.path_variables();
     std::optional<std::filesystem::path> checked;
     m_allowed->check([&](const std::vector<std::filesystem::path>& picked) {
-        checked = check_path_access(target, call_scope, m_global_scope, picked, variables);
+        checked = check_path_access(target, call_scope, m_global_scope, picked, variables, use);
         return checked.has_value();
     });
     if (!checked)
@@ -59,7 +59,7 @@ void FileService::read_file(HostCall call, Responder responder)
         if (!options)
             return responder.reject(options.error());
 
-        Result<CheckedFile> target = allowed_target(path.value(), options.value().base_dir, call.call_scope);
+        Result<CheckedFile> target = allowed_target(path.value(), options.value().base_dir, call.call_scope, PathUse::Read);
         if (!target)
             return responder.reject(target.error());
         Result<Bytes> bytes = read_whole_file(target.value());
@@ -92,10 +92,11 @@ void FileService::write_file(HostCall call, Responder responder)
         if (!bytes)
             return responder.reject(bytes.error());
 
-        Result<CheckedFile> target = allowed_target(path.value(), options.base_dir, call.call_scope);
+        // Judged as the name itself: the write replaces what bears the name and follows no link.
+        Result<CheckedFile> target = allowed_target(path.value(), options.base_dir, call.call_scope, PathUse::WriteName);
         if (!target)
             return responder.reject(target.error());
-        Result<void> written = write_whole_file(target.value(), bytes.value(), options);
+        Result<void> written = write_whole_file(target.value(), bytes.value(), options, m_unfinished.get());
         if (!written)
             return responder.reject(written.error());
         responder.resolve(nullptr);

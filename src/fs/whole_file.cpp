@@ -1,5 +1,6 @@
 #include "fs/whole_file.h"
 
+#include "base/new_file.h"
 #include "fs/checked_open.h"
 
 #include <fcntl.h>
@@ -10,8 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <random>
 
 namespace qvx {
 namespace {
@@ -117,130 +116,130 @@ Result<void> append_to_file(const CheckedFile& file, const Bytes& bytes, const W
     return {};
 }
 
-// The target as it stands before it is replaced: its status when it exists, nothing when the
-// options allow creating it, or the refusal the in-place open would have given. An existing
-// file is opened for writing (and nothing else) to prove that the caller may change it; the
-// rename alone would replace a read-only file too.
+// A write under a temporary name, noted in the record for as long as it lasts.
+class RecordedWrite {
+public:
+    RecordedWrite(UnfinishedWrites& record, std::filesystem::path folder)
+        : m_record(record), m_folder(std::move(folder)), m_error(m_record.begin(m_folder))
+    {
+    }
+    ~RecordedWrite()
+    {
+        if (m_error == 0)
+            m_record.end(m_folder);
+    }
+    RecordedWrite(const RecordedWrite&) = delete;
+    RecordedWrite& operator=(const RecordedWrite&) = delete;
+
+    int error() const { return m_error; }
+
+private:
+    UnfinishedWrites& m_record;
+    std::filesystem::path m_folder;
+    int m_error;
+};
+
+// Whether the host may put a file of its own where a link stands: it replaces the link and
+// never follows it, so no file the link leads to is touched. Still it refuses a link that
+// another user made, which may have been put at the name after the user picked it, and any
+// link in a sticky folder others may write to (such as /tmp), where a name that is not free
+// or the user's own file stands for someone else's intent. This is the kernel's rule for
+// following links in shared folders (protected_symlinks), which never meets this write since
+// the host never opens the name.
+Result<void> link_may_be_replaced(int folder, const struct stat& link, const CheckedFile& file)
+{
+    if (link.st_uid != ::geteuid())
+        return Error{"failed to open file at path: " + file.named.string() +
+                     " with error: it is a link that another user made, which is neither followed nor replaced; "
+                     "remove it or pick another name"};
+    struct stat info {};
+    if (::fstat(folder, &info) != 0)
+        return Error{failure("failed to open file at path: ", file.named, errno)};
+    if ((info.st_mode & S_ISVTX) && (info.st_mode & (S_IWGRP | S_IWOTH)))
+        return Error{"failed to open file at path: " + file.named.string() +
+                     " with error: it is a link in a shared folder that others may write to, which is neither "
+                     "followed nor replaced; remove it or pick another name"};
+    return {};
+}
+
+// The target as it stands before it is replaced: its status when it is a file, nothing when
+// the options allow creating it (or it is a link that the new file may replace), or the
+// refusal the in-place open would have given. An existing file is opened for writing (and
+// nothing else) to prove that the caller may change it; the rename alone would replace a
+// read-only file too.
 Result<std::optional<struct stat>> target_before_replace(int folder, const std::string& name,
                                                          const CheckedFile& file, const WriteOptions& options)
 {
-    if (options.create_new) {
-        struct stat info {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
-            return Error{failure("failed to open file at path: ", file.named, EEXIST)};
-        if (errno != ENOENT)
-            return Error{failure("failed to open file at path: ", file.named, errno)};
-        return std::optional<struct stat>();
-    }
-    // O_NOFOLLOW: the checked path holds no link, so a link here was swapped in after the
-    // check. O_NONBLOCK: a FIFO without a reader must not hold the worker.
-    UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid()) {
-        if (errno == ENOENT && options.create)
+    struct stat entry {};
+    if (::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT && (options.create || options.create_new))
             return std::optional<struct stat>();
         return Error{failure("failed to open file at path: ", file.named, errno)};
     }
+    if (options.create_new)
+        return Error{failure("failed to open file at path: ", file.named, EEXIST)};
+    if (S_ISLNK(entry.st_mode)) {
+        // Without create the write may only change a file that is there, and a link is none.
+        if (!options.create)
+            return Error{failure("failed to open file at path: ", file.named, ELOOP)};
+        QVX_TRY(link_may_be_replaced(folder, entry, file));
+        return std::optional<struct stat>();
+    }
+    // O_NOFOLLOW: a link swapped in since the look above is not opened. O_NONBLOCK: a FIFO
+    // without a reader must not hold the worker.
+    UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
+        return Error{failure("failed to open file at path: ", file.named, errno)};
     QVX_TRY_ASSIGN(struct stat status, regular_file_status(fd.get(), file.named));
     return std::optional<struct stat>(status);
 }
 
-// A file created beside the target under a name of its own, removed again unless it was
-// renamed over the target.
-class TemporaryFile {
-public:
-    TemporaryFile(int folder, std::string name, UniqueFd fd) : m_folder(folder), m_name(std::move(name)), m_fd(std::move(fd)) {}
-    ~TemporaryFile()
-    {
-        m_fd = UniqueFd();
-        if (!m_renamed)
-            ::unlinkat(m_folder, m_name.c_str(), 0);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int fd() const { return m_fd.get(); }
-    const std::string& name() const { return m_name; }
-    int close_now() { return m_fd.close_now(); }
-    void renamed() { m_renamed = true; }
-
-private:
-    int m_folder;
-    std::string m_name;
-    UniqueFd m_fd;
-    bool m_renamed = false;
-};
-
-// O_EXCL: the name is ours alone, never a file or link someone else put there. A long target
-// name is shortened so that the temporary name stays within the file system's limit.
-std::unique_ptr<TemporaryFile> create_temporary(int folder, const std::string& target, mode_t mode)
-{
-    std::random_device random;
-    std::string stem = "." + target.substr(0, 200) + ".";
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x.tmp", unsigned(random()));
-        std::string name = stem + suffix;
-        UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-        if (fd.valid())
-            return std::make_unique<TemporaryFile>(folder, std::move(name), std::move(fd));
-        if (errno != EEXIST)
-            return nullptr;
-    }
-    return nullptr;
-}
-
-// Takes the target's name without replacing a file that appeared there meanwhile. A file
-// system without RENAME_NOREPLACE gets the same answer from a hard link.
-int rename_without_replacing(int folder, const std::string& from, const std::string& to)
-{
-    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL)
-        return -1;
-    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
-        return -1;
-    ::unlinkat(folder, from.c_str(), 0);
-    return 0;
-}
-
-// Writes the new content to a temporary file beside the target, flushes it to the disk and
-// renames it over the target, then flushes the folder so that the rename lasts too. The
-// target therefore holds its old content or the new one whole, whatever fails or crashes on
-// the way; writing in place would have emptied it first and left it cut short.
-Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options)
+// Writes the new content to a new file in the target's folder, flushes it to the disk and
+// gives it the target's name in one step, then flushes the folder so that the name lasts too.
+// The target therefore holds its old content or the new one whole, whatever fails or crashes
+// on the way; writing in place would have emptied it first and left it cut short. The new
+// file has no name while it is written (see NewFile), so a kill leaves nothing behind.
+//
+// The result is the user's own file: one that replaces a file of the user's keeps that file's
+// permission bits; one that replaces a link, or a file of another user (which a folder the
+// user may write lets them replace), gets the mode a created file gets, 0600 unless the
+// options ask for more, and never takes another user's bits or owner.
+Result<void> replace_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options,
+                          UnfinishedWrites* unfinished)
 {
     std::string name;
     UniqueFd folder = open_checked_folder(file.checked, name);
     if (!folder.valid())
         return Error{failure("failed to open file at path: ", file.named, errno)};
     QVX_TRY_ASSIGN(const std::optional<struct stat> existing, target_before_replace(folder.get(), name, file, options));
+    const bool keeps_mode = existing && existing->st_uid == ::geteuid();
 
-    std::unique_ptr<TemporaryFile> temporary =
-        create_temporary(folder.get(), name, existing ? mode_t(0600) : created_mode(options));
-    if (!temporary)
+    // Declared before the file, so that the record outlives its temporary name.
+    std::optional<RecordedWrite> recorded;
+    auto record_folder = [&]() -> int {
+        if (!unfinished)
+            return 0;
+        recorded.emplace(*unfinished, file.checked.parent_path());
+        return recorded->error();
+    };
+    NewFile temporary;
+    if (int error = temporary.create(folder.get(), name, keeps_mode ? mode_t(0600) : created_mode(options),
+                                     NewFile::Naming::UnnamedWhereSupported, record_folder);
+        error != 0)
+        return Error{failure("failed to open file at path: ", file.named, error)};
+    // The replaced file keeps its permission bits, which the umask must not narrow.
+    if (keeps_mode && ::fchmod(temporary.fd(), existing->st_mode & 0777) != 0)
         return Error{failure("failed to open file at path: ", file.named, errno)};
-    if (existing) {
-        // The replaced file keeps its permission bits, which the umask must not narrow, and,
-        // where the caller may give them, its owner and group.
-        if (::fchmod(temporary->fd(), existing->st_mode & 0777) != 0)
-            return Error{failure("failed to open file at path: ", file.named, errno)};
-        if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid())
-            (void)::fchown(temporary->fd(), existing->st_uid, existing->st_gid);
-    }
 
-    int error = write_all(temporary->fd(), bytes);
-    if (error == 0 && ::fsync(temporary->fd()) != 0)
-        error = errno;
-    if (error == 0 && temporary->close_now() != 0)
+    int error = write_all(temporary.fd(), bytes);
+    if (error == 0 && ::fsync(temporary.fd()) != 0)
         error = errno;
     if (error != 0)
         return Error{failure("failed to write bytes to file at path: ", file.named, error)};
 
-    int renamed = options.create_new ? rename_without_replacing(folder.get(), temporary->name(), name)
-                                     : ::renameat(folder.get(), temporary->name().c_str(), folder.get(), name.c_str());
-    if (renamed != 0)
-        return Error{failure("failed to write bytes to file at path: ", file.named, errno)};
-    temporary->renamed();
+    error = options.create_new ? temporary.publish_new(name) : temporary.publish_over(name);
+    if (error != 0)
+        return Error{failure("failed to write bytes to file at path: ", file.named, error)};
     if (::fsync(folder.get()) != 0)
         return Error{failure("failed to write bytes to file at path: ", file.named, errno)};
     return {};
@@ -297,11 +296,12 @@ Result<Bytes> read_whole_file(const CheckedFile& file)
     }
 }
 
-Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options)
+Result<void> write_whole_file(const CheckedFile& file, const Bytes& bytes, const WriteOptions& options,
+                              UnfinishedWrites* unfinished)
 {
     if (options.append)
         return append_to_file(file, bytes, options);
-    return replace_file(file, bytes, options);
+    return replace_file(file, bytes, options, unfinished);
 }
 
 Result<Bytes> write_body(Payload arguments)

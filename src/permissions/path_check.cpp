@@ -35,7 +35,7 @@ std::string rebuild_path(std::string_view text)
         }
     }
     if (out.empty() && rooted)
-        out = "/";
+        out.assign(1, '/');
     return out;
 }
 
@@ -95,6 +95,30 @@ std::optional<std::string> checked_form(const fs::path& path)
     return rebuild_path(canonical.string());
 }
 
+// The checked form of a name that is written itself: its folder with every link resolved, and
+// its last part as it stands, whatever that is (a link is not followed).
+std::optional<std::string> name_form(const fs::path& path)
+{
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error)
+        return std::nullopt;
+    fs::path name = absolute.filename();
+    // A path ending in a separator or "." names a folder, which no write replaces; the check
+    // then judges what it leads to, as for a read.
+    if (name.empty() || name == "." || name == "..")
+        return checked_form(path);
+    fs::path folder = fs::weakly_canonical(absolute.parent_path(), error);
+    if (error)
+        return std::nullopt;
+    return rebuild_path((folder / name).string());
+}
+
+std::optional<std::string> form_for(const fs::path& path, PathUse use)
+{
+    return use == PathUse::WriteName ? name_form(path) : checked_form(path);
+}
+
 bool any_pattern_matches(const std::vector<std::string>& entries, const std::string& path,
                          const PathVariables& variables)
 {
@@ -121,9 +145,9 @@ std::vector<std::string> expand_path_entry(const std::string& entry, const PathV
 
 std::optional<fs::path> check_path_access(const fs::path& path, const PathScope& call_scope,
                                           const PathScope& global_scope, const std::vector<fs::path>& runtime_allowed,
-                                          const PathVariables& variables)
+                                          const PathVariables& variables, PathUse use)
 {
-    std::optional<std::string> checked = checked_form(path);
+    std::optional<std::string> checked = form_for(path, use);
     if (!checked)
         return std::nullopt;
 
@@ -132,7 +156,7 @@ std::optional<fs::path> check_path_access(const fs::path& path, const PathScope&
         return std::nullopt;
 
     for (const fs::path& allowed : runtime_allowed) {
-        std::optional<std::string> form = checked_form(allowed);
+        std::optional<std::string> form = form_for(allowed, use);
         // A picked path is one file, not a pattern: "*" in its name means nothing.
         if ((form ? *form : rebuild_path(allowed.string())) == *checked)
             return fs::path(*checked);

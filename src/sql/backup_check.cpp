@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <set>
 
 #include "base/text_encoding.h"
+#include "base/unique_fd.h"
 #include "sql/migrator.h"
 
 namespace qvx {
@@ -351,16 +354,60 @@ int write_new_private_file(const std::filesystem::path& file, const Bytes& bytes
     return error;
 }
 
-// A folder made for one check, removed with whatever SQLite left in it.
+constexpr std::string_view kCheckFolderStem = "qvx-backup-check-";
+// mkdtemp's six characters.
+constexpr std::size_t kCheckFolderSuffix = 6;
+
+bool is_check_folder_name(std::string_view name)
+{
+    if (name.size() != kCheckFolderStem.size() + kCheckFolderSuffix || !name.starts_with(kCheckFolderStem))
+        return false;
+    return std::all_of(name.begin() + kCheckFolderStem.size(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Locks the folder at `path` for as long as the answered descriptor stays open, when it is a
+// folder of this user's that nobody else may enter (as mkdtemp makes it) and no other process
+// holds it. The lock is the kernel's, so a process that dies lets go of it. Answers no
+// descriptor when any of that does not hold, or the name no longer leads to the locked folder.
+UniqueFd lock_check_folder(const std::filesystem::path& path)
+{
+    UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid())
+        return folder;
+    struct stat opened {};
+    if (::fstat(folder.get(), &opened) != 0 || opened.st_uid != ::geteuid() || (opened.st_mode & 0077) != 0)
+        return UniqueFd();
+    if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0)
+        return UniqueFd();
+    // Another start may have removed the folder, and mkdtemp made a new one there, between the
+    // open and the lock.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+        return UniqueFd();
+    return folder;
+}
+
+// A folder made for one check, removed with whatever SQLite left in it. SQLite needs a named
+// file, so a kill during a check leaves the folder: it is locked while in use, and a later
+// start removes any such folder that no running check holds.
 class CheckFolder {
 public:
     explicit CheckFolder(const std::filesystem::path& root)
     {
-        std::string pattern = (root / "qvx-backup-check-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-        else
-            m_error = errno;
+        for (int attempt = 0; attempt < 4 && m_path.empty(); ++attempt) {
+            std::string pattern = (root / (std::string(kCheckFolderStem) + "XXXXXX")).string();
+            if (!::mkdtemp(pattern.data())) {
+                m_error = errno;
+                return;
+            }
+            m_lock = lock_check_folder(pattern);
+            if (m_lock.valid())
+                m_path = pattern;
+            else
+                m_error = errno ? errno : EAGAIN;
+        }
     }
     ~CheckFolder()
     {
@@ -377,6 +424,7 @@ public:
 
 private:
     std::filesystem::path m_path;
+    UniqueFd m_lock;
     int m_error = 0;
 };
 
@@ -422,6 +470,27 @@ Result<void> check_backup_bytes(const Bytes& bytes, const DatabaseShape& shape,
     if (int error = write_new_private_file(copy, bytes); error != 0)
         return refusal(kBackupNotChecked, "its copy could not be written to " + copy.string() + ": " + std::strerror(error));
     return check_backup_file(copy, shape);
+}
+
+std::size_t remove_leftover_check_folders(const std::filesystem::path& temporary_root)
+{
+    std::size_t removed = 0;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator entry(temporary_root, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        std::filesystem::path path = entry->path();
+        if (!is_check_folder_name(path.filename().string()))
+            continue;
+        // Held while the folder goes, so that no check starts in it meanwhile; the folder is the
+        // user's alone, so nobody else can swap what is in it.
+        UniqueFd held = lock_check_folder(path);
+        if (!held.valid())
+            continue;
+        std::error_code ignored;
+        if (std::filesystem::remove_all(path, ignored) > 0 && !ignored)
+            ++removed;
+    }
+    return removed;
 }
 
 }

@@ -42,8 +42,14 @@ inline constexpr std::size_t kLargestBackup = std::size_t(4) << 30;
 Result<void> check_backup_file(const std::filesystem::path& file, const DatabaseShape& shape);
 
 // Writes `bytes` to a new private folder under `temporary_root` and checks that copy; the folder
-// and everything in it is removed before this returns.
+// and everything in it is removed before this returns. The folder is "qvx-backup-check-" and six
+// letters or digits, locked while the check runs.
 Result<void> check_backup_bytes(const Bytes& bytes, const DatabaseShape& shape,
                                 const std::filesystem::path& temporary_root);
+
+// Removes from `temporary_root` every check folder of this user's that no running check holds:
+// what an earlier run killed during a check left there. Nothing else is touched: no folder of
+// another user or of another name, no link. Answers how many were removed.
+std::size_t remove_leftover_check_folders(const std::filesystem::path& temporary_root);
 
 }

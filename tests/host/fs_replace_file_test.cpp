@@ -2,9 +2,13 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <functional>
+#include <thread>
 
 #include "fs/whole_file.h"
 #include "test_support.h"
@@ -14,9 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The form in which the permission check answers a write: the folder with its links resolved,
+// the name as it stands.
 CheckedFile checked(const fs::path& path)
 {
-    return CheckedFile{path, fs::weakly_canonical(path)};
+    return CheckedFile{path, fs::weakly_canonical(path.parent_path()) / path.filename()};
 }
 
 Bytes bytes_of(const std::string& text)
@@ -128,20 +134,179 @@ TEST(ReplaceWholeFile, KeepsThePermissionBitsOfTheReplacedFile)
     }
 }
 
-TEST(ReplaceWholeFile, ReplacesTheFileALinkNamesAndKeepsTheLink)
+struct stat status_of(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+// A file of the user's that a link at the written name leads to, which no write may touch.
+struct Victim {
+    fs::path path;
+    explicit Victim(const fs::path& folder) : path(folder / "notes.txt")
+    {
+        testing::write_text(path, "the user's own notes");
+        EXPECT_EQ(::chmod(path.c_str(), 0666), 0);
+    }
+    void expect_untouched(const std::string& context) const
+    {
+        EXPECT_EQ(testing::read_text(path), "the user's own notes") << context;
+        EXPECT_EQ(permission_bits(path), mode_t(0666)) << context;
+    }
+};
+
+constexpr uid_t kAnotherUser = 4242;
+const std::string kAnotherUsersLink =
+    " with error: it is a link that another user made, which is neither followed nor replaced; "
+    "remove it or pick another name";
+const std::string kLinkInASharedFolder =
+    " with error: it is a link in a shared folder that others may write to, which is neither followed nor "
+    "replaced; remove it or pick another name";
+
+fs::path shared_sticky_folder(const fs::path& root)
+{
+    fs::path folder = root / "shared";
+    fs::create_directories(folder);
+    EXPECT_EQ(::chmod(folder.c_str(), 01777), 0);
+    return folder;
+}
+
+TEST(ReplaceWholeFile, WritesTheNameItselfAndReplacesALinkOfTheUsersOwn)
 {
     testing::TempFolder root;
-    fs::path real = root / "data/real.db";
-    testing::write_text(real, "old");
-    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
-    fs::path link = root / "link.db";
-    fs::create_symlink(real, link);
+    Victim victim(root / "home");
+    fs::path plain = root / "usb";
+    fs::create_directories(plain);
+    fs::path sticky = shared_sticky_folder(root.path());
+    struct Case {
+        const char* name;
+        fs::path target;
+        std::function<void(const fs::path&)> plant;
+    };
+    const Case cases[] = {
+        {"a plain new name", plain / "new.db", [](const fs::path&) {}},
+        {"a plain new name in a shared folder", sticky / "new.db", [](const fs::path&) {}},
+        {"a link of the user's own", plain / "linked.db", [&](const fs::path& at) { fs::create_symlink(victim.path, at); }},
+        {"a dangling link of the user's own", plain / "dangling.db",
+         [&](const fs::path& at) { fs::create_symlink(root / "nowhere/made.db", at); }},
+    };
+    mode_t previous = ::umask(022);
+    for (const Case& c : cases) {
+        c.plant(c.target);
+        Result<void> written = write_whole_file(checked(c.target), bytes_of("the backup"), WriteOptions{});
+        ASSERT_TRUE(written.ok()) << c.name << ": " << written.error();
+        struct stat info = status_of(c.target);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.name;
+        EXPECT_EQ(info.st_uid, ::geteuid()) << c.name;
+        EXPECT_EQ(info.st_mode & 07777, mode_t(0600)) << c.name;
+        EXPECT_EQ(testing::read_text(c.target), "the backup") << c.name;
+        victim.expect_untouched(c.name);
+    }
+    ::umask(previous);
+    EXPECT_FALSE(fs::exists(root / "nowhere"));
+    EXPECT_EQ(names_in(plain), (std::vector<std::string>{"dangling.db", "linked.db", "new.db"}));
+    EXPECT_EQ(names_in(sticky), std::vector<std::string>{"new.db"});
+}
 
-    ASSERT_TRUE(write_whole_file(checked(link), bytes_of("new content"), WriteOptions{}).ok());
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(testing::read_text(real), "new content");
-    EXPECT_EQ(permission_bits(real), mode_t(0640));
-    EXPECT_EQ(names_in(root / "data"), std::vector<std::string>{"real.db"});
+TEST(ReplaceWholeFile, RefusesALinkOfAnotherUserOrInASharedFolder)
+{
+    testing::TempFolder root;
+    Victim victim(root / "home");
+    fs::path plain = root / "usb";
+    fs::create_directories(plain);
+    fs::path sticky = shared_sticky_folder(root.path());
+    const bool as_root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        fs::path target;
+        uid_t link_owner;
+        std::string refusal;
+    };
+    std::vector<Case> cases = {
+        {"the user's own link in a shared folder", sticky / "own.db", ::geteuid(), kLinkInASharedFolder},
+    };
+    // Another user's link is made as the test runs as root: a link's owner can be given only so.
+    if (as_root) {
+        cases.push_back({"another user's link", plain / "planted.db", kAnotherUser, kAnotherUsersLink});
+        cases.push_back({"another user's link in a shared folder", sticky / "planted.db", kAnotherUser, kAnotherUsersLink});
+    }
+    for (const Case& c : cases) {
+        fs::create_symlink(victim.path, c.target);
+        ASSERT_EQ(::lchown(c.target.c_str(), c.link_owner, c.link_owner), 0) << c.name;
+        for (bool create_new : {false, true}) {
+            WriteOptions options;
+            options.create_new = create_new;
+            Result<void> written = write_whole_file(checked(c.target), bytes_of("the backup"), options);
+            ASSERT_FALSE(written.ok()) << c.name;
+            EXPECT_EQ(written.error(), "failed to open file at path: " + c.target.string() +
+                                           (create_new ? " with error: File exists (os error 17)" : c.refusal))
+                << c.name;
+        }
+        EXPECT_TRUE(fs::is_symlink(c.target)) << c.name;
+        EXPECT_EQ(status_of(c.target).st_uid, c.link_owner) << c.name;
+        victim.expect_untouched(c.name);
+    }
+    EXPECT_EQ(names_in(root / "home"), std::vector<std::string>{"notes.txt"});
+    if (!as_root)
+        GTEST_SKIP() << "another user's link needs root to be made (lchown); only the user's own was tried";
+}
+
+TEST(ReplaceWholeFile, AFileOfAnotherUserIsReplacedByOneOfTheUsersOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs root to be made (chown)";
+    testing::TempFolder root;
+    fs::path target = root / "usb/backup.db";
+    testing::write_text(target, "another user's file");
+    ASSERT_EQ(::chown(target.c_str(), kAnotherUser, kAnotherUser), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_TRUE(write_whole_file(checked(target), bytes_of("the backup"), WriteOptions{}).ok());
+    struct stat info = status_of(target);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
+    EXPECT_EQ(testing::read_text(target), "the backup");
+}
+
+// The name is looked at, then replaced: a link swapped in between is replaced as well, and what
+// it leads to is never written.
+TEST(ReplaceWholeFile, ANameSwappedForALinkMeanwhileIsReplacedNeverFollowed)
+{
+    testing::TempFolder root;
+    Victim victim(root / "home");
+    fs::path folder = root / "usb";
+    fs::create_directories(folder);
+    fs::path target = folder / "backup.db";
+    testing::write_text(target, "an older backup");
+    const uid_t link_owner = ::geteuid() == 0 ? kAnotherUser : ::geteuid();
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> swaps = 0;
+    std::thread swapper([&] {
+        fs::path link = folder / "swap-link";
+        fs::path file = folder / "swap-file";
+        while (!stop) {
+            std::error_code ignored;
+            fs::create_symlink(victim.path, link, ignored);
+            (void)::lchown(link.c_str(), link_owner, link_owner);
+            ::rename(link.c_str(), target.c_str());
+            testing::write_text(file, "a file again");
+            ::rename(file.c_str(), target.c_str());
+            ++swaps;
+        }
+    });
+    int written = 0;
+    for (int round = 0; round < 400 || swaps < 100; ++round) {
+        if (write_whole_file(checked(target), bytes_of("backup " + std::to_string(round)), WriteOptions{}).ok())
+            ++written;
+    }
+    stop = true;
+    swapper.join();
+
+    victim.expect_untouched("after the swaps");
+    EXPECT_GT(written, 0);
+    for (const std::string& name : names_in(folder))
+        EXPECT_TRUE(name == "backup.db" || name == "swap-link" || name == "swap-file") << name << " stayed";
 }
 
 TEST(ReplaceWholeFile, CreateNewNeverReplacesAFileAndCreateFalseNeverCreatesOne)

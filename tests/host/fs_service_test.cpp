@@ -267,18 +267,79 @@ TEST_F(FileServiceTest, RefusesToCreateAFileThroughALinkedFolder)
     EXPECT_FALSE(std::filesystem::exists(m_elsewhere / "new.txt"));
 }
 
-TEST_F(FileServiceTest, OpensOnlyThePathItChecked)
+TEST_F(FileServiceTest, WritesTheNameItselfAndNeverFollowsALinkThere)
 {
-    // A link in the home folder to a name that is itself a link out of it: the check sees the
-    // first link's target, a file not yet there in the home folder, while opening the first
-    // link would follow both and create the file outside.
+    // A link in the home folder to a name that is itself a link out of it: the write replaces
+    // the first link with the file, and nothing is made where either leads.
     std::filesystem::create_symlink(m_elsewhere / "created.txt", m_folders.home / "second");
     std::filesystem::create_symlink(m_folders.home / "second", m_folders.home / "first");
-    std::string first = (m_folders.home / "first").string();
-    std::string refused = "failed to open file at path: " + first +
-                          " with error: Too many levels of symbolic links (os error 40)";
-    EXPECT_EQ(failure_text(write(first, bytes_of("x"))), refused);
+    Answer answer = write((m_folders.home / "first").string(), bytes_of("x"));
+    ASSERT_TRUE(answer.ok) << failure_text(answer);
+    EXPECT_FALSE(std::filesystem::is_symlink(m_folders.home / "first"));
+    EXPECT_EQ(testing::read_text(m_folders.home / "first"), "x");
+    EXPECT_TRUE(std::filesystem::is_symlink(m_folders.home / "second"));
     EXPECT_FALSE(std::filesystem::exists(m_elsewhere / "created.txt"));
+}
+
+TEST_F(FileServiceTest, AWriteIsJudgedByTheNameAndAReadByWhereALinkLeads)
+{
+    // A link outside every grant that leads into the home folder: reading it reads a granted
+    // file, but writing it would replace a name outside the grants.
+    testing::write_text(m_folders.home / "notes.txt", "notes");
+    std::filesystem::path outside = m_elsewhere / "to-notes.txt";
+    std::filesystem::create_symlink(m_folders.home / "notes.txt", outside);
+    Answer read_answer = read(outside.string());
+    ASSERT_TRUE(read_answer.ok) << failure_text(read_answer);
+    EXPECT_EQ(failure_text(write(outside.string(), bytes_of("x"))), "forbidden path: " + outside.string());
+    EXPECT_TRUE(std::filesystem::is_symlink(outside));
+    EXPECT_EQ(testing::read_text(m_folders.home / "notes.txt"), "notes");
+
+    // And the other way: a link in the home folder that leads out of it is not read, while
+    // writing it gives the granted name a file of its own.
+    testing::write_text(m_elsewhere / "secret.txt", "secret");
+    std::filesystem::path inside = m_folders.home / "to-secret.txt";
+    std::filesystem::create_symlink(m_elsewhere / "secret.txt", inside);
+    EXPECT_EQ(failure_text(read(inside.string())), "forbidden path: " + inside.string());
+    ASSERT_TRUE(write(inside.string(), bytes_of("mine")).ok);
+    EXPECT_EQ(testing::read_text(m_elsewhere / "secret.txt"), "secret");
+    EXPECT_EQ(testing::read_text(inside), "mine");
+}
+
+// Another user plants a link at the name picked in the save dialog, in a shared folder, after
+// the dialog has answered: the backup does not go where the link leads.
+TEST_F(FileServiceTest, APickedNameThatAnotherUserLinkedIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's link needs root to be made (lchown)";
+    std::filesystem::path shared = m_elsewhere / "shared";
+    std::filesystem::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::filesystem::path picked = shared / "TarvoComputer_Backup_2026-03-14.db";
+    m_allowed->add(picked);
+    testing::write_text(m_folders.home / "notes.txt", "the user's own notes");
+
+    for (const std::filesystem::path& leads_to : {m_folders.home / "notes.txt", m_elsewhere / "his.db"}) {
+        std::filesystem::create_symlink(leads_to, picked);
+        ASSERT_EQ(::lchown(picked.c_str(), 4242, 4242), 0);
+        EXPECT_EQ(failure_text(write(picked.string(), bytes_of("the database"))),
+                  "failed to open file at path: " + picked.string() +
+                      " with error: it is a link that another user made, which is neither followed nor replaced; "
+                      "remove it or pick another name")
+            << leads_to;
+        EXPECT_TRUE(std::filesystem::is_symlink(picked));
+        std::filesystem::remove(picked);
+    }
+    EXPECT_EQ(testing::read_text(m_folders.home / "notes.txt"), "the user's own notes");
+    EXPECT_FALSE(std::filesystem::exists(m_elsewhere / "his.db"));
+
+    // With the name free again the picked name is written, the user's alone.
+    Answer answer = write(picked.string(), bytes_of("the database"));
+    ASSERT_TRUE(answer.ok) << failure_text(answer);
+    struct stat info {};
+    ASSERT_EQ(::lstat(picked.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
 }
 
 TEST_F(FileServiceTest, ReadOfAFolderFailsWhileReading)
@@ -307,21 +368,24 @@ TEST_F(FileServiceTest, WriteWithoutOptionsCreatesOrReplacesTheWholeFile)
     EXPECT_EQ(testing::read_text(created), "fresh");
 }
 
-TEST_F(FileServiceTest, WriteThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
+TEST_F(FileServiceTest, WriteOverALinkOfTheUsersOwnReplacesTheLinkNotTheFileItNames)
 {
     std::filesystem::path real = m_folders.app_data / "quelna_production.db";
     testing::write_text(real, "the old database");
-    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
     std::filesystem::path link = m_folders.home / "current.db";
     std::filesystem::create_symlink(real, link);
 
     Answer answer = write(link.string(), bytes_of("restored"));
     ASSERT_TRUE(answer.ok) << failure_text(answer);
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(testing::read_text(real), "restored");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testing::read_text(link), "restored");
+    EXPECT_EQ(testing::read_text(real), "the old database");
     struct stat info {};
-    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    ASSERT_EQ(::stat(link.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0640));
 }
 
 TEST_F(FileServiceTest, WriteHonoursAppendCreateAndCreateNew)

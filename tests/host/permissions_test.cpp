@@ -148,6 +148,36 @@ TEST_F(PathCheck, JudgesASymbolicLinkByItsTarget)
     EXPECT_TRUE(allowed(m_root / "elsewhere-link.txt"));
 }
 
+TEST_F(PathCheck, JudgesTheNameAWriteReplacesWhereItStands)
+{
+    testing::write_text(m_root / "elsewhere/secret.txt", "x");
+    testing::write_text(m_root / "home/notes.txt", "y");
+    std::filesystem::create_directories(m_root / "real-home");
+    std::filesystem::create_symlink(m_root / "elsewhere/secret.txt", m_root / "home/link-out.txt");
+    std::filesystem::create_symlink(m_root / "home/notes.txt", m_root / "elsewhere-link.txt");
+    std::filesystem::create_symlink(m_root / "elsewhere", m_root / "home/linked-folder");
+    auto write_allowed = [&](const std::filesystem::path& path, std::vector<std::filesystem::path> picked = {}) {
+        return check_path_access(path, m_scope, {}, picked, m_variables, PathUse::WriteName).has_value();
+    };
+    // The link itself is what a write replaces: in a granted folder it may be, outside it not,
+    // wherever it leads. A linked folder on the way still leads where it leads.
+    EXPECT_TRUE(write_allowed(m_root / "home/link-out.txt"));
+    EXPECT_FALSE(write_allowed(m_root / "elsewhere-link.txt"));
+    EXPECT_FALSE(write_allowed(m_root / "home/linked-folder/new.txt"));
+    EXPECT_FALSE(write_allowed(m_root / "home/linked-folder/secret.txt"));
+    // A name picked in a dialog stays the one allowed when a link is put there afterwards.
+    std::filesystem::path picked = m_root / "usb/backup.db";
+    std::filesystem::create_directories(m_root / "usb");
+    EXPECT_TRUE(write_allowed(picked, {picked}));
+    std::filesystem::create_symlink(m_root / "home/notes.txt", picked);
+    EXPECT_TRUE(write_allowed(picked, {picked}));
+    EXPECT_FALSE(write_allowed(m_root / "usb/other.db", {picked}));
+    std::optional<std::filesystem::path> checked =
+        check_path_access(m_root / "home/link-out.txt", m_scope, {}, {}, m_variables, PathUse::WriteName);
+    ASSERT_TRUE(checked.has_value());
+    EXPECT_EQ(*checked, std::filesystem::canonical(m_root / "home") / "link-out.txt");
+}
+
 TEST_F(PathCheck, AllowsAPickedFileForTheRun)
 {
     testing::write_text(m_root / "usb/backup.db", "x");
