@@ -1,5 +1,7 @@
 #include "sql/connection.h"
 
+#include "sql/data_folder.h"
+
 #include <pthread.h>
 
 #include <mutex>
@@ -79,6 +81,10 @@ Result<sqlite3*> open_handle(const ConnectionSettings& settings)
     if (status != SQLITE_OK) {
         std::string text = db ? database_error_text(db) : database_error_text(status, sqlite3_errstr(status));
         sqlite3_close_v2(db);
+        // SQLite says only that it could not open the file; a link or a stranger's file in the
+        // database's place is what the user must hear about, and what to do.
+        if (Result<void> checked = check_database_file(settings.path); !checked)
+            return Error{text + ": " + checked.error()};
         return Error{std::move(text)};
     }
     sqlite3_extended_result_codes(db, 1);
