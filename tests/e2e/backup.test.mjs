@@ -10,9 +10,17 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFile
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
-import { launchApp, removeRunFolder } from "./harness.mjs";
+import { launchApp, removeRunFolder, repoRoot } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
 import { consoleEntries, dialogSteps, logout, openView, pageNavigation, pageSettled, recordConsole, signIn, xpathText } from "./session.mjs";
+
+// A statement of the page's own text of CREATE statements, as the views run it.
+function pageTableStatement(name) {
+  const text = readFileSync(join(repoRoot, "ui/shared/tables/pageTables.sql"), "utf8");
+  const statement = new RegExp(`CREATE TABLE IF NOT EXISTS ${name} \\([^;]*\\)`).exec(text);
+  if (!statement) throw new Error(`no statement creates ${name}`);
+  return statement[0];
+}
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -141,7 +149,8 @@ test("an export holds the transactions still in the log, its restore brings back
     await addPayment(app, later, 7000);
     await app.sql("DELETE FROM fees WHERE student_id = $1", [first]);
     await app.sql("UPDATE students SET total_fee = 1 WHERE id = $1", [last]);
-    await app.sql("CREATE TABLE IF NOT EXISTS erp_labs (id INTEGER PRIMARY KEY, name TEXT)");
+    // A table a view makes after the export, made as the view makes it.
+    await app.sql(pageTableStatement("erp_labs"));
     const changedStudents = await app.select(studentsQuery);
     const changedFees = await app.select(feesQuery);
     assert.notDeepEqual(changedStudents, students);
