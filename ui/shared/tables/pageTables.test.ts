@@ -1,5 +1,16 @@
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { pageTableStatement, statementsByName } from "./pageTables";
+
+// Every source file of the page but the tests, by its path under ui/.
+function pageSources(folder: string): string[] {
+  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(folder, entry.name);
+    if (entry.isDirectory()) return pageSources(path);
+    return /\.tsx?$/.test(entry.name) && !/\.test\.tsx?$/.test(entry.name) ? [path] : [];
+  });
+}
 
 describe("the page's table statements", () => {
   it.each([
@@ -51,5 +62,18 @@ CREATE INDEX idx_t_b ON t (b);
     ["a name created twice", "CREATE TABLE t (a);\nCREATE TABLE IF NOT EXISTS t (a);", "t is created twice"],
   ])("refuses %s", (_case, text, message) => {
     expect(() => statementsByName(text)).toThrow(message);
+  });
+});
+
+describe("the page's sources", () => {
+  // The host takes a restored file only when its tables and indexes are defined as this text
+  // defines them: a statement written anywhere else would make backups the host refuses.
+  it("create no table, index, view or trigger but through pageTables.sql", () => {
+    const ui = new URL("../..", import.meta.url).pathname;
+    const creating = /\bCREATE\s+(?:UNIQUE\s+|TEMP\s+|TEMPORARY\s+|VIRTUAL\s+)?(?:TABLE|INDEX|VIEW|TRIGGER)\b/i;
+    const elsewhere = pageSources(ui).filter(
+      (path) => !path.endsWith(join("shared", "tables", "pageTables.ts")) && creating.test(readFileSync(path, "utf8")),
+    );
+    expect(elsewhere).toEqual([]);
   });
 });
