@@ -480,3 +480,31 @@ TEST(SqlBackupCheck, DefinitionsCompareWithoutSpacingQuotingCaseOrIfNotExists)
 
 }
 }
+
+namespace qvx {
+namespace {
+
+// An index a later build adds with IF NOT EXISTS: a backup of a run before it lacks it, one
+// after it holds it, and both are backups of the program; the index defined otherwise is not.
+TEST(SqlBackupCheck, AnIndexTheViewsAddLaterIsTakenWithOrWithoutIt)
+{
+    const std::string index = "CREATE INDEX IF NOT EXISTS idx_attendance_course_date ON attendance (course, date);";
+    DatabaseShape shape = backup_shape();
+    shape.page_statements += "\n" + index + "\n";
+    TempFolder root;
+    EXPECT_TRUE(check_backup_bytes(good_backup(), shape, root.path()).ok());
+    Result<void> with_it = check_backup_bytes(changed_backup(index), shape, root.path());
+    EXPECT_TRUE(with_it.ok()) << with_it.error();
+    Result<void> otherwise = check_backup_bytes(
+        changed_backup("CREATE UNIQUE INDEX idx_attendance_course_date ON attendance (course, date, student_id);"),
+        shape, root.path());
+    ASSERT_FALSE(otherwise.ok());
+    EXPECT_TRUE(otherwise.error().starts_with(std::string(kBackupNotOfThisProgram) +
+                                              "\nits index idx_attendance_course_date is not defined"))
+        << otherwise.error();
+    // Without the statement in the program's text, the index is one of its own.
+    EXPECT_FALSE(check_backup_bytes(changed_backup(index), backup_shape(), root.path()).ok());
+}
+
+}
+}

@@ -115,17 +115,30 @@ TEST(SqlHostileStatements, OrdinaryStatementsStillRun)
 {
     SqlHarness sql;
     sql.load();
-    sql.execute("CREATE TABLE IF NOT EXISTS attendance (id INTEGER PRIMARY KEY AUTOINCREMENT, student_id INTEGER, "
-                "course TEXT, date TEXT, status TEXT, UNIQUE(student_id, date))");
+    // Every table the views create, each statement as they send it (the catalogue's own
+    // CREATE TABLE courses runs once the old table has been moved aside, below).
+    std::string_view page = page_tables_sql();
+    std::string courses;
+    for (std::size_t start = 0, end; (end = page.find(';', start)) != std::string_view::npos; start = end + 1) {
+        std::string statement(page.substr(start, end - start));
+        if (statement.find("CREATE TABLE courses") != std::string::npos)
+            courses = statement;
+        else
+            sql.execute(statement);
+    }
+    ASSERT_FALSE(courses.empty());
+    EXPECT_EQ(sql.select("SELECT count(*) AS n FROM sqlite_schema WHERE type = 'table' AND name LIKE 'erp%'"),
+              Json::parse(R"([{"n":9}])"));
     sql.execute("INSERT INTO attendance (student_id, course, date, status) VALUES (1, 'Tally', '2025-03-01', 'P') "
-                "ON CONFLICT(student_id, date) DO UPDATE SET status = excluded.status");
+                "ON CONFLICT(student_id, course, date) DO UPDATE SET status = excluded.status");
     sql.execute("INSERT INTO attendance (student_id, course, date, status) VALUES (1, 'Tally', '2025-03-01', 'A') "
-                "ON CONFLICT(student_id, date) DO UPDATE SET status = excluded.status");
+                "ON CONFLICT(student_id, course, date) DO UPDATE SET status = excluded.status");
     EXPECT_EQ(sql.select("SELECT status FROM attendance"), Json::parse(R"([{"status":"A"}])"));
     EXPECT_EQ(sql.select("SELECT count(*) AS n FROM pragma_table_info('courses')"), Json::parse(R"([{"n":5}])"));
     EXPECT_EQ(sql.select("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'courses'"),
               Json::parse(R"([{"name":"courses"}])"));
     sql.execute("ALTER TABLE courses RENAME TO old_courses_archive_1700000000000");
+    sql.execute(courses);
     EXPECT_EQ(sql.execute("BEGIN; INSERT INTO expenses (amount, category, date) VALUES (1, 'Ink', "
                           "strftime('%Y-%m-%d', 'now')); COMMIT"),
               Json::parse("[1,1]"));
