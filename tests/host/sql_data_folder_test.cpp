@@ -310,3 +310,34 @@ TEST(SqlDataFolder, ADatabaseSwappedForALinkWhileRunningTakesNoWriteIntoTheLinks
 
 }
 }
+
+namespace qvx {
+namespace {
+
+// The folders above the data folder may be reached through a link (a home folder moved to
+// another disk, say): only the data folder and the database's own files must not be links.
+TEST(SqlDataFolder, AFolderAboveTheDataFolderMayBeALink)
+{
+    testing::TempFolder root;
+    fs::create_directories(root / "disk" / "home");
+    fs::create_directory_symlink(root / "disk" / "home", root / "home");
+    const fs::path folder = root / "home" / "QVX";
+    TaskRuntime runtime(2);
+    Result<std::unique_ptr<SqlService>> created = SqlService::create(declare_migrations(), folder, runtime);
+    ASSERT_TRUE(created.ok()) << created.error();
+    SqlService& service = *created.value();
+    auto call = [&](const std::string& command, Json arguments) {
+        return testing::call_service(service, command, testing::sql_call(command, std::move(arguments)));
+    };
+    Answer loaded = call("load", {{"db", std::string(kProductionDatabase)}});
+    ASSERT_TRUE(loaded.ok) << testing::answer_json(loaded).dump();
+    Answer inserted = call("execute", SqlHarness::statement("INSERT INTO expenses (amount, category, date) VALUES (3, "
+                                                             "'Ink', '2025-03-01')"));
+    EXPECT_TRUE(inserted.ok) << testing::answer_json(inserted).dump();
+    service.close_all();
+    RawDatabase raw(root / "disk" / "home" / "QVX" / "quelna_production.db", SQLITE_OPEN_READONLY);
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM expenses"), "1");
+}
+
+}
+}
