@@ -231,7 +231,7 @@ test("an export holds the transactions still in the log, its restore brings back
 const longName = "Venkatalakshmi Subramaniam Ramachandran Iyer Parthasarathy N";
 const staffNames = ["अनन्या शर्मा", "தமிழ்செல்வி முருகன்", "অরিন্দম বন্দ্যোপাধ্যায়", longName];
 
-test("a cut backup, another program's database, an export with triggers and a text file are refused, and the database, its students and the page stay as they were", async () => {
+test("a cut backup, another program's database, an export with triggers, one with an index redefined or a key counter at its end, and a text file are refused, and the database, its students and the page stay as they were", async () => {
   assert.equal(longName.length, 60);
   const app = await launchApp();
   try {
@@ -266,6 +266,14 @@ test("a cut backup, another program's database, an export with triggers and a te
        CREATE TRIGGER gone AFTER INSERT ON students BEGIN DELETE FROM students WHERE id = NEW.id; END;`,
     );
     assert.deepEqual(rowsOfCopy(triggered, "PRAGMA integrity_check;"), [{ integrity_check: "ok" }], "a sound file but for its triggers");
+    // Sound files of the right tables, one defined to do something else, one whose next payment
+    // has no key left.
+    const redefined = join(app.paths.home, "redefined.db");
+    copyFileSync(exported, redefined);
+    sqlite(redefined, "DROP INDEX idx_fees_student; CREATE UNIQUE INDEX idx_fees_student ON fees(student_id);");
+    const counted = join(app.paths.home, "counted.db");
+    copyFileSync(exported, counted);
+    sqlite(counted, "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'fees';");
     const text = join(app.paths.home, "notes.db");
     writeFileSync(text, "SQLite format 3 is what this file claims, but it is only text.\n".repeat(40));
 
@@ -273,6 +281,8 @@ test("a cut backup, another program's database, an export with triggers and a te
       [cut, "The file is damaged.", /malformed|integrity/],
       [recipes, "The file is not a backup of this program.", /table recipes/],
       [triggered, "The file is not a backup of this program.", /trigger one_rupee/],
+      [redefined, "The file is not a backup of this program.", /index idx_fees_student is not defined/],
+      [counted, "The file is not a backup of this program.", /counter of the keys of fees/],
       [text, "The file is not a database.", /not .*database/],
     ];
     for (const [file, reason, detail] of refusals) {
