@@ -581,8 +581,12 @@ std::string normalised_definition(std::string_view sql)
     auto symbol = [](char c) { return std::string_view("(),;=<>!+-*/%|&~.").find(c) != std::string_view::npos; };
     std::string out;
     bool space = false;
+    // Symbols that a dropped space would join into a comment's mark ("- -" into "--").
+    auto joins = [](char left, char right) {
+        return (left == '-' && right == '-') || (left == '/' && right == '*') || (left == '*' && right == '/');
+    };
     auto put = [&](char c) {
-        if (space && !out.empty() && !symbol(out.back()) && !symbol(c))
+        if (space && !out.empty() && ((!symbol(out.back()) && !symbol(c)) || joins(out.back(), c)))
             out += ' ';
         space = false;
         out += c;
@@ -606,8 +610,38 @@ std::string normalised_definition(std::string_view sql)
             out.append(sql.substr(i + 1, std::min(end, sql.size()) - i - 1));
             out += '\'';
             i = end;
-        } else if (c == '"' || c == '`' || c == '[' || c == ']') {
-            // A quoted name is the name.
+        } else if (c == '"' || c == '`' || c == '[') {
+            // A quoted name that is a plain name is that name; any other keeps its quotes, in one
+            // form, so that "title text" stays one name and never reads as a name and a type.
+            char close = c == '[' ? ']' : c;
+            std::string name;
+            std::size_t end = i + 1;
+            for (; end < sql.size(); ++end) {
+                if (sql[end] != close)
+                    name += sql[end];
+                else if (close != ']' && end + 1 < sql.size() && sql[end + 1] == close)
+                    name += sql[++end];
+                else
+                    break;
+            }
+            i = end;
+            bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char n) {
+                return std::isalnum(static_cast<unsigned char>(n)) || n == '_';
+            });
+            for (char& n : name)
+                n = n >= 'A' && n <= 'Z' ? char(n - 'A' + 'a') : n;
+            if (plain) {
+                for (char n : name)
+                    put(n);
+            } else {
+                put('"');
+                for (char n : name) {
+                    out += n;
+                    if (n == '"')
+                        out += '"';
+                }
+                out += '"';
+            }
         } else if (std::isspace(static_cast<unsigned char>(c))) {
             space = true;
         } else {
@@ -618,7 +652,7 @@ std::string normalised_definition(std::string_view sql)
         out.pop_back();
     for (std::string_view kind : {"create table ", "create index ", "create unique index "}) {
         std::string with = std::string(kind) + "if not exists ";
-        if (out.starts_with(with))
+        while (out.starts_with(with))
             out.erase(kind.size(), with.size() - kind.size());
     }
     return out;

@@ -476,6 +476,13 @@ TEST(SqlBackupCheck, DefinitionsCompareWithoutSpacingQuotingCaseOrIfNotExists)
     EXPECT_NE(normalised_definition("CREATE UNIQUE INDEX idx_fees_student ON fees(student_id)"),
               normalised_definition("CREATE INDEX idx_fees_student ON fees(student_id)"));
     EXPECT_EQ(normalised_definition("CREATE TABLE t (a TEXT DEFAULT 'it''s' )"), "create table t(a text default 'it''s')");
+    // A quoted name that holds more than a plain name stays one name: quoting cannot turn a
+    // name and its type into one name, nor make a comment of what was none.
+    EXPECT_NE(normalised_definition("CREATE TABLE t (\"title text\" UNIQUE NOT NULL)"),
+              normalised_definition("CREATE TABLE t (title text UNIQUE NOT NULL)"));
+    EXPECT_EQ(normalised_definition("CREATE TABLE t (\"Title Text\" UNIQUE)"),
+              normalised_definition("CREATE TABLE t ([title text] UNIQUE)"));
+    EXPECT_EQ(normalised_definition("CREATE TABLE t (a DEFAULT \"-\"-1)"), "create table t(a default \"-\"-1)");
 }
 
 }
