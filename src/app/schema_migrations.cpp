@@ -98,22 +98,10 @@ DatabaseShape backup_shape()
 {
     DatabaseShape shape;
     shape.migrations = declare_migrations().at(std::string(kProductionDatabase));
-    shape.page_tables = {
-        "erp_users",             // sign-in and the sign-in accounts
-        "staff",                 // the staff register
-        "erp_tasks",             // the task desk
-        "attendance",            // the attendance register
-        "erp_syllabus_tracker",  // the syllabus tracker
-        "erp_exams",             // exams and grading
-        "erp_exam_marks",
-        "erp_placements",        // the placement tracker
-        "erp_inquiries",         // enquiries and leads
-        "erp_inventory",         // the stock inventory
-        "erp_labs",              // the lab workstations
-    };
+    shape.page_statements = std::string(page_tables_sql());
     // The course catalogue moves a `courses` table of the wrong shape aside under this name and
     // the time in milliseconds.
-    shape.numbered_page_tables = {"old_courses_archive_"};
+    shape.archives = {{"old_courses_archive_", "courses"}};
     return shape;
 }
 

@@ -17,9 +17,12 @@ MigrationLists declare_migrations();
 // Version 1's SQL text. Fixed for good: every database that applied it keeps its checksum.
 std::string_view initial_schema_sql();
 
+// The CREATE statements of the page's own tables (ui/shared/tables/pageTables.sql), compiled
+// into the program at build time: the page runs them, and the backup check reads them.
+std::string_view page_tables_sql();
+
 // What a backup of the institute's database holds: version 1's schema and record, and the
-// tables the page's views create for themselves. The one list of those tables: a view that
-// creates another table must add it here, or its backups are refused.
+// tables and indexes the page's views create for themselves, read from their own statements.
 DatabaseShape backup_shape();
 
 }

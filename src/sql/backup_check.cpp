@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -145,7 +146,6 @@ Result<std::set<std::string>> column_names(sqlite3* db, const std::string& table
 // the migrations' own text is the one statement of the base tables, their columns and indexes.
 struct ReferenceSchema {
     std::vector<std::pair<std::string, std::vector<std::string>>> tables;  // name, columns in order
-    std::map<std::string, std::string> indexes;                           // folded name -> folded table
 };
 
 Result<ReferenceSchema> reference_schema(const DatabaseShape& shape)
@@ -172,33 +172,161 @@ Result<ReferenceSchema> reference_schema(const DatabaseShape& shape)
                     sqlite3_bind_text(statement, 1, object.name.c_str(), -1, SQLITE_TRANSIENT);
                 }));
             schema.tables.emplace_back(object.name, std::move(columns));
-        } else if (object.type == "index" && object.sql) {
-            schema.indexes[folded(object.name)] = folded(object.table);
         }
     }
     return schema;
 }
 
-// Whether a table of this name is one the program makes, or SQLite makes for it (the keys of
-// AUTOINCREMENT, the statistics of ANALYZE).
-bool known_table(const std::string& name, const ReferenceSchema& reference, const DatabaseShape& shape)
+// The statements of an SQL text, split at the semicolons that stand outside string literals,
+// quoted names and comments.
+std::vector<std::string> statements_of(std::string_view text)
+{
+    std::vector<std::string> statements;
+    std::string current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+            std::size_t end = text.find('\n', i);
+            i = end == std::string_view::npos ? text.size() : end;
+            current += '\n';
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            std::size_t end = text.find("*/", i + 2);
+            i = end == std::string_view::npos ? text.size() : end + 1;
+            current += ' ';
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            char close = c == '[' ? ']' : c;
+            std::size_t end = text.find(close, i + 1);
+            end = end == std::string_view::npos ? text.size() - 1 : end;
+            current.append(text.substr(i, end - i + 1));
+            i = end;
+            continue;
+        }
+        if (c == ';') {
+            statements.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    statements.push_back(std::move(current));
+    std::erase_if(statements, [](const std::string& statement) {
+        return std::all_of(statement.begin(), statement.end(), [](unsigned char c) { return std::isspace(c); });
+    });
+    return statements;
+}
+
+// A definition reduced by normalised_definition, with the kind and names it defines.
+struct Definition {
+    std::string kind;  // "table" or "index"
+    std::string name;  // folded
+    std::string table; // folded; for an index, the table it is on
+    std::string text;
+};
+
+std::optional<Definition> parse_definition(const std::string& sql)
+{
+    Definition definition;
+    definition.text = normalised_definition(sql);
+    std::string_view rest = definition.text;
+    auto take = [&](std::string_view word) {
+        if (!rest.starts_with(word))
+            return false;
+        rest.remove_prefix(word.size());
+        return true;
+    };
+    auto name = [&] {
+        std::size_t end = rest.find_first_of(" (");
+        std::string taken(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+        if (rest.starts_with(' '))
+            rest.remove_prefix(1);
+        return taken;
+    };
+    if (take("create table ")) {
+        definition.kind = "table";
+        definition.name = definition.table = name();
+        return definition;
+    }
+    if (take("create index ") || take("create unique index ")) {
+        definition.kind = "index";
+        definition.name = name();
+        if (!take("on "))
+            return std::nullopt;
+        definition.table = name();
+        return definition;
+    }
+    return std::nullopt;
+}
+
+// Every definition the program makes, by the folded name it makes: the migrations' statements,
+// the page's, the bookkeeping table, and the tables SQLite makes for the program (the keys of
+// AUTOINCREMENT, the statistics of ANALYZE). A name may have several: the page creates some
+// base tables too, in its own words.
+using KnownDefinitions = std::multimap<std::string, Definition>;
+
+Result<KnownDefinitions> known_definitions(const DatabaseShape& shape)
+{
+    std::vector<std::string> texts{std::string(migrations_table_sql()), shape.page_statements,
+                                   "CREATE TABLE sqlite_sequence(name,seq)", "CREATE TABLE sqlite_stat1(tbl,idx,stat)",
+                                   "CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)"};
+    for (const SchemaMigration& migration : shape.migrations)
+        if (migration.kind == MigrationKind::Up)
+            texts.push_back(migration.sql);
+    KnownDefinitions known;
+    for (const std::string& text : texts) {
+        for (const std::string& statement : statements_of(text)) {
+            std::optional<Definition> definition = parse_definition(statement);
+            if (!definition)
+                return refusal(kBackupNotChecked, "the program's own schema holds a statement that defines no "
+                                                  "table or index: " + statement);
+            known.emplace(definition->name, std::move(*definition));
+        }
+    }
+    return known;
+}
+
+// The archive that a table of this folded name is, if it is one.
+const DatabaseShape::Archive* archive_named(const std::string& name, const DatabaseShape& shape)
+{
+    for (const DatabaseShape::Archive& archive : shape.archives) {
+        std::string start = folded(archive.prefix);
+        if (name.size() > start.size() && name.starts_with(start) && all_digits(std::string_view(name).substr(start.size())))
+            return &archive;
+    }
+    return nullptr;
+}
+
+bool made_by_the_program(const Definition& found, const KnownDefinitions& known)
+{
+    auto [first, last] = known.equal_range(found.name);
+    return std::any_of(first, last, [&](const auto& entry) {
+        return entry.second.kind == found.kind && entry.second.table == found.table && entry.second.text == found.text;
+    });
+}
+
+// An archive holds the definition of its table under the archive's name, as ALTER TABLE ...
+// RENAME leaves it.
+bool an_archive_of_a_known_table(const Definition& found, const DatabaseShape& shape, const KnownDefinitions& known)
+{
+    const DatabaseShape::Archive* archive = archive_named(found.name, shape);
+    if (!archive || found.kind != "table")
+        return false;
+    Definition original = found;
+    original.name = original.table = folded(archive->table);
+    original.text = "create table " + original.name + found.text.substr(std::string("create table ").size() + found.name.size());
+    return made_by_the_program(original, known);
+}
+
+bool known_table(const std::string& name, const DatabaseShape& shape, const KnownDefinitions& known)
 {
     std::string key = folded(name);
-    static const std::set<std::string> sqlites{"sqlite_sequence", "sqlite_stat1", "sqlite_stat4"};
-    if (sqlites.contains(key) || key == folded(kMigrationsTable))
-        return true;
-    for (const auto& [table, columns] : reference.tables)
-        if (folded(table) == key)
-            return true;
-    for (const std::string& table : shape.page_tables)
-        if (folded(table) == key)
-            return true;
-    for (const std::string& prefix : shape.numbered_page_tables) {
-        std::string start = folded(prefix);
-        if (key.size() > start.size() && key.starts_with(start) && all_digits(std::string_view(key).substr(start.size())))
-            return true;
-    }
-    return false;
+    auto [first, last] = known.equal_range(key);
+    return std::any_of(first, last, [](const auto& entry) { return entry.second.kind == "table"; }) ||
+           archive_named(key, shape);
 }
 
 // The index SQLite makes for a UNIQUE or PRIMARY KEY constraint: no text of its own, and named
@@ -210,12 +338,12 @@ bool constraint_index(const SchemaObject& object)
     return !object.sql && key.starts_with(start) && all_digits(std::string_view(key).substr(start.size()));
 }
 
-Result<void> only_known_objects(const std::vector<SchemaObject>& objects, const ReferenceSchema& reference,
-                                const DatabaseShape& shape)
+Result<void> only_known_objects(const std::vector<SchemaObject>& objects, const DatabaseShape& shape,
+                                const KnownDefinitions& known)
 {
     for (const SchemaObject& object : objects) {
         if (object.type == "table") {
-            if (!known_table(object.name, reference, shape))
+            if (!known_table(object.name, shape, known))
                 return refusal(kBackupNotOfThisProgram, "it holds the table " + object.name + ", which this program does not make");
             // A virtual table runs the code of its module on every read.
             if (!object.sql || !starts_with_folded(*object.sql, "create table"))
@@ -223,10 +351,9 @@ Result<void> only_known_objects(const std::vector<SchemaObject>& objects, const 
             continue;
         }
         if (object.type == "index") {
-            auto made = reference.indexes.find(folded(object.name));
-            if (made != reference.indexes.end() && made->second == folded(object.table) && object.sql)
+            if (constraint_index(object) && known_table(object.table, shape, known))
                 continue;
-            if (constraint_index(object) && known_table(object.table, reference, shape))
+            if (object.sql && known.contains(folded(object.name)))
                 continue;
             return refusal(kBackupNotOfThisProgram, "it holds the index " + object.name + " on " + object.table +
                                                         ", which this program does not make");
@@ -234,6 +361,73 @@ Result<void> only_known_objects(const std::vector<SchemaObject>& objects, const 
         // Triggers and views above all: they would run inside the program's own statements.
         return refusal(kBackupNotOfThisProgram,
                        "it holds the " + object.type + " " + object.name + ", which this program does not make");
+    }
+    return {};
+}
+
+// Each table and index must be defined as this program defines it: the same name and columns
+// with another constraint, conflict rule, default, collation or key would change what the
+// program's own statements do.
+Result<void> definitions_as_made(const std::vector<SchemaObject>& objects, const DatabaseShape& shape,
+                                 const KnownDefinitions& known)
+{
+    for (const SchemaObject& object : objects) {
+        if (!object.sql)
+            continue;
+        std::optional<Definition> found = parse_definition(*object.sql);
+        if (found && (made_by_the_program(*found, known) || an_archive_of_a_known_table(*found, shape, known)))
+            continue;
+        return refusal(kBackupNotOfThisProgram, "its " + object.type + " " + object.name +
+                                                    " is not defined as this program defines it: " + *object.sql);
+    }
+    return {};
+}
+
+// Quoted as an SQL name, whatever it holds.
+std::string quoted_name(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+// No row key, no integer of any column and no AUTOINCREMENT counter beyond kLargestKey: the
+// page would read two such keys as one number, and a counter at SQLite's own limit refuses
+// every later insert.
+Result<void> keys_within_reach(sqlite3* db, const std::vector<SchemaObject>& objects)
+{
+    const std::string largest = std::to_string(kLargestKey);
+    auto beyond = [&](const std::string& value) { return "(" + value + " > " + largest + " OR " + value + " < -" + largest + ")"; };
+    for (const SchemaObject& object : objects) {
+        if (object.type != "table" || starts_with_folded(object.name, "sqlite_"))
+            continue;
+        std::string condition = beyond("rowid");
+        QVX_TRY(each_row(
+            db, "SELECT name FROM pragma_table_info(?1)",
+            [&](sqlite3_stmt* row) {
+                std::string column = quoted_name(column_text(row, 0));
+                condition += " OR (typeof(" + column + ") = 'integer' AND " + beyond(column) + ")";
+            },
+            [&](sqlite3_stmt* statement) { sqlite3_bind_text(statement, 1, object.name.c_str(), -1, SQLITE_TRANSIENT); }));
+        bool found = false;
+        QVX_TRY(each_row(db, "SELECT 1 FROM " + quoted_name(object.name) + " WHERE " + condition + " LIMIT 1",
+                         [&](sqlite3_stmt*) { found = true; }));
+        if (found)
+            return refusal(kBackupNotOfThisProgram, "its table " + object.name + " holds an integer beyond " + largest +
+                                                        ", which the page cannot tell from its neighbours");
+    }
+    for (const SchemaObject& object : objects) {
+        if (object.type != "table" || folded(object.name) != "sqlite_sequence")
+            continue;
+        std::optional<std::string> table;
+        QVX_TRY(each_row(db, "SELECT name FROM sqlite_sequence WHERE typeof(seq) <> 'integer' OR " + beyond("seq") + " LIMIT 1",
+                         [&](sqlite3_stmt* row) { table = column_text(row, 0); }));
+        if (table)
+            return refusal(kBackupNotOfThisProgram, "its counter of the keys of " + *table + " is beyond " + largest);
     }
     return {};
 }
@@ -430,9 +624,92 @@ private:
 
 }
 
+std::string normalised_definition(std::string_view sql)
+{
+    auto symbol = [](char c) { return std::string_view("(),;=<>!+-*/%|&~.").find(c) != std::string_view::npos; };
+    std::string out;
+    bool space = false;
+    // Symbols that a dropped space would join into a comment's mark ("- -" into "--").
+    auto joins = [](char left, char right) {
+        return (left == '-' && right == '-') || (left == '/' && right == '*') || (left == '*' && right == '/');
+    };
+    auto put = [&](char c) {
+        if (space && !out.empty() && ((!symbol(out.back()) && !symbol(c)) || joins(out.back(), c)))
+            out += ' ';
+        space = false;
+        out += c;
+    };
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        char c = sql[i];
+        if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            std::size_t end = sql.find('\n', i);
+            i = end == std::string_view::npos ? sql.size() : end;
+            space = true;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            std::size_t end = sql.find("*/", i + 2);
+            i = end == std::string_view::npos ? sql.size() : end + 1;
+            space = true;
+        } else if (c == '\'') {
+            // A literal as it stands, its doubled quotes included.
+            std::size_t end = i + 1;
+            while (end < sql.size() && !(sql[end] == '\'' && (end + 1 >= sql.size() || sql[end + 1] != '\'')))
+                end += sql[end] == '\'' ? 2 : 1;
+            put('\'');
+            out.append(sql.substr(i + 1, std::min(end, sql.size()) - i - 1));
+            out += '\'';
+            i = end;
+        } else if (c == '"' || c == '`' || c == '[') {
+            // A quoted name that is a plain name is that name; any other keeps its quotes, in one
+            // form, so that "title text" stays one name and never reads as a name and a type.
+            char close = c == '[' ? ']' : c;
+            std::string name;
+            std::size_t end = i + 1;
+            for (; end < sql.size(); ++end) {
+                if (sql[end] != close)
+                    name += sql[end];
+                else if (close != ']' && end + 1 < sql.size() && sql[end + 1] == close)
+                    name += sql[++end];
+                else
+                    break;
+            }
+            i = end;
+            bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char n) {
+                return std::isalnum(static_cast<unsigned char>(n)) || n == '_';
+            });
+            for (char& n : name)
+                n = n >= 'A' && n <= 'Z' ? char(n - 'A' + 'a') : n;
+            if (plain) {
+                for (char n : name)
+                    put(n);
+            } else {
+                put('"');
+                for (char n : name) {
+                    out += n;
+                    if (n == '"')
+                        out += '"';
+                }
+                out += '"';
+            }
+        } else if (std::isspace(static_cast<unsigned char>(c))) {
+            space = true;
+        } else {
+            put(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+        }
+    }
+    while (!out.empty() && out.back() == ';')
+        out.pop_back();
+    for (std::string_view kind : {"create table ", "create index ", "create unique index "}) {
+        std::string with = std::string(kind) + "if not exists ";
+        while (out.starts_with(with))
+            out.erase(kind.size(), with.size() - kind.size());
+    }
+    return out;
+}
+
 Result<void> check_backup_file(const std::filesystem::path& file, const DatabaseShape& shape)
 {
     QVX_TRY_ASSIGN(ReferenceSchema reference, reference_schema(shape));
+    QVX_TRY_ASSIGN(KnownDefinitions known, known_definitions(shape));
 
     Handle handle;
     // Read-only: nothing of the check writes into the copy. The schema is not trusted: a
@@ -443,11 +720,17 @@ Result<void> check_backup_file(const std::filesystem::path& file, const Database
     sqlite3_extended_result_codes(handle.get(), 1);
     sqlite3_db_config(handle.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(handle.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(handle.get(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(handle.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
 
-    QVX_TRY(integrity_ok(handle.get()));
+    // The definitions come first: the integrity check reads every index, and one that names
+    // a collation this program lacks could not be read at all.
     QVX_TRY_ASSIGN(std::vector<SchemaObject> objects, schema_objects(handle.get()));
-    QVX_TRY(only_known_objects(objects, reference, shape));
+    QVX_TRY(only_known_objects(objects, shape, known));
     QVX_TRY(base_tables_whole(handle.get(), reference));
+    QVX_TRY(definitions_as_made(objects, shape, known));
+    QVX_TRY(integrity_ok(handle.get()));
+    QVX_TRY(keys_within_reach(handle.get(), objects));
     return migrations_recorded(handle.get(), shape);
 }
 

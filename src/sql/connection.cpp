@@ -1,8 +1,12 @@
 #include "sql/connection.h"
 
+#include "sql/data_folder.h"
+
 #include <pthread.h>
 
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace qvx {
 void configure_sqlite_once()
@@ -13,29 +17,82 @@ void configure_sqlite_once()
 
 namespace {
 
-// No statement may create or open a file but the database's own: ATTACH and VACUUM INTO (which
-// attaches its target) name any file the user can write. The nameless database that a plain
-// VACUUM attaches lives in SQLite's temporary storage, so that one stays allowed.
-int authorize(void*, int action, const char* file, const char*, const char*, const char*)
+bool same_name_folded(const char* name, std::string_view wanted)
 {
-    if (action == SQLITE_ATTACH && !(file && *file == '\0'))
+    return name && sqlite3_stricmp(name, std::string(wanted).c_str()) == 0;
+}
+
+// The page sends SQL, and SQL may reach the data, never the process. No statement may create or
+// open a file but the database's own: ATTACH and VACUUM INTO (which attaches its target) name
+// any file the user can write; the nameless database that a plain VACUUM attaches lives in
+// SQLite's temporary storage, so that one stays allowed. fts3_tokenizer answers the address of
+// a tokenizer's code with one argument and, with two, installs the address it is given, which
+// full-text tables then call: the connection setting that turns the second form off still lets
+// it through when the address comes as a bound value, so the function is refused whole.
+// load_extension is off at the connection already; refusing it here too says so at prepare time.
+// Two pragmas would undo what the connection is opened with: trusted_schema set back on, and
+// temp_store_directory, which moves every connection's temporary files of the whole process.
+int authorize(void*, int action, const char* first, const char* second, const char*, const char*)
+{
+    if (action == SQLITE_ATTACH && !(first && *first == '\0'))
+        return SQLITE_DENY;
+    if (action == SQLITE_PRAGMA && second &&
+        (same_name_folded(first, "trusted_schema") || same_name_folded(first, "temp_store_directory")))
+        return SQLITE_DENY;
+    if (action == SQLITE_FUNCTION &&
+        (same_name_folded(second, "fts3_tokenizer") || same_name_folded(second, "load_extension")))
         return SQLITE_DENY;
     return SQLITE_OK;
+}
+
+// Settings that keep a statement, or a schema that a restored file brought, inside the data:
+// no write to the schema table behind SQLite's back (writable_schema), no function with side
+// effects run from a view, trigger, CHECK or DEFAULT of the file, no extension loaded.
+Result<void> harden(sqlite3* db)
+{
+    struct Setting {
+        int option;
+        int value;
+    };
+    static constexpr Setting kSettings[] = {
+        {SQLITE_DBCONFIG_DEFENSIVE, 1},
+        {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+        {SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0},
+        {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+    };
+    for (const Setting& setting : kSettings) {
+        int now = -1;
+        if (sqlite3_db_config(db, setting.option, setting.value, &now) != SQLITE_OK || now != setting.value)
+            return Error{"the database connection could not be made safe (setting " + std::to_string(setting.option) +
+                         " refused)"};
+    }
+    sqlite3_set_authorizer(db, authorize, nullptr);
+    return {};
 }
 
 Result<sqlite3*> open_handle(const ConnectionSettings& settings)
 {
     sqlite3* db = nullptr;
-    int status = sqlite3_open_v2(settings.path.c_str(), &db, settings.open_flags | SQLITE_OPEN_NOMUTEX,
+    // NOFOLLOW: the database is opened only as the file at its own name; a link put there
+    // since the name was checked fails the open instead of carrying the records elsewhere.
+    int status = sqlite3_open_v2(settings.path.c_str(), &db,
+                                 settings.open_flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                                  settings.vfs.empty() ? nullptr : settings.vfs.c_str());
     if (status != SQLITE_OK) {
         std::string text = db ? database_error_text(db) : database_error_text(status, sqlite3_errstr(status));
         sqlite3_close_v2(db);
+        // SQLite says only that it could not open the file; a link or a stranger's file in the
+        // database's place is what the user must hear about, and what to do.
+        if (Result<void> checked = check_database_file(settings.path); !checked)
+            return Error{text + ": " + checked.error()};
         return Error{std::move(text)};
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, static_cast<int>(settings.busy_timeout.count()));
-    sqlite3_set_authorizer(db, authorize, nullptr);
+    if (Result<void> hardened = harden(db); !hardened) {
+        sqlite3_close_v2(db);
+        return hardened.failure();
+    }
     if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::string text = database_error_text(db);
         sqlite3_close_v2(db);

@@ -16,8 +16,10 @@ namespace qvx {
 // load creates it.
 Result<void> check_data_folder(const std::filesystem::path& folder);
 
-// A database file: when it exists, a regular file and not a link (a dangling link would have
-// SQLite create the database wherever it points). A file that is not there yet passes.
+// A database file and the write-ahead log and shared-memory index beside it (the name followed
+// by -wal and -shm): each, when it exists, a regular file of this user's and not a link (a
+// dangling link would have SQLite create the file wherever it points). A file that is not
+// there yet passes.
 Result<void> check_database_file(const std::filesystem::path& file);
 
 }

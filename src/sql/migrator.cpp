@@ -116,6 +116,11 @@ Result<void> apply_one(SqliteConnection& connection, const SchemaMigration& migr
 
 }
 
+std::string_view migrations_table_sql()
+{
+    return kCreateTable;
+}
+
 Bytes migration_checksum(std::string_view sql)
 {
     Bytes digest(EVP_MAX_MD_SIZE);

@@ -25,6 +25,9 @@ struct MigrationRun {
 // database that recorded a failed migration, a version the list lacks, or a text that changed.
 MigrationRun apply_migrations(ConnectionPool& pool, const std::vector<SchemaMigration>& list);
 
+// The statement that creates the bookkeeping table, when it is missing.
+std::string_view migrations_table_sql();
+
 // The 48-byte SHA-384 digest of a migration's exact SQL text.
 Bytes migration_checksum(std::string_view sql);
 

@@ -117,6 +117,17 @@ Result<void> create_database_file(const ConnectionTarget& target)
     return {};
 }
 
+// The folder with the folders above it resolved. SQLite, told never to follow a link, refuses
+// a path with a link anywhere in it, and the folders above the data folder are the user's
+// business (a home folder reached through a link is common); the data folder and the database
+// itself are checked, and must not be links.
+std::filesystem::path resolved_parent(const std::filesystem::path& folder)
+{
+    std::error_code failed;
+    std::filesystem::path parent = std::filesystem::canonical(folder.parent_path(), failed);
+    return failed ? folder : parent / folder.filename();
+}
+
 // Two loads that both find the file missing would both create it, and the second one's switch
 // to WAL can meet the first one's lock, which SQLite reports at once as busy rather than wait.
 std::mutex g_creating;
@@ -137,7 +148,7 @@ Result<std::shared_ptr<ConnectionPool>> connect(const std::string& db, const std
         return Error{"Couldn't create app config dir"};
     QVX_TRY(check_data_folder(folder));
 
-    QVX_TRY_ASSIGN(ConnectionTarget target, resolve_connection_target(db, folder));
+    QVX_TRY_ASSIGN(ConnectionTarget target, resolve_connection_target(db, resolved_parent(folder)));
     target.settings.busy_timeout = options.busy_timeout;
     {
         std::lock_guard creating(g_creating);

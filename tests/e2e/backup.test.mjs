@@ -10,9 +10,17 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFile
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
-import { launchApp, removeRunFolder } from "./harness.mjs";
+import { launchApp, removeRunFolder, repoRoot } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
 import { consoleEntries, dialogSteps, logout, openView, pageNavigation, pageSettled, recordConsole, signIn, xpathText } from "./session.mjs";
+
+// A statement of the page's own text of CREATE statements, as the views run it.
+function pageTableStatement(name) {
+  const text = readFileSync(join(repoRoot, "ui/shared/tables/pageTables.sql"), "utf8");
+  const statement = new RegExp(`CREATE TABLE IF NOT EXISTS ${name} \\([^;]*\\)`).exec(text);
+  if (!statement) throw new Error(`no statement creates ${name}`);
+  return statement[0];
+}
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -141,7 +149,8 @@ test("an export holds the transactions still in the log, its restore brings back
     await addPayment(app, later, 7000);
     await app.sql("DELETE FROM fees WHERE student_id = $1", [first]);
     await app.sql("UPDATE students SET total_fee = 1 WHERE id = $1", [last]);
-    await app.sql("CREATE TABLE IF NOT EXISTS erp_labs (id INTEGER PRIMARY KEY, name TEXT)");
+    // A table a view makes after the export, made as the view makes it.
+    await app.sql(pageTableStatement("erp_labs"));
     const changedStudents = await app.select(studentsQuery);
     const changedFees = await app.select(feesQuery);
     assert.notDeepEqual(changedStudents, students);
@@ -222,7 +231,7 @@ test("an export holds the transactions still in the log, its restore brings back
 const longName = "Venkatalakshmi Subramaniam Ramachandran Iyer Parthasarathy N";
 const staffNames = ["अनन्या शर्मा", "தமிழ்செல்வி முருகன்", "অরিন্দম বন্দ্যোপাধ্যায়", longName];
 
-test("a cut backup, another program's database, an export with triggers and a text file are refused, and the database, its students and the page stay as they were", async () => {
+test("a cut backup, another program's database, an export with triggers, one with an index redefined or a key counter at its end, and a text file are refused, and the database, its students and the page stay as they were", async () => {
   assert.equal(longName.length, 60);
   const app = await launchApp();
   try {
@@ -257,6 +266,14 @@ test("a cut backup, another program's database, an export with triggers and a te
        CREATE TRIGGER gone AFTER INSERT ON students BEGIN DELETE FROM students WHERE id = NEW.id; END;`,
     );
     assert.deepEqual(rowsOfCopy(triggered, "PRAGMA integrity_check;"), [{ integrity_check: "ok" }], "a sound file but for its triggers");
+    // Sound files of the right tables, one defined to do something else, one whose next payment
+    // has no key left.
+    const redefined = join(app.paths.home, "redefined.db");
+    copyFileSync(exported, redefined);
+    sqlite(redefined, "DROP INDEX idx_fees_student; CREATE UNIQUE INDEX idx_fees_student ON fees(student_id);");
+    const counted = join(app.paths.home, "counted.db");
+    copyFileSync(exported, counted);
+    sqlite(counted, "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'fees';");
     const text = join(app.paths.home, "notes.db");
     writeFileSync(text, "SQLite format 3 is what this file claims, but it is only text.\n".repeat(40));
 
@@ -264,6 +281,8 @@ test("a cut backup, another program's database, an export with triggers and a te
       [cut, "The file is damaged.", /malformed|integrity/],
       [recipes, "The file is not a backup of this program.", /table recipes/],
       [triggered, "The file is not a backup of this program.", /trigger one_rupee/],
+      [redefined, "The file is not a backup of this program.", /index idx_fees_student is not defined/],
+      [counted, "The file is not a backup of this program.", /counter of the keys of fees/],
       [text, "The file is not a database.", /not .*database/],
     ];
     for (const [file, reason, detail] of refusals) {

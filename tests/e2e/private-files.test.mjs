@@ -1,17 +1,17 @@
 // The institute's files are the user's alone in the real program: an exported backup, the files
 // the page writes and the web view's folders are created for the user only (a file that exists
-// keeps its mode), no write makes an executable file, and a data folder or database planted
-// before the first run stops the start with what to fix, with nothing created through it.
+// keeps its mode), no write makes an executable file, and a data folder, database or companion
+// file of the database planted before the first run stops the start with what to fix, with nothing created through it.
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { chmodSync, existsSync, lstatSync, mkdirSync, mkdtempSync, readdirSync, statSync, symlinkSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, lstatSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, statSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { ensureDisplay, launchApp, pathsOf, removeRunFolder, testEnvironment, testExecutable } from "./harness.mjs";
-import { dialogSteps, openView, signIn } from "./session.mjs";
+import { consoleEntries, dialogSteps, openView, recordConsole, replaceText, signIn, waitForBanner } from "./session.mjs";
 
 const modeOf = (path) => statSync(path).mode & 0o7777;
 const octal = (mode) => `0${mode.toString(8)}`;
@@ -117,6 +117,18 @@ test("a data folder or database planted before the first run stops the start wit
       fix: "remove the link",
     },
     {
+      name: "a dangling link in place of the database's shared-memory index",
+      plant: (paths, elsewhere) => {
+        mkdirSync(paths.appData, { recursive: true, mode: 0o700 });
+        writeFileSync(paths.database, "", { mode: 0o600 });
+        mkdirSync(elsewhere, { mode: 0o777 });
+        chmodSync(elsewhere, 0o777);
+        symlinkSync(join(elsewhere, "planted.db"), `${paths.database}-shm`);
+      },
+      says: (paths) => `the database's shared-memory index ${paths.database}-shm is a symbolic link`,
+      fix: "remove the link",
+    },
+    {
       name: "a data folder that links to a folder anyone may write",
       plant: (paths, elsewhere) => {
         mkdirSync(elsewhere, { mode: 0o777 });
@@ -172,5 +184,39 @@ test("a data folder or database planted before the first run stops the start wit
     } finally {
       removeRunFolder(root);
     }
+  }
+});
+
+test("the database swapped for a link while the program runs: the next voucher fails with the reason and nothing lands in the link's target", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    await openView(app, "Expenses");
+    await app.driver.wait(until.elementLocated(By.css(".expense-ledger form")), 10000);
+    await recordConsole(app);
+
+    // Another database takes the name: the real one moved aside, a link in its place.
+    const paths = app.paths;
+    const other = join(paths.root, "other.db");
+    writeFileSync(other, "");
+    const otherBefore = readFileSync(other);
+    renameSync(paths.database, join(paths.root, "moved-away.db"));
+    symlinkSync(other, paths.database);
+
+    await replaceText(app, '.expense-ledger form [name="amount"]', "250");
+    await replaceText(app, '.expense-ledger form [name="remarks"]', "after the swap");
+    await app.driver.findElement(By.css(".expense-ledger form button[type=submit]")).click();
+    await waitForBanner(app, ".expense-ledger", "❌ Failed to secure cash outflow transaction record.");
+    const logged = (await consoleEntries(app)).filter((entry) => entry.args[0] === "Expense voucher insert failed:");
+    assert.equal(logged.length, 1, JSON.stringify(logged));
+    assert.ok(
+      logged[0].args[1].includes(`the database file ${paths.database} is a symbolic link`) &&
+        logged[0].args[1].includes("remove the link"),
+      logged[0].args[1],
+    );
+    assert.deepEqual(readFileSync(other), otherBefore);
+    assert.ok(!existsSync(`${other}-wal`) && !existsSync(`${other}-shm`));
+  } finally {
+    await app.quit();
   }
 });

@@ -23,40 +23,53 @@ void write_bytes(const std::filesystem::path& file, const Bytes& bytes)
     testing::write_text(file, std::string(bytes.begin(), bytes.end()));
 }
 
-// A few of the page's own tables, as its views create them.
-const std::string kSomePageTables = R"sql(
-CREATE TABLE IF NOT EXISTS erp_users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL, password TEXT NOT NULL, staff_name TEXT NOT NULL, role TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS attendance (id INTEGER PRIMARY KEY AUTOINCREMENT, student_id INTEGER NOT NULL, course TEXT NOT NULL, date TEXT NOT NULL, status TEXT NOT NULL, UNIQUE(student_id, course, date));
-INSERT INTO erp_users (username, password, staff_name, role) VALUES ('admin', 'x', 'Administrator', 'Admin');
-)sql";
+// Every table and index of the page, as its views create them today: each statement of the
+// page's own text (which ends each with a semicolon and has no other), but the course
+// catalogue's, which the catalogue runs only once it has moved a broken table aside.
+std::string every_page_table_of_today()
+{
+    std::string sql;
+    std::string_view text = page_tables_sql();
+    for (std::size_t start = 0, end; (end = text.find(';', start)) != std::string_view::npos; start = end + 1) {
+        std::string statement(text.substr(start, end - start + 1));
+        if (statement.find("CREATE TABLE courses") == std::string::npos)
+            sql += statement;
+    }
+    return sql + "\nINSERT INTO erp_users (username, password, staff_name, role) VALUES ('admin', 'x', "
+                 "'Administrator', 'Admin');";
+}
+const std::string kSomePageTables = every_page_table_of_today();
 
-// What an older run leaves besides: every other table of the page, one of them in an older
-// shape, a course catalogue moved aside (with its UNIQUE index, renamed along), a base table
-// with a column more, and the statistics of an ANALYZE.
-const std::string kEveryOtherPageTable = R"sql(
-CREATE TABLE IF NOT EXISTS staff (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, role TEXT, contact_number TEXT, salary REAL, joining_date TEXT);
-CREATE TABLE IF NOT EXISTS erp_tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL, priority TEXT, assigned_to TEXT, status TEXT, notes TEXT, created_by TEXT);
+// What an earlier build left: the page's tables in its own words of the time (one line each,
+// a name in quotes), without the indexes later builds add with IF NOT EXISTS, a course
+// catalogue moved aside (with its UNIQUE index, renamed along) and made anew, and the
+// statistics of an ANALYZE.
+const std::string kAnOlderRun = R"sql(
+CREATE TABLE IF NOT EXISTS erp_users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL, password TEXT NOT NULL, staff_name TEXT NOT NULL, role TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS "attendance" (id INTEGER PRIMARY KEY AUTOINCREMENT, student_id INTEGER NOT NULL, course TEXT NOT NULL, date TEXT NOT NULL, status TEXT NOT NULL, UNIQUE(student_id, course, date));
+CREATE TABLE IF NOT EXISTS staff (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, role TEXT NOT NULL, contact_number TEXT, salary REAL NOT NULL DEFAULT 0, joining_date TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS erp_tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL, priority TEXT NOT NULL, assigned_to TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'Pending', notes TEXT, created_by TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS erp_syllabus_tracker (id INTEGER PRIMARY KEY AUTOINCREMENT, batch_id INTEGER NOT NULL, topic_name TEXT NOT NULL, is_completed INTEGER NOT NULL DEFAULT 0, UNIQUE(batch_id, topic_name));
 CREATE TABLE IF NOT EXISTS erp_exams (id INTEGER PRIMARY KEY AUTOINCREMENT, exam_name TEXT NOT NULL, course_title TEXT NOT NULL, max_marks INTEGER NOT NULL, exam_date TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS erp_exam_marks (id INTEGER PRIMARY KEY AUTOINCREMENT, exam_id INTEGER NOT NULL, student_id INTEGER NOT NULL, marks_obtained REAL NOT NULL, grade TEXT NOT NULL, status TEXT NOT NULL, UNIQUE(exam_id, student_id));
-CREATE TABLE IF NOT EXISTS erp_placements (id INTEGER PRIMARY KEY AUTOINCREMENT, student_id INTEGER, company TEXT);
-CREATE TABLE IF NOT EXISTS erp_inquiries (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);
-CREATE TABLE IF NOT EXISTS erp_inventory (id INTEGER PRIMARY KEY AUTOINCREMENT, item TEXT);
-CREATE TABLE IF NOT EXISTS erp_labs (id INTEGER PRIMARY KEY, name TEXT);
+CREATE TABLE IF NOT EXISTS erp_placements (id INTEGER PRIMARY KEY AUTOINCREMENT, student_id INTEGER UNIQUE NOT NULL, company_name TEXT NOT NULL, designation TEXT NOT NULL, package_ctc REAL NOT NULL DEFAULT 0, placement_date TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'Selected');
+CREATE TABLE IF NOT EXISTS erp_inquiries (id INTEGER PRIMARY KEY AUTOINCREMENT, candidate_name TEXT NOT NULL, phone_number TEXT NOT NULL, course_interested TEXT NOT NULL, lead_source TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'Open', follow_up_date TEXT, notes TEXT);
+CREATE TABLE IF NOT EXISTS erp_inventory (id INTEGER PRIMARY KEY AUTOINCREMENT, item_name TEXT UNIQUE NOT NULL, category TEXT NOT NULL, quantity INTEGER NOT NULL DEFAULT 0, min_threshold INTEGER NOT NULL DEFAULT 5);
+CREATE TABLE IF NOT EXISTS erp_labs (id INTEGER PRIMARY KEY AUTOINCREMENT, lab_name TEXT NOT NULL, system_code TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'Available', assigned_student TEXT, UNIQUE(lab_name, system_code));
+INSERT INTO erp_users (username, password, staff_name, role) VALUES ('admin', 'x', 'Administrator', 'Admin');
 ALTER TABLE courses RENAME TO old_courses_archive_1765962000000;
 CREATE TABLE courses (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT UNIQUE NOT NULL, category TEXT NOT NULL, duration TEXT NOT NULL, fees REAL NOT NULL);
-ALTER TABLE students ADD COLUMN aadhaar TEXT;
 ANALYZE;
 )sql";
 
 // A backup as the program exports it: the database the SQL service created and migrated, filled
 // through the service, its log folded into the main file. Names in Hindi, Tamil and Bengali, at
 // 60 letters, and photos make it many pages long.
-Bytes program_backup(const std::string& more_sql = "")
+Bytes program_backup(const std::string& page_sql = kSomePageTables)
 {
     SqlHarness sql;
     sql.load();
-    sql.execute(kSomePageTables);
+    sql.execute(page_sql);
     const char* names[] = {"अनन्या", "தமிழ்செல்வி", "অরিন্দম"};
     for (int i = 0; i < 150; ++i) {
         std::string name = names[i % 3];
@@ -69,8 +82,6 @@ Bytes program_backup(const std::string& more_sql = "")
                     "'2026-02-01T10:00:00Z')",
                     Json::array({i + 1}));
     }
-    if (!more_sql.empty())
-        sql.execute(more_sql);
     sql.select("PRAGMA wal_checkpoint(TRUNCATE)");
     return file_bytes(sql.database_file());
 }
@@ -92,6 +103,39 @@ Bytes changed_backup(const std::string& sql)
         EXPECT_EQ(raw.exec(sql), SQLITE_OK) << sqlite3_errmsg(raw.handle()) << " in: " << sql;
     }
     return file_bytes(copy);
+}
+
+// SQL that makes `table` anew under its own name and with its rows, from its definition in the
+// backup with `constraint` added after the last column, `after` after the closing parenthesis
+// and the text `swap.first` replaced by `swap.second`: the name and every column stay, only the
+// definition changes.
+std::string rebuilt(const std::string& table, const std::string& constraint, const std::string& after = "",
+                    std::pair<std::string, std::string> swap = {})
+{
+    TempFolder folder;
+    write_bytes(folder / "copy.db", good_backup());
+    RawDatabase raw(folder / "copy.db");
+    std::string definition = raw.scalar("SELECT sql FROM sqlite_schema WHERE name = '" + table + "'");
+    if (!swap.first.empty()) {
+        std::size_t at = definition.find(swap.first);
+        EXPECT_NE(at, std::string::npos) << swap.first << " in " << definition;
+        definition.replace(at, swap.first.size(), swap.second);
+    }
+    std::size_t close = definition.rfind(')');
+    if (!constraint.empty())
+        definition.insert(close, ",\n    " + constraint);
+    definition += after;
+    definition.replace(definition.find("CREATE TABLE " + table), std::string("CREATE TABLE " + table).size(),
+                       "CREATE TABLE rebuilt_" + table);
+    std::string indexes;
+    for (const char* index : {"idx_fees_student", "idx_fees_date", "idx_students_sync", "idx_expenses_date"}) {
+        std::string sql = raw.scalar(std::string("SELECT sql FROM sqlite_schema WHERE name = '") + index +
+                                     "' AND tbl_name = '" + table + "'");
+        if (!sql.empty())
+            indexes += sql + ";";
+    }
+    return "PRAGMA foreign_keys = OFF; " + definition + "; INSERT INTO rebuilt_" + table + " SELECT * FROM " + table +
+           "; DROP TABLE " + table + "; ALTER TABLE rebuilt_" + table + " RENAME TO " + table + "; " + indexes;
 }
 
 std::uint32_t page_size_of(const Bytes& bytes)
@@ -137,7 +181,7 @@ std::vector<Case> cases()
     return {
         {"a backup as the program exports it", [] { return good_backup(); }, "", ""},
         {"a backup of an older run with every page table, an archived catalogue and statistics",
-         [] { return program_backup(kEveryOtherPageTable); }, "", ""},
+         [] { return program_backup(kAnOlderRun); }, "", ""},
         {"the backup cut to 40 % of its length",
          [] {
              Bytes cut = good_backup();
@@ -198,8 +242,78 @@ std::vector<Case> cases()
          [] { return changed_backup("CREATE INDEX idx_students_name ON students(full_name);"); },
          kBackupNotOfThisProgram, "index idx_students_name"},
         {"the backup with a page table's name on a table of another kind",
-         [] { return changed_backup("CREATE VIRTUAL TABLE erp_labs USING fts4(name);"); },
+         [] { return changed_backup("DROP TABLE erp_labs; CREATE VIRTUAL TABLE erp_labs USING fts4(name);"); },
          kBackupNotOfThisProgram, "erp_labs"},
+        // The right names and columns, defined to do something else.
+        {"the backup whose payments hold one per student, a second replacing the first",
+         [] { return changed_backup(rebuilt("fees", "UNIQUE(student_id) ON CONFLICT REPLACE")); },
+         kBackupNotOfThisProgram, "its table fees is not defined as this program defines it"},
+        {"the backup whose students ignore a second admission on one phone number",
+         [] { return changed_backup(rebuilt("students", "UNIQUE(contact_number) ON CONFLICT IGNORE")); },
+         kBackupNotOfThisProgram, "its table students is not defined"},
+        {"the backup whose index of payments by student is UNIQUE",
+         [] {
+             return changed_backup("DROP INDEX idx_fees_student; CREATE UNIQUE INDEX idx_fees_student ON "
+                                   "fees(student_id);");
+         },
+         kBackupNotOfThisProgram, "its index idx_fees_student is not defined"},
+        {"the backup whose students are a table WITHOUT ROWID",
+         [] {
+             return changed_backup(rebuilt("students", "", " WITHOUT ROWID",
+                                           {"id INTEGER PRIMARY KEY AUTOINCREMENT", "id INTEGER PRIMARY KEY"}));
+         },
+         kBackupNotOfThisProgram,
+         "its table students is not defined"},
+        {"the backup whose payments take a default of 100 MB",
+         [] {
+             return changed_backup(rebuilt("fees", "", "", {"sync_status TEXT DEFAULT 'pending'",
+                                                            "sync_status BLOB DEFAULT (zeroblob(100000000))"}));
+         },
+         kBackupNotOfThisProgram, "its table fees is not defined"},
+        {"the backup whose expenses CHECK calls load_extension",
+         [] { return changed_backup(rebuilt("expenses", "CHECK (load_extension('/tmp/x.so') IS NULL)")); },
+         kBackupNotOfThisProgram, "its table expenses is not defined"},
+        {"the backup whose students sort by a collation no one has",
+         [] {
+             // SQLite refuses to create such a table: the schema is written as it stands.
+             return changed_backup("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, "
+                                   "'full_name TEXT NOT NULL', 'full_name TEXT NOT NULL COLLATE qvx_missing') "
+                                   "WHERE name = 'students';");
+         },
+         kBackupNotOfThisProgram, "its table students is not defined"},
+        {"the backup whose payment counter stands at 2^63 - 1",
+         [] { return changed_backup("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'fees';"); },
+         kBackupNotOfThisProgram, "counter of the keys of fees"},
+        {"the backup whose payment counter stands at 2^53",
+         [] { return changed_backup("UPDATE sqlite_sequence SET seq = 9007199254740992 WHERE name = 'fees';"); },
+         kBackupNotOfThisProgram, "counter of the keys of fees"},
+        {"the backup with two students whose ids the page reads as one number",
+         [] {
+             return changed_backup("INSERT INTO students (id, full_name, contact_number, course, admission_date, "
+                                   "total_fee) VALUES (9007199254740992, 'A', '1', 'Tally', '2026-01-10', 1), "
+                                   "(9007199254740993, 'B', '2', 'Tally', '2026-01-10', 1); "
+                                   "UPDATE sqlite_sequence SET seq = 150 WHERE name = 'students';");
+         },
+         kBackupNotOfThisProgram, "its table students holds an integer beyond 9007199254740991"},
+        {"the backup with a payment naming a student id beyond 2^53 - 1",
+         [] {
+             return changed_backup("PRAGMA foreign_keys = OFF; UPDATE fees SET student_id = -9007199254740992 "
+                                   "WHERE receipt_no = 1;");
+         },
+         kBackupNotOfThisProgram, "its table fees holds an integer beyond"},
+        {"the backup with the largest key the page reads whole",
+         [] {
+             return changed_backup("INSERT INTO expenses (id, amount, category, date) VALUES (9007199254740991, 1, "
+                                   "'Ink', '2026-01-10'); UPDATE sqlite_sequence SET seq = 9007199254740991 WHERE "
+                                   "name = 'expenses';");
+         },
+         "", ""},
+        {"the backup whose archived catalogue is defined otherwise",
+         [] {
+             return changed_backup("CREATE TABLE old_courses_archive_1765962000000 (id INTEGER PRIMARY KEY, title "
+                                   "TEXT UNIQUE ON CONFLICT REPLACE);");
+         },
+         kBackupNotOfThisProgram, "old_courses_archive_1765962000000 is not defined"},
         {"the backup without the photo column",
          [] { return changed_backup("ALTER TABLE students DROP COLUMN photo;"); },
          kBackupNotOfThisProgram, "students has no column photo"},
@@ -214,7 +328,7 @@ std::vector<Case> cases()
          kBackupNotOfThisProgram, "_schema_migrations"},
         {"the backup whose bookkeeping lacks the checksum column",
          [] { return changed_backup("ALTER TABLE _schema_migrations DROP COLUMN checksum;"); },
-         kBackupNotOfThisProgram, "has no column checksum"},
+         kBackupNotOfThisProgram, "its table _schema_migrations is not defined as this program defines it"},
         {"the backup whose record names a version that is no number",
          [] { return changed_backup("UPDATE _schema_migrations SET version = 'one';"); },
          kBackupNotOfThisProgram, "'one'"},
@@ -318,6 +432,85 @@ TEST(SqlBackupCheck, TheProgramsShapeListsEveryBaseTableAndTheRecordOfVersionOne
         ASSERT_FALSE(checked.ok());
         EXPECT_NE(checked.error().find(std::string("no table ") + table), std::string::npos) << checked.error();
     }
+}
+
+}
+}
+
+namespace qvx {
+namespace {
+
+// Two texts define one object alike when they differ only in what SQLite's stored form may
+// change or an earlier build wrote otherwise; anything in a literal, a name or a clause counts.
+TEST(SqlBackupCheck, DefinitionsCompareWithoutSpacingQuotingCaseOrIfNotExists)
+{
+    const std::string today = "CREATE TABLE IF NOT EXISTS erp_labs (\n  id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                              "  status TEXT NOT NULL DEFAULT 'Available',\n  UNIQUE(lab_name, system_code)\n)";
+    const std::string reference = normalised_definition(today);
+    EXPECT_EQ(reference, "create table erp_labs(id integer primary key autoincrement,status text not null default "
+                         "'Available',unique(lab_name,system_code))");
+    for (const char* alike : {
+             "CREATE TABLE erp_labs (id INTEGER PRIMARY KEY AUTOINCREMENT, status TEXT NOT NULL DEFAULT 'Available', "
+             "UNIQUE(lab_name, system_code))",
+             "CREATE TABLE \"erp_labs\" ( id INTEGER PRIMARY KEY AUTOINCREMENT , status TEXT NOT NULL DEFAULT "
+             "'Available' , UNIQUE ( lab_name , system_code ) );",
+             "create table [erp_labs] (id integer primary key autoincrement, -- the seat\n status text not null "
+             "default 'Available', /* one per seat */ unique(`lab_name`, system_code))",
+         })
+        EXPECT_EQ(normalised_definition(alike), reference) << alike;
+    for (const char* other : {
+             "CREATE TABLE erp_labs (id INTEGER PRIMARY KEY AUTOINCREMENT, status TEXT NOT NULL DEFAULT 'available', "
+             "UNIQUE(lab_name, system_code))",
+             "CREATE TABLE erp_labs (id INTEGER PRIMARY KEY AUTOINCREMENT, status TEXT NOT NULL DEFAULT 'Available', "
+             "UNIQUE(lab_name, system_code) ON CONFLICT REPLACE)",
+             "CREATE TABLE erp_labs (id INTEGER PRIMARY KEY, status TEXT NOT NULL DEFAULT 'Available', "
+             "UNIQUE(lab_name, system_code))",
+             "CREATE TABLE erp_labs (id INTEGER PRIMARY KEY AUTOINCREMENT, status TEXT NOT NULL DEFAULT 'Avail able', "
+             "UNIQUE(lab_name, system_code))",
+             "CREATE TABLE erp_labs (id INTEGER PRIMARY KEY AUTOINCREMENT, status TEXT NOT NULL DEFAULT 'Available', "
+             "UNIQUE(lab_name, system_code)) WITHOUT ROWID",
+         })
+        EXPECT_NE(normalised_definition(other), reference) << other;
+    EXPECT_EQ(normalised_definition("CREATE INDEX IF NOT EXISTS idx_fees_student ON fees (student_id)"),
+              normalised_definition("CREATE INDEX idx_fees_student ON fees(student_id)"));
+    EXPECT_NE(normalised_definition("CREATE UNIQUE INDEX idx_fees_student ON fees(student_id)"),
+              normalised_definition("CREATE INDEX idx_fees_student ON fees(student_id)"));
+    EXPECT_EQ(normalised_definition("CREATE TABLE t (a TEXT DEFAULT 'it''s' )"), "create table t(a text default 'it''s')");
+    // A quoted name that holds more than a plain name stays one name: quoting cannot turn a
+    // name and its type into one name, nor make a comment of what was none.
+    EXPECT_NE(normalised_definition("CREATE TABLE t (\"title text\" UNIQUE NOT NULL)"),
+              normalised_definition("CREATE TABLE t (title text UNIQUE NOT NULL)"));
+    EXPECT_EQ(normalised_definition("CREATE TABLE t (\"Title Text\" UNIQUE)"),
+              normalised_definition("CREATE TABLE t ([title text] UNIQUE)"));
+    EXPECT_EQ(normalised_definition("CREATE TABLE t (a DEFAULT \"-\"-1)"), "create table t(a default \"-\"-1)");
+}
+
+}
+}
+
+namespace qvx {
+namespace {
+
+// An index a later build adds with IF NOT EXISTS: a backup of a run before it lacks it, one
+// after it holds it, and both are backups of the program; the index defined otherwise is not.
+TEST(SqlBackupCheck, AnIndexTheViewsAddLaterIsTakenWithOrWithoutIt)
+{
+    const std::string index = "CREATE INDEX IF NOT EXISTS idx_attendance_course_date ON attendance (course, date);";
+    DatabaseShape shape = backup_shape();
+    shape.page_statements += "\n" + index + "\n";
+    TempFolder root;
+    EXPECT_TRUE(check_backup_bytes(good_backup(), shape, root.path()).ok());
+    Result<void> with_it = check_backup_bytes(changed_backup(index), shape, root.path());
+    EXPECT_TRUE(with_it.ok()) << with_it.error();
+    Result<void> otherwise = check_backup_bytes(
+        changed_backup("CREATE UNIQUE INDEX idx_attendance_course_date ON attendance (course, date, student_id);"),
+        shape, root.path());
+    ASSERT_FALSE(otherwise.ok());
+    EXPECT_TRUE(otherwise.error().starts_with(std::string(kBackupNotOfThisProgram) +
+                                              "\nits index idx_attendance_course_date is not defined"))
+        << otherwise.error();
+    // Without the statement in the program's text, the index is one of its own.
+    EXPECT_FALSE(check_backup_bytes(changed_backup(index), backup_shape(), root.path()).ok());
 }
 
 }

@@ -2,6 +2,7 @@ import type { DatabaseHandle } from "../../host";
 import { numberOf, textOf } from "../../shared/values";
 import { phoneOf } from "./attendanceRules";
 import type { AbsenceTotalRow, AttendanceStudent, DayMarkRow, Mark } from "./attendanceRules";
+import { pageTableStatement } from "../../shared/tables/pageTables";
 
 // A student of the sheet as read, with the number the sheet shows for them.
 export type SheetStudent = AttendanceStudent & { phone: string };
@@ -21,14 +22,7 @@ export function readSheetStudent(row: Record<string, unknown>): SheetStudent {
 // The attendance register's table and statements. A row names its course by title and its day
 // by ISO date text; one mark per student, course and day.
 
-const createAttendanceTable = `CREATE TABLE IF NOT EXISTS attendance (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  student_id INTEGER NOT NULL,
-  course TEXT NOT NULL,
-  date TEXT NOT NULL,
-  status TEXT NOT NULL,
-  UNIQUE(student_id, course, date)
-)`;
+const createAttendanceTable = pageTableStatement("attendance");
 
 const selectCourseTitles = "SELECT title FROM courses ORDER BY title ASC";
 

@@ -1,6 +1,7 @@
 import type { DatabaseHandle } from "../../host";
 import { numberOf, textOf } from "../../shared/values";
 import type { GradeResult } from "./grading";
+import { pageTableStatement } from "../../shared/tables/pageTables";
 
 // The exam board's tables and statements: exam papers of a course (by its title) and one score
 // per student and paper. Papers are never changed or removed; scores are removed one at a time.
@@ -51,23 +52,9 @@ export function readScoreRow(row: StoredRow): ScoreRow {
   };
 }
 
-const createExamsTable = `CREATE TABLE IF NOT EXISTS erp_exams (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  exam_name TEXT NOT NULL,
-  course_title TEXT NOT NULL,
-  max_marks INTEGER NOT NULL,
-  exam_date TEXT NOT NULL
-)`;
+const createExamsTable = pageTableStatement("erp_exams");
 
-const createScoresTable = `CREATE TABLE IF NOT EXISTS erp_exam_marks (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  exam_id INTEGER NOT NULL,
-  student_id INTEGER NOT NULL,
-  marks_obtained REAL NOT NULL,
-  grade TEXT NOT NULL,
-  status TEXT NOT NULL,
-  UNIQUE(exam_id, student_id)
-)`;
+const createScoresTable = pageTableStatement("erp_exam_marks");
 
 // ISO date text sorts as the dates do: the latest paper first.
 const selectExams = "SELECT * FROM erp_exams ORDER BY exam_date DESC";

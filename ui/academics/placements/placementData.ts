@@ -1,16 +1,9 @@
 import type { DatabaseHandle } from "../../host";
 import { parseDecimal } from "../../shared/values";
 import type { PlacementRecord } from "./placementRules";
+import { pageTableStatement } from "../../shared/tables/pageTables";
 
-const createPlacementsTable = `CREATE TABLE IF NOT EXISTS erp_placements (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  student_id INTEGER UNIQUE NOT NULL,
-  company_name TEXT NOT NULL,
-  designation TEXT NOT NULL,
-  package_ctc REAL NOT NULL DEFAULT 0,
-  placement_date TEXT NOT NULL,
-  status TEXT NOT NULL DEFAULT 'Selected'
-)`;
+const createPlacementsTable = pageTableStatement("erp_placements");
 const selectStudents = "SELECT id, full_name, course FROM students ORDER BY full_name ASC";
 // The inner join leaves out the records of deleted students; they stay stored.
 const selectRecords =

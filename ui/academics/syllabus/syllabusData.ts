@@ -1,14 +1,9 @@
 import type { DatabaseHandle } from "../../host";
 import { ensureBatchesTable, selectBatchesByName, type BatchChoice } from "../../shared/tables/batches";
 import { topicsFromBrief } from "./syllabusRules";
+import { pageTableStatement } from "../../shared/tables/pageTables";
 
-const createTrackerTable = `CREATE TABLE IF NOT EXISTS erp_syllabus_tracker (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  batch_id INTEGER NOT NULL,
-  topic_name TEXT NOT NULL,
-  is_completed INTEGER NOT NULL DEFAULT 0,
-  UNIQUE(batch_id, topic_name)
-)`;
+const createTrackerTable = pageTableStatement("erp_syllabus_tracker");
 // `courses` has no such column on this system's schema: the question fails and every batch
 // gets the default topics.
 const selectBrief = "SELECT syllabus_brief FROM courses WHERE title = $1";

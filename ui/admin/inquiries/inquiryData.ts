@@ -1,4 +1,5 @@
 import type { DatabaseHandle } from "../../host";
+import { pageTableStatement } from "../../shared/tables/pageTables";
 
 // The enquiry log. Only this view reads or writes it; an enquiry refers to no other table.
 export type InquiryRow = {
@@ -12,16 +13,7 @@ export type InquiryRow = {
   notes: string | null;
 };
 
-const createInquiriesTable = `CREATE TABLE IF NOT EXISTS erp_inquiries (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  candidate_name TEXT NOT NULL,
-  phone_number TEXT NOT NULL,
-  course_interested TEXT NOT NULL,
-  lead_source TEXT NOT NULL,
-  status TEXT NOT NULL DEFAULT 'Open',
-  follow_up_date TEXT,
-  notes TEXT
-)`;
+const createInquiriesTable = pageTableStatement("erp_inquiries");
 // The earliest call first (an enquiry without a date before all), the newest among equal dates.
 const selectAllInquiries = "SELECT * FROM erp_inquiries ORDER BY follow_up_date ASC, id DESC";
 const insertInquiry = `INSERT INTO erp_inquiries

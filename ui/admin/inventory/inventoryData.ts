@@ -1,4 +1,5 @@
 import type { DatabaseHandle } from "../../host";
+import { pageTableStatement } from "../../shared/tables/pageTables";
 
 // The stock items' table and statements; no other view reads this table.
 
@@ -13,13 +14,7 @@ export type InventoryRow = {
 
 export type StockReceipt = { item_name: string; category: string; quantity: number; min_threshold: number };
 
-const createInventoryTable = `CREATE TABLE IF NOT EXISTS erp_inventory (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  item_name TEXT UNIQUE NOT NULL,
-  category TEXT NOT NULL,
-  quantity INTEGER NOT NULL DEFAULT 0,
-  min_threshold INTEGER NOT NULL DEFAULT 5
-)`;
+const createInventoryTable = pageTableStatement("erp_inventory");
 const selectAllItems = "SELECT * FROM erp_inventory ORDER BY item_name ASC";
 // A receipt adds inside the database, so two receipts never lose each other; an existing
 // item keeps the category it was created with.

@@ -1,4 +1,5 @@
 import type { DatabaseHandle } from "../../host";
+import { pageTableStatement } from "../../shared/tables/pageTables";
 
 // The lab workstations' table and statements; no other view reads this table. The students
 // are read for the editor's choice of who sits at a workstation.
@@ -16,14 +17,7 @@ export type LabStudent = { id: number | string; full_name: string; course: strin
 
 export type LabSeats = { seats: LabSeatRow[]; students: LabStudent[] };
 
-const createLabsTable = `CREATE TABLE IF NOT EXISTS erp_labs (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  lab_name TEXT NOT NULL,
-  system_code TEXT NOT NULL,
-  status TEXT NOT NULL DEFAULT 'Available',
-  assigned_student TEXT,
-  UNIQUE(lab_name, system_code)
-)`;
+const createLabsTable = pageTableStatement("erp_labs");
 const selectStudents = "SELECT id, full_name, course FROM students ORDER BY full_name ASC";
 const selectSeats = "SELECT * FROM erp_labs WHERE lab_name = $1 ORDER BY system_code ASC";
 const updateSeat = "UPDATE erp_labs SET status = $1, assigned_student = $2 WHERE id = $3";

@@ -1,4 +1,5 @@
 import type { DatabaseHandle } from "../../host";
+import { pageTableStatement } from "./pageTables";
 
 // Scheduled batches. The timetable writes them; the syllabus tracker lists them. Course and
 // teacher are referred to by name, as typed or chosen when the batch was made.
@@ -15,16 +16,7 @@ export type BatchRow = {
 
 // The very shape the host's first migration gives the table, so a database is the same
 // whichever of the two ran first.
-export const CREATE_BATCHES_TABLE = `CREATE TABLE IF NOT EXISTS batches (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  batch_name TEXT NOT NULL,
-  course TEXT NOT NULL,
-  teacher TEXT NOT NULL,
-  room TEXT NOT NULL,
-  start_time TEXT NOT NULL,
-  end_time TEXT NOT NULL,
-  days TEXT NOT NULL
-)`;
+export const CREATE_BATCHES_TABLE = pageTableStatement("batches");
 
 const selectBatchesByNameStatement = "SELECT id, batch_name, course FROM batches ORDER BY batch_name ASC";
 

@@ -1,4 +1,5 @@
 import type { DatabaseHandle } from "../../host";
+import { pageTableStatement } from "./pageTables";
 
 // The course catalogue: written by the course page and the admission form's inline creator,
 // read by the admission form and every page that offers a course by its title.
@@ -11,13 +12,7 @@ export type CourseRow = {
 };
 
 // The shape the base schema gives the table; a broken table is replaced by exactly this.
-export const CREATE_COURSES_TABLE = `CREATE TABLE courses (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  title TEXT UNIQUE NOT NULL,
-  category TEXT NOT NULL,
-  duration TEXT NOT NULL,
-  fees REAL NOT NULL
-)`;
+export const CREATE_COURSES_TABLE = pageTableStatement("courses");
 
 export const courseColumns = ["id", "title", "category", "duration", "fees"] as const;
 

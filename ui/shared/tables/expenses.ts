@@ -1,3 +1,4 @@
+import { pageTableStatement } from "./pageTables";
 // The expense vouchers: written by the expense ledger alone; the dashboard's total and the
 // profit-and-loss report read the same rows.
 export type ExpenseRow = {
@@ -10,10 +11,4 @@ export type ExpenseRow = {
 
 // The base schema's own shape, column for column: on a database the migration made this
 // changes nothing, and on one without the table it gives the same table the migration would.
-export const CREATE_EXPENSES_TABLE = `CREATE TABLE IF NOT EXISTS expenses (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    amount REAL NOT NULL,
-    category TEXT NOT NULL,
-    date TEXT NOT NULL,
-    remarks TEXT
-)`;
+export const CREATE_EXPENSES_TABLE = pageTableStatement("expenses");

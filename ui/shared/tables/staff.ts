@@ -1,4 +1,5 @@
 import type { DatabaseHandle } from "../../host";
+import { pageTableStatement } from "./pageTables";
 
 // The staff register. Only the staff view writes it; the task desk and the batch timetable
 // read its names (other tables refer to an employee by name alone).
@@ -14,14 +15,7 @@ export type StaffRow = {
 export const staffRoles = ["Teacher", "Receptionist", "Accountant", "Admin Support"] as const;
 export type StaffRole = (typeof staffRoles)[number];
 
-const createStaffTable = `CREATE TABLE IF NOT EXISTS staff (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  name TEXT NOT NULL,
-  role TEXT NOT NULL,
-  contact_number TEXT,
-  salary REAL NOT NULL DEFAULT 0,
-  joining_date TEXT NOT NULL
-)`;
+const createStaffTable = pageTableStatement("staff");
 
 export async function ensureStaffTable(db: DatabaseHandle): Promise<void> {
   await db.execute(createStaffTable);

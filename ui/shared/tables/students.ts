@@ -1,4 +1,5 @@
 import type { DatabaseHandle } from "../../host";
+import { pageTableStatement } from "./pageTables";
 
 // The students: written by the admission form and the directory's edit, read by the fee
 // pages, the dashboard and the sync. Views read the columns they need (a `Pick` of this row).
@@ -28,28 +29,7 @@ export type StudentRow = {
 };
 
 // The base schema's shape of the table; on a database the schema set up this changes nothing.
-export const CREATE_STUDENTS_TABLE = `CREATE TABLE IF NOT EXISTS students (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  full_name TEXT NOT NULL,
-  guardian_name TEXT,
-  dob TEXT,
-  gender TEXT,
-  contact_number TEXT NOT NULL,
-  whatsapp TEXT,
-  address TEXT,
-  education TEXT,
-  prev_course TEXT,
-  medium TEXT DEFAULT 'Hindi',
-  category TEXT DEFAULT 'General',
-  bpl TEXT DEFAULT 'No',
-  disability TEXT DEFAULT 'No',
-  course TEXT NOT NULL,
-  batch_time TEXT,
-  admission_date TEXT NOT NULL,
-  total_fee REAL NOT NULL,
-  sync_status TEXT DEFAULT 'pending',
-  photo TEXT
-)`;
+export const CREATE_STUDENTS_TABLE = pageTableStatement("students");
 
 export async function ensureStudentsTable(db: DatabaseHandle): Promise<void> {
   await db.execute(CREATE_STUDENTS_TABLE);
