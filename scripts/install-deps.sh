@@ -23,6 +23,8 @@ packages=(
   openssl
   # The memory tests limit the running program's address space with prlimit.
   util-linux
+  # The test step checks the built program's hardening with hardening-check.
+  devscripts
 )
 missing=()
 for package in "${packages[@]}"; do
