@@ -32,6 +32,8 @@ struct ExtensionState {
     // Each page's count of top documents so far: an answer to a call of an earlier document
     // finds no continuation and is dropped, as a reload drops a fetch's.
     std::unordered_map<guint64, guint64> document_counts;
+    // The memory files that carry large bodies, kept from call to call.
+    ReusedMemfds body_files;
 };
 
 ExtensionState& state()
@@ -50,8 +52,30 @@ struct DocumentBinding {
 struct PendingCall {
     guint64 page_id;
     guint64 document;
-    JSCValue* settle;  // a reference of our own
+    JSCValue* settle;    // a reference of our own
+    std::uint64_t loan;  // the kept memory file the body went in, given back with the answer
 };
+
+// A body being sent, and the kept memory file it was written into (loan 0: none).
+struct SentBody {
+    WireBody wire;
+    std::uint64_t loan = 0;
+};
+
+// Inline when small; a large one in a memory file kept from an earlier call where one is free.
+Result<SentBody> sent_body(const void* data, std::size_t size)
+{
+    SentBody sent;
+    if (size <= kInlineBodyLimit) {
+        QVX_TRY_ASSIGN(sent.wire, WireBody::holding(data, size));
+        return sent;
+    }
+    QVX_TRY_ASSIGN(ReusedMemfds::Lent lent, state().body_files.lend(data, size));
+    sent.wire.memfd = std::move(lent.fd);
+    sent.wire.size = size;
+    sent.loan = lent.loan;
+    return sent;
+}
 
 std::string string_argument(GPtrArray* args, guint index)
 {
@@ -91,26 +115,26 @@ std::vector<std::pair<std::string, std::string>> header_argument(JSCValue* list)
 
 // The call's body as it travels: raw bytes from an ArrayBuffer or a typed array, or the JSON
 // text as UTF-8.
-Result<WireBody> body_argument(JSCValue* body, bool raw_bytes)
+Result<SentBody> body_argument(JSCValue* body, bool raw_bytes)
 {
     if (raw_bytes && jsc_value_is_array_buffer(body)) {
         gsize size = 0;
         void* data = jsc_value_array_buffer_get_data(body, &size);
-        return WireBody::holding(data, size);
+        return sent_body(data, size);
     }
     if (raw_bytes && jsc_value_is_typed_array(body)) {
         gsize length = 0;
         void* data = jsc_value_typed_array_get_data(body, &length);
-        return WireBody::holding(data, jsc_value_typed_array_get_size(body));
+        return sent_body(data, jsc_value_typed_array_get_size(body));
     }
     if (raw_bytes)
         return Error{"the call's raw body is neither an ArrayBuffer nor a typed array"};
     GBytes* text = jsc_value_to_string_as_bytes(body);
     gsize size = 0;
     const void* data = g_bytes_get_data(text, &size);
-    Result<WireBody> wire = WireBody::holding(data, size);
+    Result<SentBody> sent = sent_body(data, size);
     g_bytes_unref(text);
-    return wire;
+    return sent;
 }
 
 void settle(JSCValue* settle_function, bool ok, guint kind, JSCValue* value)
@@ -194,6 +218,8 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data)
     GError* error = nullptr;
     WebKitUserMessage* reply =
         webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+    // Answered or dropped, the host has read the body by now, or never will.
+    state().body_files.give_back(pending->loan);
     auto current = state().document_counts.find(pending->page_id);
     bool same_document = current != state().document_counts.end() && current->second == pending->document;
     if (same_document) {
@@ -232,18 +258,19 @@ void host_call(GPtrArray* args, gpointer data)
     request.invoke_key = state().invoke_key;
     request.raw_bytes = jsc_value_to_boolean(static_cast<JSCValue*>(g_ptr_array_index(args, 3)));
     request.headers = header_argument(static_cast<JSCValue*>(g_ptr_array_index(args, 1)));
-    Result<WireBody> body = body_argument(static_cast<JSCValue*>(g_ptr_array_index(args, 2)), request.raw_bytes);
+    Result<SentBody> body = body_argument(static_cast<JSCValue*>(g_ptr_array_index(args, 2)), request.raw_bytes);
     if (!body) {
         settle_with_text(settle_function, false, guint(AnswerKind::Text), body.error());
         return;
     }
-    request.body = std::move(body).value();
+    request.body = std::move(body.value().wire);
+    std::uint64_t loan = body.value().loan;
 
     GUnixFDList* fds = g_unix_fd_list_new();
     GVariant* parameters = host_call_request_parameters(request, fds);
     WebKitUserMessage* message = webkit_user_message_new_with_fd_list(kHostCallMessageName, parameters, fds);
     g_object_unref(fds);
-    auto* pending = new PendingCall{binding->page_id, binding->document, settle_function};
+    auto* pending = new PendingCall{binding->page_id, binding->document, settle_function, loan};
     g_object_ref(settle_function);
     webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, pending);
 }

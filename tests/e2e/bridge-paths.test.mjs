@@ -290,3 +290,44 @@ test("a 64 MiB file arrives byte for byte over both paths", async () => {
     assert.deepEqual(seen, { length: bytes.length, digest }, path);
   }
 });
+
+test("large bodies sent one after another and side by side each arrive as their own, over both paths", async () => {
+  // Each body differs from the others at every position; a shorter one follows a longer one, so a
+  // body read past its end or from another call's memory shows in the file's length or bytes.
+  const bodies = [
+    { name: "first.bin", size: 24 << 20, seed: 1 },
+    { name: "shorter.bin", size: 9 << 20, seed: 2 },
+    { name: "same-size.bin", size: 24 << 20, seed: 3 },
+    { name: "together-a.bin", size: 5 << 20, seed: 4, together: true },
+    { name: "together-b.bin", size: 5 << 20, seed: 5, together: true },
+    { name: "together-c.bin", size: 5 << 20, seed: 6, together: true },
+  ];
+  const pattern = ({ size, seed }) => {
+    const bytes = Buffer.alloc(size);
+    for (let i = 0; i < size; i += 1) bytes[i] = (i * (2 * seed + 1) + (i >> 8) + seed * 31) & 255;
+    return bytes;
+  };
+  for (const [path, app] of Object.entries(apps)) {
+    const outcome = await app.driver.executeAsyncScript(`
+      const [bodies, done] = arguments;
+      const pattern = ({ size, seed }) => {
+        const bytes = new Uint8Array(size);
+        for (let i = 0; i < size; i += 1) bytes[i] = (i * (2 * seed + 1) + (i >> 8) + seed * 31) & 255;
+        return bytes;
+      };
+      const write = (body) => window.hostBridge.invoke("plugin:fs|write_file", pattern(body),
+        { headers: { path: body.name, options: JSON.stringify({ baseDir: 15 }) } }).then(() => "written", String);
+      (async () => {
+        const outcomes = [];
+        for (const body of bodies.filter((body) => !body.together)) outcomes.push(await write(body));
+        outcomes.push(...(await Promise.all(bodies.filter((body) => body.together).map(write))));
+        done(outcomes);
+      })();`, bodies);
+    assert.deepEqual(outcome, bodies.map(() => "written"), path);
+    for (const body of bodies) {
+      const file = readFileSync(join(app.paths.appLocalData, body.name));
+      assert.equal(file.length, body.size, `${path}: ${body.name}`);
+      assert.ok(file.equals(pattern(body)), `${path}: ${body.name} holds other bytes`);
+    }
+  }
+});

@@ -27,7 +27,11 @@ gint32 append_memfd(const WireBody& body, GUnixFDList* fds)
     return g_unix_fd_list_append(fds, body.memfd.get(), nullptr);
 }
 
-Result<WireBody> read_body(GVariant* bytes, gint32 fd_index, guint64 size, GUnixFDList* fds)
+// What a body's memory file may be: a call's may be a reused one, which its reader copies; an
+// answer's is always sealed, since the extension reads an answer's text in place.
+enum class MemfdRule { SealedOrReused, Sealed };
+
+Result<WireBody> read_body(GVariant* bytes, gint32 fd_index, guint64 size, GUnixFDList* fds, MemfdRule rule)
 {
     gsize length = 0;
     const auto* data = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes, &length, 1));
@@ -52,7 +56,11 @@ Result<WireBody> read_body(GVariant* bytes, gint32 fd_index, guint64 size, GUnix
         return Error{"the message's memory file cannot be taken: " + why};
     }
     body.memfd = UniqueFd(fd);
-    QVX_TRY(check_sealed_memfd(fd, size));
+    if (rule == MemfdRule::Sealed) {
+        QVX_TRY(check_sealed_memfd(fd, size));
+    } else {
+        QVX_TRY(check_call_memfd(fd, size));
+    }
     return body;
 }
 
@@ -86,7 +94,7 @@ Result<Bytes> WireBody::read(std::size_t limit) const
         return Error{too_long_body_text(limit)};
     if (!in_memfd())
         return inline_bytes;
-    return read_sealed_memfd(memfd.get(), size, limit);
+    return read_call_memfd(memfd.get(), size, limit);
 }
 
 GVariant* host_call_request_parameters(const HostCallRequestWire& request, GUnixFDList* fds)
@@ -134,7 +142,7 @@ Result<HostCallRequestWire> read_host_call_request(GVariant* parameters, GUnixFD
     const char* value = nullptr;
     while (g_variant_iter_next(&iter, "(&s&s)", &name, &value))
         request.headers.emplace_back(name, value);
-    Result<WireBody> body = read_body(bytes, fd_index, size, fds);
+    Result<WireBody> body = read_body(bytes, fd_index, size, fds, MemfdRule::SealedOrReused);
     g_variant_unref(headers);
     g_variant_unref(bytes);
     if (!body)
@@ -153,7 +161,7 @@ Result<HostCallAnswerWire> read_host_call_answer(GVariant* parameters, GUnixFDLi
     gint32 fd_index = -1;
     guint64 size = 0;
     g_variant_get(parameters, "(bu@ayht)", &ok, &kind, &bytes, &fd_index, &size);
-    Result<WireBody> body = read_body(bytes, fd_index, size, fds);
+    Result<WireBody> body = read_body(bytes, fd_index, size, fds, MemfdRule::Sealed);
     g_variant_unref(bytes);
     if (!body)
         return body.failure();
