@@ -293,6 +293,20 @@ Result<Bytes> read_call_memfd(int fd, std::uint64_t declared_size, std::size_t l
     return bytes;
 }
 
+Result<void> write_into_reused_memfd(int fd, const void* data, std::size_t size)
+{
+    QVX_TRY_ASSIGN(bool reused, check_call_memfd(fd, size));
+    if (!reused)
+        return Error{"the memory file is sealed against writing"};
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    int written = copy_in_parts(data, size, [fd, bytes](std::size_t offset, std::size_t length) {
+        return write_part(fd, bytes, offset, length);
+    });
+    if (written != kCopied)
+        return copy_error("the memory file could not be written", written);
+    return {};
+}
+
 namespace {
 
 // Kept files are made at least this large, and otherwise at the power of two that holds the
@@ -321,16 +335,8 @@ Result<ReusedMemfds::Kept> ReusedMemfds::make_kept(std::size_t capacity)
     return kept;
 }
 
-Result<ReusedMemfds::Lent> ReusedMemfds::lend(const void* data, std::size_t size)
+Result<ReusedMemfds::Kept*> ReusedMemfds::free_file(std::size_t size)
 {
-    auto fresh = [&]() -> Result<Lent> {
-        QVX_TRY_ASSIGN(UniqueFd fd, make_sealed_memfd(data, size));
-        return Lent{std::move(fd), 0};
-    };
-    if (size > kLargestKept)
-        return fresh();
-    // The smallest free file that holds the body; else a new one in the room left, or in place
-    // of a free one too small.
     Kept* chosen = nullptr;
     Kept* too_small = nullptr;
     for (Kept& kept : m_kept) {
@@ -341,28 +347,46 @@ Result<ReusedMemfds::Lent> ReusedMemfds::lend(const void* data, std::size_t size
         else if (kept.capacity < size)
             too_small = &kept;
     }
-    if (!chosen && (m_kept.size() < kMostKept || too_small)) {
-        QVX_TRY_ASSIGN(Kept made, make_kept(kept_capacity(size)));
-        if (too_small) {
-            *too_small = std::move(made);
-            chosen = too_small;
-        } else {
-            chosen = &m_kept.emplace_back(std::move(made));
-        }
+    if (chosen || (m_kept.size() >= kMostKept && !too_small))
+        return chosen;
+    QVX_TRY_ASSIGN(Kept made, make_kept(kept_capacity(size)));
+    if (too_small) {
+        *too_small = std::move(made);
+        return too_small;
     }
+    return &m_kept.emplace_back(std::move(made));
+}
+
+Result<ReusedMemfds::Lent> ReusedMemfds::lent(Kept& file)
+{
+    UniqueFd fd(::fcntl(file.fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!fd.valid())
+        return errno_error("the memory file could not be lent");
+    file.loan = ++m_last_loan;
+    return Lent{std::move(fd), file.loan};
+}
+
+Result<ReusedMemfds::Lent> ReusedMemfds::lend(const void* data, std::size_t size)
+{
+    auto fresh = [&]() -> Result<Lent> {
+        QVX_TRY_ASSIGN(UniqueFd fd, make_sealed_memfd(data, size));
+        return Lent{std::move(fd), 0};
+    };
+    if (size > kLargestKept)
+        return fresh();
+    QVX_TRY_ASSIGN(Kept * chosen, free_file(size));
     if (!chosen)
         return fresh();
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    int written = copy_in_parts(data, size, [chosen, bytes](std::size_t offset, std::size_t length) {
-        return write_part(chosen->fd.get(), bytes, offset, length);
-    });
-    if (written != kCopied)
-        return copy_error("the memory file could not be written", written);
-    UniqueFd lent(::fcntl(chosen->fd.get(), F_DUPFD_CLOEXEC, 0));
-    if (!lent.valid())
-        return errno_error("the memory file could not be lent");
-    chosen->loan = ++m_last_loan;
-    return Lent{std::move(lent), chosen->loan};
+    QVX_TRY(write_into_reused_memfd(chosen->fd.get(), data, size));
+    return lent(*chosen);
+}
+
+Result<ReusedMemfds::Lent> ReusedMemfds::lend_room()
+{
+    QVX_TRY_ASSIGN(Kept * chosen, free_file(kLargestKept));
+    if (!chosen)
+        return Lent{UniqueFd(), 0};
+    return lent(*chosen);
 }
 
 void ReusedMemfds::give_back(std::uint64_t loan)

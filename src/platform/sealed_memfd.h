@@ -40,6 +40,10 @@ Result<void> check_sealed_memfd(int fd, std::uint64_t declared_size);
 // of at least that many; answers whether it is a reused one.
 Result<bool> check_call_memfd(int fd, std::uint64_t declared_size);
 
+// Writes `size` bytes of `data` at the start of `fd`, a reused memory file (check_call_memfd)
+// with room for them, which the other side lent for a call's answer.
+Result<void> write_into_reused_memfd(int fd, const void* data, std::size_t size);
+
 // A sealed memory file mapped for reading, unmapped with its owner.
 class MappedMemfd {
 public:
@@ -93,13 +97,16 @@ public:
     static constexpr std::size_t kMostKept = 2;
 
     struct Lent {
-        UniqueFd fd;        // the call's own descriptor of the file
-        std::uint64_t loan; // names the loan to give_back; 0 for a fresh sealed file
+        UniqueFd fd;         // the call's own descriptor of the file
+        std::uint64_t loan;  // names the loan to give_back; 0 for a fresh sealed file or none
     };
 
     // A file holding `size` bytes of `data` at its start: a kept one free and large enough, a
     // new one kept from now on when there is room, or else a fresh sealed file.
     Result<Lent> lend(const void* data, std::size_t size);
+    // A free kept file of the largest size kept, holding nothing of this call yet, for the other
+    // side to write the call's answer into; no file (and loan 0) when every one is lent.
+    Result<Lent> lend_room();
     // Takes a file back once its call has been answered (or dropped); 0 is ignored.
     void give_back(std::uint64_t loan);
 
@@ -110,6 +117,10 @@ private:
         std::uint64_t loan = 0;  // the loan it is out on, or 0 while free
     };
     Result<Kept> make_kept(std::size_t capacity);
+    // The smallest free file of at least `size` bytes, or a new one in the room left or in
+    // place of a free one too small; null when every file is lent and no more are kept.
+    Result<Kept*> free_file(std::size_t size);
+    Result<Lent> lent(Kept& file);
     std::vector<Kept> m_kept;
     std::uint64_t m_last_loan = 0;
 };

@@ -32,8 +32,10 @@ struct ExtensionState {
     // Each page's count of top documents so far: an answer to a call of an earlier document
     // finds no continuation and is dropped, as a reload drops a fetch's.
     std::unordered_map<guint64, guint64> document_counts;
-    // The memory files that carry large bodies, kept from call to call.
+    // The memory files that carry large bodies, kept from call to call: the calls' own, and
+    // those lent for the host to write large answers into.
     ReusedMemfds body_files;
+    ReusedMemfds answer_files;
 };
 
 ExtensionState& state()
@@ -53,7 +55,8 @@ struct PendingCall {
     guint64 page_id;
     guint64 document;
     JSCValue* settle;    // a reference of our own
-    std::uint64_t loan;  // the kept memory file the body went in, given back with the answer
+    std::uint64_t loan;         // the kept memory file the body went in, given back with the answer
+    std::uint64_t answer_loan;  // the kept memory file lent for the answer, given back likewise
 };
 
 // A body being sent, and the kept memory file it was written into (loan 0: none).
@@ -175,12 +178,20 @@ Result<JSCValue*> bytes_value(JSCContext* context, const WireBody& body)
     return buffer;
 }
 
-// The answer's text as a script string, decoded from the mapped file with no copy before.
-Result<JSCValue*> text_value(JSCContext* context, WireBody& body)
+// The answer's text as a script string, decoded from the mapped file with no copy before; from
+// the call's answer file, which is lent again next, it is copied out first.
+Result<JSCValue*> text_value(JSCContext* context, WireBody& body, bool in_answer_file)
 {
     GBytes* bytes = nullptr;
     if (!body.in_memfd()) {
         bytes = g_bytes_new(body.inline_bytes.data(), body.inline_bytes.size());
+    } else if (in_answer_file) {
+        auto* copy = static_cast<std::uint8_t*>(g_malloc(gsize(body.size)));
+        if (Result<void> read = read_memfd_into(body.memfd.get(), copy, std::size_t(body.size)); !read) {
+            g_free(copy);
+            return Error{"the host's answer could not be read: " + read.error()};
+        }
+        bytes = g_bytes_new_take(copy, gsize(body.size));
     } else {
         QVX_TRY_ASSIGN(MappedMemfd mapped, MappedMemfd::map(body.memfd.get(), body.size));
         auto* owned = new MappedMemfd(std::move(mapped));
@@ -203,7 +214,7 @@ void deliver_answer(JSCValue* settle_function, WebKitUserMessage* reply)
     HostCallAnswerWire& read = answer.value();
     JSCContext* context = jsc_value_get_context(settle_function);
     Result<JSCValue*> value = read.kind == AnswerKind::Bytes ? bytes_value(context, read.body)
-                                                             : text_value(context, read.body);
+                                                             : text_value(context, read.body, read.in_answer_file);
     if (!value) {
         settle_with_text(settle_function, false, guint(AnswerKind::Text), value.error());
         return;
@@ -231,6 +242,8 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data)
     g_clear_error(&error);
     if (reply)
         g_object_unref(reply);
+    // The answer, if it was in the lent file, has been copied into the page's memory above.
+    state().answer_files.give_back(pending->answer_loan);
     g_object_unref(pending->settle);
     delete pending;
 }
@@ -265,12 +278,18 @@ void host_call(GPtrArray* args, gpointer data)
     }
     request.body = std::move(body.value().wire);
     std::uint64_t loan = body.value().loan;
+    // A call without a file for its answer gets one made fresh by the host, as before.
+    std::uint64_t answer_loan = 0;
+    if (Result<ReusedMemfds::Lent> room = state().answer_files.lend_room(); room) {
+        request.answer_file = std::move(room.value().fd);
+        answer_loan = room.value().loan;
+    }
 
     GUnixFDList* fds = g_unix_fd_list_new();
     GVariant* parameters = host_call_request_parameters(request, fds);
     WebKitUserMessage* message = webkit_user_message_new_with_fd_list(kHostCallMessageName, parameters, fds);
     g_object_unref(fds);
-    auto* pending = new PendingCall{binding->page_id, binding->document, settle_function, loan};
+    auto* pending = new PendingCall{binding->page_id, binding->document, settle_function, loan, answer_loan};
     g_object_ref(settle_function);
     webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, pending);
 }

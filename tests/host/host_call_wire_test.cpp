@@ -112,8 +112,8 @@ GVariant* call_naming(gint32 fd_index, guint64 size, const Bytes& inline_bytes =
     GVariantBuilder headers;
     g_variant_builder_init(&headers, G_VARIANT_TYPE("a(ss)"));
     GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, inline_bytes.data(), inline_bytes.size(), 1);
-    return g_variant_ref_sink(g_variant_new("(sssb@a(ss)@ayht)", "plugin%3Afs%7Cwrite_file", "qvx://localhost", "key",
-                                            TRUE, g_variant_builder_end(&headers), bytes, fd_index, size));
+    return g_variant_ref_sink(g_variant_new("(sssb@a(ss)@ayhth)", "plugin%3Afs%7Cwrite_file", "qvx://localhost", "key",
+                                            TRUE, g_variant_builder_end(&headers), bytes, fd_index, size, -1));
 }
 
 TEST(HostCallWire, RefusesBodiesThatAreNotWhatTheyClaim)
@@ -215,7 +215,7 @@ TEST(HostCallWire, RefusesMessagesOfAnotherShape)
     // them trips an assertion inside GLib that ends the process.
     static const std::uint8_t non_normal_bytes[] = {0x00, 0x00, 0x00, 0x02, 0x40};
     GVariant* non_normal = g_variant_ref_sink(g_variant_new_from_data(
-        G_VARIANT_TYPE("(sssba(ss)ayht)"), non_normal_bytes, sizeof non_normal_bytes, FALSE, nullptr, nullptr));
+        G_VARIANT_TYPE("(sssba(ss)ayhth)"), non_normal_bytes, sizeof non_normal_bytes, FALSE, nullptr, nullptr));
     struct Case {
         const char* name;
         GVariant* parameters;
@@ -482,7 +482,7 @@ TEST(HostCallWire, TakesACallsBodyFromAReusedFileButNoAnswerAndNoFileThatMayChan
         std::string error;
         if (test.answer) {
             GVariant* none = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, nullptr, 0, 1);
-            GVariant* parameters = g_variant_ref_sink(g_variant_new("(bu@ayht)", TRUE, 1u, none, index, guint64(size)));
+            GVariant* parameters = g_variant_ref_sink(g_variant_new("(bu@ayhtb)", TRUE, 1u, none, index, guint64(size), FALSE));
             Result<HostCallAnswerWire> read = read_host_call_answer(parameters, fds);
             g_variant_unref(parameters);
             ASSERT_FALSE(read) << test.name;
@@ -496,6 +496,74 @@ TEST(HostCallWire, TakesACallsBodyFromAReusedFileButNoAnswerAndNoFileThatMayChan
         }
         EXPECT_NE(error.find(test.error), std::string::npos) << test.name << ": " << error;
         g_object_unref(fds);
+    }
+}
+
+TEST(ReusedMemfds, LendsRoomForAnAnswerThatTheOtherSideWritesAndThisSideReadsBack)
+{
+    ReusedMemfds files;
+    ReusedMemfds::Lent first = files.lend_room().value();
+    ReusedMemfds::Lent second = files.lend_room().value();
+    ASSERT_TRUE(first.fd.valid());
+    ASSERT_TRUE(second.fd.valid());
+    EXPECT_NE(file_of(first.fd.get()), file_of(second.fd.get()));
+    // Every kept file is out: no room is lent, and the answer comes in a file of the host's own.
+    ReusedMemfds::Lent none = files.lend_room().value();
+    EXPECT_FALSE(none.fd.valid());
+    EXPECT_EQ(none.loan, 0u);
+
+    // The call's answer file travels with the call; the host writes the answer into it, and the
+    // answer names it.
+    HostCallRequestWire request = request_with_body(Bytes(10, 1));
+    request.answer_file = std::move(first.fd);
+    Sent sent;
+    send(request, sent);
+    Result<HostCallRequestWire> read = read_host_call_request(sent.parameters, sent.fds);
+    ASSERT_TRUE(read) << read.error();
+    ASSERT_TRUE(read.value().answer_file.valid());
+    for (std::size_t size : {std::size_t(40000), std::size_t(3) << 20, std::size_t(50000)}) {
+        const Bytes body = unrepeating(size);
+        ASSERT_TRUE(write_into_reused_memfd(read.value().answer_file.get(), body.data(), body.size()));
+        HostCallAnswerWire answer;
+        answer.kind = AnswerKind::Bytes;
+        answer.body.memfd = UniqueFd(fcntl(read.value().answer_file.get(), F_DUPFD_CLOEXEC, 0));
+        answer.body.size = size;
+        answer.in_answer_file = true;
+        GUnixFDList* fds = g_unix_fd_list_new();
+        GVariant* parameters = g_variant_ref_sink(host_call_answer_parameters(answer, fds));
+        Result<HostCallAnswerWire> back = read_host_call_answer(parameters, fds);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_TRUE(back.value().in_answer_file);
+        EXPECT_EQ(back.value().body.read(size).value(), body) << size;
+        g_variant_unref(parameters);
+        g_object_unref(fds);
+    }
+    // Room past the file's end, or in a file sealed against writing, is none to write into.
+    const Bytes huge(ReusedMemfds::kLargestKept + 1, 7);
+    EXPECT_FALSE(write_into_reused_memfd(read.value().answer_file.get(), huge.data(), huge.size()));
+    UniqueFd sealed = memfd_with(F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK, 100);
+    EXPECT_FALSE(write_into_reused_memfd(sealed.get(), huge.data(), 10));
+}
+
+TEST(HostCallWire, RefusesAnAnswerFileThatIsNotAReusedMemoryFile)
+{
+    struct Case {
+        const char* name;
+        UniqueFd fd;
+    };
+    Case cases[] = {
+        {"sealed against writing", memfd_with(F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK, 100)},
+        {"may shrink", memfd_with(F_SEAL_GROW, 100)},
+        {"unsealed", memfd_with(0, 100)},
+    };
+    for (Case& test : cases) {
+        HostCallRequestWire request = request_with_body(Bytes(10, 1));
+        request.answer_file = std::move(test.fd);
+        Sent sent;
+        send(request, sent);
+        Result<HostCallRequestWire> read = read_host_call_request(sent.parameters, sent.fds);
+        ASSERT_FALSE(read) << test.name;
+        EXPECT_EQ(read.error(), "the call's answer file is not a memory file its sender reuses") << test.name;
     }
 }
 

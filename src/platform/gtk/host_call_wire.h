@@ -54,12 +54,18 @@ struct HostCallRequestWire {
     bool raw_bytes = false;       // the body is raw bytes rather than JSON text
     std::vector<std::pair<std::string, std::string>> headers;  // the page's own request headers
     WireBody body;
+    // A memory file the extension reuses, lent with the call for the host to write a large
+    // answer into: the extension's memory already holds its pages. Absent when none was free.
+    UniqueFd answer_file;
 };
 
 struct HostCallAnswerWire {
     bool ok = true;
     AnswerKind kind = AnswerKind::Json;
     WireBody body;
+    // The body is in the answer file the call lent, which is not sealed against its maker: the
+    // extension copies it out before the file is lent again.
+    bool in_answer_file = false;
 };
 
 // The message parameters for a call or an answer; a body in a memory file is appended to `fds`
@@ -70,7 +76,8 @@ GVariant* host_call_answer_parameters(const HostCallAnswerWire& answer, GUnixFDL
 // Reads a call or an answer back. Refuses parameters of another form, a descriptor index that
 // names none, an inline body whose length is not the size given, and a memory file that is not
 // sealed against changes or whose size is not the size given; a call's memory file may instead
-// be a reused one that holds at least that size (check_call_memfd). `fds` may be null.
+// be a reused one that holds at least that size (check_call_memfd), as may an answer's that is
+// in the call's answer file; a call's answer file must be a reused one. `fds` may be null.
 Result<HostCallRequestWire> read_host_call_request(GVariant* parameters, GUnixFDList* fds);
 Result<HostCallAnswerWire> read_host_call_answer(GVariant* parameters, GUnixFDList* fds);
 
