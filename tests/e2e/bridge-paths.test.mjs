@@ -315,12 +315,14 @@ test("large bodies sent one after another and side by side each arrive as their 
         for (let i = 0; i < size; i += 1) bytes[i] = (i * (2 * seed + 1) + (i >> 8) + seed * 31) & 255;
         return bytes;
       };
-      const write = (body) => window.hostBridge.invoke("plugin:fs|write_file", pattern(body),
+      const write = (body, bytes) => window.hostBridge.invoke("plugin:fs|write_file", bytes,
         { headers: { path: body.name, options: JSON.stringify({ baseDir: 15 }) } }).then(() => "written", String);
       (async () => {
         const outcomes = [];
-        for (const body of bodies.filter((body) => !body.together)) outcomes.push(await write(body));
-        outcomes.push(...(await Promise.all(bodies.filter((body) => body.together).map(write))));
+        for (const body of bodies.filter((body) => !body.together)) outcomes.push(await write(body, pattern(body)));
+        // Made first and sent in one go, so that each is handed over before the host has read the one before.
+        const together = bodies.filter((body) => body.together).map((body) => [body, pattern(body)]);
+        outcomes.push(...(await Promise.all(together.map(([body, bytes]) => write(body, bytes)))));
         done(outcomes);
       })();`, bodies);
     assert.deepEqual(outcome, bodies.map(() => "written"), path);
