@@ -619,7 +619,7 @@ int measure_and_print(const char* self, const std::filesystem::path& root, int r
     double fetch_cost = figure(FullFetch, "/sequential/mean") / figure(BareFetch, "/sequential/mean");
     double extension_cost = figure(FullExtension, "/sequential/mean") / figure(BareExtension, "/sequential/mean");
     std::printf("targets:\n");
-    print_target("host -> page, 32 MiB, full path over the extension", to_page, "MB/s", ">= 500", to_page >= 500);
+    print_target("host -> page, 32 MiB, full path over the extension", to_page, "MB/s", ">= 700", to_page >= 700);
     print_target("  the same against the full path over fetch", to_page_ratio, "x", ">= 4", to_page_ratio >= 4);
     print_target("page -> host, 32 MiB, full path over the extension", to_host, "MB/s", ">= 1000", to_host >= 1000);
     print_target("1,000 concurrent, full path over the extension / bare fetch", concurrent_ratio, "x", "<= 0.5",

@@ -26,6 +26,8 @@ packages=(
   # A second start hands over to the running window through the session bus: its test starts
   # a bus of its own.
   dbus-daemon
+  # The test step checks the built program's hardening with hardening-check.
+  devscripts
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -17,6 +17,23 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DQVX_PAGE_EN
 ninja -C "$build"
 
 failed=0
+# The program and the test executable as the build made them: a stack protector, fortified
+# libc calls, full RELRO with immediate binding and PIE, each of which hardening-check finds in
+# the binary or fails the step; the web-process extension the same, but for the fortified calls,
+# as it makes none whose sizes the compiler knows. Control-flow protection is checked apart:
+# Debian 12's own start files (Scrt1.o, crti.o) carry no IBT or SHSTK property, so the linker
+# marks no program of this system as protected, Debian's own neither, and hardening-check
+# cannot see it; that the program's code is built with it shows in main's first instruction.
+echo "== hardening"
+hardening-check --quiet --nocfprotection "$build/tarvo-computer-app" "$build/tarvo-computer-app-test" || failed=1
+hardening-check --quiet --nocfprotection --nofortify "$build/web-extensions/qvx-bridge-extension.so" || failed=1
+for program in "$build/tarvo-computer-app" "$build/tarvo-computer-app-test"; do
+  if ! objdump --disassemble=main "$program" | grep -A1 '<main>:' | grep -q endbr64; then
+    echo "-- $program: main does not begin with endbr64 (no -fcf-protection)"
+    failed=1
+  fi
+done
+
 echo "== host tests"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || failed=1
 

@@ -9,6 +9,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -30,12 +31,57 @@ const bool large_blocks_mapped_alone = [] {
     return mallopt(M_MMAP_THRESHOLD, int(kLargeBlock)) == 1 && mallopt(M_TRIM_THRESHOLD, int(kKeptHeapTop)) == 1;
 }();
 
+// The last large block freed, kept for the next large allocation it fits: a call of megabytes
+// is mostly followed by another of about its size (a body read, then the answer written), and
+// memory already faulted in spares faulting in the same amount again. Blocks up to this size
+// are kept, and given to an allocation of at least half their size.
+constexpr std::size_t kLargestKeptBlock = std::size_t(64) << 20;
+std::atomic<void*> kept_block{nullptr};
+
+// Keeps `block` for the next large allocation, freeing the one kept before.
+void keep(void* block) noexcept
+{
+    if (void* earlier = kept_block.exchange(block))
+        std::free(earlier);
+}
+
+// The kept block when it fits `size`; a block that does not fit stays kept.
+void* take_kept(std::size_t size) noexcept
+{
+    void* block = kept_block.exchange(nullptr);
+    if (!block)
+        return nullptr;
+    std::size_t room = malloc_usable_size(block);
+    if (room >= size && room / 2 <= size)
+        return block;
+    void* expected = nullptr;
+    if (!kept_block.compare_exchange_strong(expected, block))
+        std::free(block);
+    return nullptr;
+}
+
 void* try_allocate(std::size_t size) noexcept
 {
+    if (size >= kLargeBlock && large_blocks_mapped_alone) {
+        if (void* kept = take_kept(size))
+            return kept;
+    }
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block && size >= kLargeBlock && large_blocks_mapped_alone)
         qvx::prefer_huge_pages(block, size);
     return block;
+}
+
+void release(void* block) noexcept
+{
+    if (block && large_blocks_mapped_alone) {
+        std::size_t room = malloc_usable_size(block);
+        if (room >= kLargeBlock && room <= kLargestKeptBlock) {
+            keep(block);
+            return;
+        }
+    }
+    std::free(block);
 }
 
 void* allocate(std::size_t size)
@@ -74,30 +120,30 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 
 void operator delete(void* block) noexcept
 {
-    std::free(block);
+    release(block);
 }
 
 void operator delete[](void* block) noexcept
 {
-    std::free(block);
+    release(block);
 }
 
 void operator delete(void* block, std::size_t) noexcept
 {
-    std::free(block);
+    release(block);
 }
 
 void operator delete[](void* block, std::size_t) noexcept
 {
-    std::free(block);
+    release(block);
 }
 
 void operator delete(void* block, const std::nothrow_t&) noexcept
 {
-    std::free(block);
+    release(block);
 }
 
 void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
-    std::free(block);
+    release(block);
 }

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <system_error>
@@ -18,7 +20,8 @@
 namespace qvx {
 namespace {
 
-constexpr int kRequiredSeals = F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK;
+constexpr int kFixedSize = F_SEAL_GROW | F_SEAL_SHRINK;
+constexpr int kRequiredSeals = F_SEAL_WRITE | kFixedSize;
 
 Error errno_error(const std::string& what)
 {
@@ -111,6 +114,34 @@ int read_part(int fd, std::uint8_t* target, std::size_t offset, std::size_t leng
     return move_part(read, offset, length, kFileEnded);
 }
 
+// The kernel refuses a write seal with EBUSY while a page of the file is still held by an
+// operation in flight (a page being moved or handed back to the hypervisor), after waiting a
+// while for it itself. Such a hold passes: the seal is asked again after a short pause, a few
+// times, and only then is the call failed.
+constexpr int kSealAttempts = 6;
+constexpr std::chrono::milliseconds kFirstSealPause{2};
+
+int add_seals_by_fcntl(int fd, int seals)
+{
+    return ::fcntl(fd, F_ADD_SEALS, seals);
+}
+
+}
+
+Result<void> add_seals_patiently(int fd, int seals, const AddSeals& add)
+{
+    const AddSeals& call = add ? add : AddSeals(add_seals_by_fcntl);
+    std::chrono::milliseconds pause = kFirstSealPause;
+    for (int attempt = 1;; ++attempt) {
+        if (call(fd, seals) == 0)
+            return {};
+        if (errno == EINTR)
+            continue;
+        if (errno != EBUSY || attempt == kSealAttempts)
+            return errno_error("the memory file could not be sealed");
+        std::this_thread::sleep_for(pause);
+        pause *= 2;
+    }
 }
 
 Result<UniqueFd> make_sealed_memfd(const void* data, std::size_t size)
@@ -126,8 +157,7 @@ Result<UniqueFd> make_sealed_memfd(const void* data, std::size_t size)
     });
     if (written != kCopied)
         return copy_error("the memory file could not be written", written);
-    if (::fcntl(fd.get(), F_ADD_SEALS, kRequiredSeals | F_SEAL_SEAL) != 0)
-        return errno_error("the memory file could not be sealed");
+    QVX_TRY(add_seals_patiently(fd.get(), kRequiredSeals | F_SEAL_SEAL));
     return fd;
 }
 
@@ -150,20 +180,56 @@ void prefer_huge_pages(void* data, std::size_t size)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-Result<void> check_sealed_memfd(int fd, std::uint64_t declared_size)
+namespace {
+
+// The seals of `fd` once it is known to be a regular memory file, and its size.
+struct MemfdState {
+    int seals = 0;
+    std::uint64_t size = 0;
+};
+
+Result<MemfdState> memfd_state(int fd)
 {
     int seals = ::fcntl(fd, F_GET_SEALS);
     if (seals < 0)
         return Error{"the body is not in a memory file"};
-    if ((seals & kRequiredSeals) != kRequiredSeals)
-        return Error{"the body's memory file is not sealed against changes"};
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return Error{"the body's memory file cannot be examined"};
-    if (std::uint64_t(status.st_size) != declared_size)
-        return Error{"the body's memory file holds " + std::to_string(status.st_size) + " bytes, not the " +
-                     std::to_string(declared_size) + " the call names"};
+    return MemfdState{seals, std::uint64_t(status.st_size)};
+}
+
+Error size_error(std::uint64_t size, std::uint64_t declared_size, const char* relation)
+{
+    return Error{"the body's memory file holds " + std::to_string(size) + " bytes, " + relation + " the " +
+                 std::to_string(declared_size) + " the call names"};
+}
+
+}
+
+Result<void> check_sealed_memfd(int fd, std::uint64_t declared_size)
+{
+    QVX_TRY_ASSIGN(MemfdState state, memfd_state(fd));
+    if ((state.seals & kRequiredSeals) != kRequiredSeals)
+        return Error{"the body's memory file is not sealed against changes"};
+    if (state.size != declared_size)
+        return size_error(state.size, declared_size, "not");
     return {};
+}
+
+Result<bool> check_call_memfd(int fd, std::uint64_t declared_size)
+{
+    QVX_TRY_ASSIGN(MemfdState state, memfd_state(fd));
+    if ((state.seals & kFixedSize) != kFixedSize)
+        return Error{"the body's memory file is not sealed against changes"};
+    if (state.seals & F_SEAL_WRITE) {
+        if (state.size != declared_size)
+            return size_error(state.size, declared_size, "not");
+        return false;
+    }
+    if (state.size < declared_size)
+        return size_error(state.size, declared_size, "fewer than");
+    return true;
 }
 
 MappedMemfd::~MappedMemfd()
@@ -215,6 +281,121 @@ Result<Bytes> read_sealed_memfd(int fd, std::uint64_t declared_size, std::size_t
     Bytes bytes(static_cast<std::size_t>(declared_size));
     QVX_TRY(read_memfd_into(fd, bytes.data(), bytes.size()));
     return bytes;
+}
+
+Result<Bytes> read_call_memfd(int fd, std::uint64_t declared_size, std::size_t limit)
+{
+    if (declared_size > limit)
+        return Error{too_long_body_text(limit)};
+    QVX_TRY(check_call_memfd(fd, declared_size));
+    Bytes bytes(static_cast<std::size_t>(declared_size));
+    QVX_TRY(read_memfd_into(fd, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+Result<void> write_into_reused_memfd(int fd, const void* data, std::size_t size)
+{
+    QVX_TRY_ASSIGN(bool reused, check_call_memfd(fd, size));
+    if (!reused)
+        return Error{"the memory file is sealed against writing"};
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    int written = copy_in_parts(data, size, [fd, bytes](std::size_t offset, std::size_t length) {
+        return write_part(fd, bytes, offset, length);
+    });
+    if (written != kCopied)
+        return copy_error("the memory file could not be written", written);
+    return {};
+}
+
+namespace {
+
+// Kept files are made at least this large, and otherwise at the power of two that holds the
+// body: bodies of similar sizes then share a file. Pages past a body are never touched, so a
+// file's room costs nothing until a body fills it.
+constexpr std::size_t kSmallestKept = std::size_t(1) << 20;
+
+std::size_t kept_capacity(std::size_t size)
+{
+    return std::min(ReusedMemfds::kLargestKept, std::max(kSmallestKept, std::bit_ceil(size)));
+}
+
+}
+
+Result<ReusedMemfds::Kept> ReusedMemfds::make_kept(std::size_t capacity)
+{
+    Kept kept;
+    kept.fd = UniqueFd(::memfd_create("qvx-host-call-kept", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!kept.fd.valid())
+        return errno_error("no memory file could be made");
+    if (::ftruncate(kept.fd.get(), off_t(capacity)) != 0)
+        return errno_error("the memory file could not be sized");
+    // Sealed against further seals too, so that no reader can seal it against its maker's writes.
+    QVX_TRY(add_seals_patiently(kept.fd.get(), kFixedSize | F_SEAL_SEAL));
+    kept.capacity = capacity;
+    return kept;
+}
+
+Result<ReusedMemfds::Kept*> ReusedMemfds::free_file(std::size_t size)
+{
+    Kept* chosen = nullptr;
+    Kept* too_small = nullptr;
+    for (Kept& kept : m_kept) {
+        if (kept.loan != 0)
+            continue;
+        if (kept.capacity >= size && (!chosen || kept.capacity < chosen->capacity))
+            chosen = &kept;
+        else if (kept.capacity < size)
+            too_small = &kept;
+    }
+    if (chosen || (m_kept.size() >= kMostKept && !too_small))
+        return chosen;
+    QVX_TRY_ASSIGN(Kept made, make_kept(kept_capacity(size)));
+    if (too_small) {
+        *too_small = std::move(made);
+        return too_small;
+    }
+    return &m_kept.emplace_back(std::move(made));
+}
+
+Result<ReusedMemfds::Lent> ReusedMemfds::lent(Kept& file)
+{
+    UniqueFd fd(::fcntl(file.fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!fd.valid())
+        return errno_error("the memory file could not be lent");
+    file.loan = ++m_last_loan;
+    return Lent{std::move(fd), file.loan};
+}
+
+Result<ReusedMemfds::Lent> ReusedMemfds::lend(const void* data, std::size_t size)
+{
+    auto fresh = [&]() -> Result<Lent> {
+        QVX_TRY_ASSIGN(UniqueFd fd, make_sealed_memfd(data, size));
+        return Lent{std::move(fd), 0};
+    };
+    if (size > kLargestKept)
+        return fresh();
+    QVX_TRY_ASSIGN(Kept * chosen, free_file(size));
+    if (!chosen)
+        return fresh();
+    QVX_TRY(write_into_reused_memfd(chosen->fd.get(), data, size));
+    return lent(*chosen);
+}
+
+Result<ReusedMemfds::Lent> ReusedMemfds::lend_room()
+{
+    QVX_TRY_ASSIGN(Kept * chosen, free_file(kLargestKept));
+    if (!chosen)
+        return Lent{UniqueFd(), 0};
+    return lent(*chosen);
+}
+
+void ReusedMemfds::give_back(std::uint64_t loan)
+{
+    if (loan == 0)
+        return;
+    for (Kept& kept : m_kept)
+        if (kept.loan == loan)
+            kept.loan = 0;
 }
 
 }

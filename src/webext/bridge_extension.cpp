@@ -32,6 +32,10 @@ struct ExtensionState {
     // Each page's count of top documents so far: an answer to a call of an earlier document
     // finds no continuation and is dropped, as a reload drops a fetch's.
     std::unordered_map<guint64, guint64> document_counts;
+    // The memory files that carry large bodies, kept from call to call: the calls' own, and
+    // those lent for the host to write large answers into.
+    ReusedMemfds body_files;
+    ReusedMemfds answer_files;
 };
 
 ExtensionState& state()
@@ -50,8 +54,31 @@ struct DocumentBinding {
 struct PendingCall {
     guint64 page_id;
     guint64 document;
-    JSCValue* settle;  // a reference of our own
+    JSCValue* settle;    // a reference of our own
+    std::uint64_t loan;         // the kept memory file the body went in, given back with the answer
+    std::uint64_t answer_loan;  // the kept memory file lent for the answer, given back likewise
 };
+
+// A body being sent, and the kept memory file it was written into (loan 0: none).
+struct SentBody {
+    WireBody wire;
+    std::uint64_t loan = 0;
+};
+
+// Inline when small; a large one in a memory file kept from an earlier call where one is free.
+Result<SentBody> sent_body(const void* data, std::size_t size)
+{
+    SentBody sent;
+    if (size <= kInlineBodyLimit) {
+        QVX_TRY_ASSIGN(sent.wire, WireBody::holding(data, size));
+        return sent;
+    }
+    QVX_TRY_ASSIGN(ReusedMemfds::Lent lent, state().body_files.lend(data, size));
+    sent.wire.memfd = std::move(lent.fd);
+    sent.wire.size = size;
+    sent.loan = lent.loan;
+    return sent;
+}
 
 std::string string_argument(GPtrArray* args, guint index)
 {
@@ -91,26 +118,26 @@ std::vector<std::pair<std::string, std::string>> header_argument(JSCValue* list)
 
 // The call's body as it travels: raw bytes from an ArrayBuffer or a typed array, or the JSON
 // text as UTF-8.
-Result<WireBody> body_argument(JSCValue* body, bool raw_bytes)
+Result<SentBody> body_argument(JSCValue* body, bool raw_bytes)
 {
     if (raw_bytes && jsc_value_is_array_buffer(body)) {
         gsize size = 0;
         void* data = jsc_value_array_buffer_get_data(body, &size);
-        return WireBody::holding(data, size);
+        return sent_body(data, size);
     }
     if (raw_bytes && jsc_value_is_typed_array(body)) {
         gsize length = 0;
         void* data = jsc_value_typed_array_get_data(body, &length);
-        return WireBody::holding(data, jsc_value_typed_array_get_size(body));
+        return sent_body(data, jsc_value_typed_array_get_size(body));
     }
     if (raw_bytes)
         return Error{"the call's raw body is neither an ArrayBuffer nor a typed array"};
     GBytes* text = jsc_value_to_string_as_bytes(body);
     gsize size = 0;
     const void* data = g_bytes_get_data(text, &size);
-    Result<WireBody> wire = WireBody::holding(data, size);
+    Result<SentBody> sent = sent_body(data, size);
     g_bytes_unref(text);
-    return wire;
+    return sent;
 }
 
 void settle(JSCValue* settle_function, bool ok, guint kind, JSCValue* value)
@@ -151,12 +178,20 @@ Result<JSCValue*> bytes_value(JSCContext* context, const WireBody& body)
     return buffer;
 }
 
-// The answer's text as a script string, decoded from the mapped file with no copy before.
-Result<JSCValue*> text_value(JSCContext* context, WireBody& body)
+// The answer's text as a script string, decoded from the mapped file with no copy before; from
+// the call's answer file, which is lent again next, it is copied out first.
+Result<JSCValue*> text_value(JSCContext* context, WireBody& body, bool in_answer_file)
 {
     GBytes* bytes = nullptr;
     if (!body.in_memfd()) {
         bytes = g_bytes_new(body.inline_bytes.data(), body.inline_bytes.size());
+    } else if (in_answer_file) {
+        auto* copy = static_cast<std::uint8_t*>(g_malloc(gsize(body.size)));
+        if (Result<void> read = read_memfd_into(body.memfd.get(), copy, std::size_t(body.size)); !read) {
+            g_free(copy);
+            return Error{"the host's answer could not be read: " + read.error()};
+        }
+        bytes = g_bytes_new_take(copy, gsize(body.size));
     } else {
         QVX_TRY_ASSIGN(MappedMemfd mapped, MappedMemfd::map(body.memfd.get(), body.size));
         auto* owned = new MappedMemfd(std::move(mapped));
@@ -179,7 +214,7 @@ void deliver_answer(JSCValue* settle_function, WebKitUserMessage* reply)
     HostCallAnswerWire& read = answer.value();
     JSCContext* context = jsc_value_get_context(settle_function);
     Result<JSCValue*> value = read.kind == AnswerKind::Bytes ? bytes_value(context, read.body)
-                                                             : text_value(context, read.body);
+                                                             : text_value(context, read.body, read.in_answer_file);
     if (!value) {
         settle_with_text(settle_function, false, guint(AnswerKind::Text), value.error());
         return;
@@ -194,6 +229,8 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data)
     GError* error = nullptr;
     WebKitUserMessage* reply =
         webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+    // Answered or dropped, the host has read the body by now, or never will.
+    state().body_files.give_back(pending->loan);
     auto current = state().document_counts.find(pending->page_id);
     bool same_document = current != state().document_counts.end() && current->second == pending->document;
     if (same_document) {
@@ -205,6 +242,8 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data)
     g_clear_error(&error);
     if (reply)
         g_object_unref(reply);
+    // The answer, if it was in the lent file, has been copied into the page's memory above.
+    state().answer_files.give_back(pending->answer_loan);
     g_object_unref(pending->settle);
     delete pending;
 }
@@ -232,18 +271,25 @@ void host_call(GPtrArray* args, gpointer data)
     request.invoke_key = state().invoke_key;
     request.raw_bytes = jsc_value_to_boolean(static_cast<JSCValue*>(g_ptr_array_index(args, 3)));
     request.headers = header_argument(static_cast<JSCValue*>(g_ptr_array_index(args, 1)));
-    Result<WireBody> body = body_argument(static_cast<JSCValue*>(g_ptr_array_index(args, 2)), request.raw_bytes);
+    Result<SentBody> body = body_argument(static_cast<JSCValue*>(g_ptr_array_index(args, 2)), request.raw_bytes);
     if (!body) {
         settle_with_text(settle_function, false, guint(AnswerKind::Text), body.error());
         return;
     }
-    request.body = std::move(body).value();
+    request.body = std::move(body.value().wire);
+    std::uint64_t loan = body.value().loan;
+    // A call without a file for its answer gets one made fresh by the host, as before.
+    std::uint64_t answer_loan = 0;
+    if (Result<ReusedMemfds::Lent> room = state().answer_files.lend_room(); room) {
+        request.answer_file = std::move(room.value().fd);
+        answer_loan = room.value().loan;
+    }
 
     GUnixFDList* fds = g_unix_fd_list_new();
     GVariant* parameters = host_call_request_parameters(request, fds);
     WebKitUserMessage* message = webkit_user_message_new_with_fd_list(kHostCallMessageName, parameters, fds);
     g_object_unref(fds);
-    auto* pending = new PendingCall{binding->page_id, binding->document, settle_function};
+    auto* pending = new PendingCall{binding->page_id, binding->document, settle_function, loan, answer_loan};
     g_object_ref(settle_function);
     webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, pending);
 }

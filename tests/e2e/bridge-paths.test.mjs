@@ -277,3 +277,90 @@ test("a 64 MiB file arrives byte for byte over both paths", async () => {
     assert.deepEqual(seen, { length: bytes.length, digest }, path);
   }
 });
+
+test("large bodies sent one after another and side by side each arrive as their own, over both paths", async () => {
+  // Each body differs from the others at every position; a shorter one follows a longer one, so a
+  // body read past its end or from another call's memory shows in the file's length or bytes.
+  const bodies = [
+    { name: "first.bin", size: 24 << 20, seed: 1 },
+    { name: "shorter.bin", size: 9 << 20, seed: 2 },
+    { name: "same-size.bin", size: 24 << 20, seed: 3 },
+    { name: "together-a.bin", size: 5 << 20, seed: 4, together: true },
+    { name: "together-b.bin", size: 5 << 20, seed: 5, together: true },
+    { name: "together-c.bin", size: 5 << 20, seed: 6, together: true },
+  ];
+  const pattern = ({ size, seed }) => {
+    const bytes = Buffer.alloc(size);
+    for (let i = 0; i < size; i += 1) bytes[i] = (i * (2 * seed + 1) + (i >> 8) + seed * 31) & 255;
+    return bytes;
+  };
+  for (const [path, app] of Object.entries(apps)) {
+    const outcome = await app.driver.executeAsyncScript(`
+      const [bodies, done] = arguments;
+      const pattern = ({ size, seed }) => {
+        const bytes = new Uint8Array(size);
+        for (let i = 0; i < size; i += 1) bytes[i] = (i * (2 * seed + 1) + (i >> 8) + seed * 31) & 255;
+        return bytes;
+      };
+      const write = (body, bytes) => window.hostBridge.invoke("plugin:fs|write_file", bytes,
+        { headers: { path: body.name, options: JSON.stringify({ baseDir: 15 }) } }).then(() => "written", String);
+      (async () => {
+        const outcomes = [];
+        for (const body of bodies.filter((body) => !body.together)) outcomes.push(await write(body, pattern(body)));
+        // Made first and sent in one go, so that each is handed over before the host has read the one before.
+        const together = bodies.filter((body) => body.together).map((body) => [body, pattern(body)]);
+        outcomes.push(...(await Promise.all(together.map(([body, bytes]) => write(body, bytes)))));
+        done(outcomes);
+      })();`, bodies);
+    assert.deepEqual(outcome, bodies.map(() => "written"), path);
+    for (const body of bodies) {
+      const file = readFileSync(join(app.paths.appLocalData, body.name));
+      assert.equal(file.length, body.size, `${path}: ${body.name}`);
+      assert.ok(file.equals(pattern(body)), `${path}: ${body.name} holds other bytes`);
+    }
+  }
+});
+
+test("large answers read one after another and side by side each arrive as their own, over both paths", async () => {
+  // Files of different bytes, a shorter after a longer, then three at once, read back as bytes;
+  // then texts of different lengths and letters, as a select answers them.
+  const files = [
+    { name: "answer-first.bin", size: 24 << 20, seed: 7 },
+    { name: "answer-shorter.bin", size: 9 << 20, seed: 8 },
+    { name: "answer-same-size.bin", size: 24 << 20, seed: 9 },
+    { name: "answer-together-a.bin", size: 5 << 20, seed: 10, together: true },
+    { name: "answer-together-b.bin", size: 5 << 20, seed: 11, together: true },
+    { name: "answer-together-c.bin", size: 5 << 20, seed: 12, together: true },
+  ];
+  const digest = ({ size, seed }) => {
+    const bytes = Buffer.alloc(size);
+    for (let i = 0; i < size; i += 1) bytes[i] = (i * (2 * seed + 1) + (i >> 8) + seed * 31) & 255;
+    return createHash("sha256").update(bytes).digest("hex");
+  };
+  for (const [path, app] of Object.entries(apps)) {
+    mkdirSync(app.paths.appData, { recursive: true });
+    for (const file of files) {
+      const bytes = Buffer.alloc(file.size);
+      for (let i = 0; i < file.size; i += 1) bytes[i] = (i * (2 * file.seed + 1) + (i >> 8) + file.seed * 31) & 255;
+      writeFileSync(join(app.paths.appData, file.name), bytes);
+    }
+    const seen = await app.driver.executeAsyncScript(`
+      const [files, db, done] = arguments;
+      const hex = (buffer) => crypto.subtle.digest("SHA-256", buffer)
+        .then((hash) => Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, "0")).join(""));
+      const read = (file) => window.hostBridge.invoke("plugin:fs|read_file", { path: file.name, options: { baseDir: 14 } })
+        .then((buffer) => hex(buffer).then((digest) => ({ length: buffer.byteLength, digest })), (error) => ({ error: String(error) }));
+      const text = (letter, length) => window.hostBridge.invoke("plugin:sql|select",
+        { db, query: "SELECT replace(hex(zeroblob($1)), '00', $2) AS t", values: [length, letter] })
+        .then((rows) => rows[0].t === letter.repeat(length), (error) => String(error));
+      (async () => {
+        const answers = [];
+        for (const file of files.filter((file) => !file.together)) answers.push(await read(file));
+        answers.push(...(await Promise.all(files.filter((file) => file.together).map(read))));
+        await window.hostBridge.invoke("plugin:sql|load", { db });
+        const texts = [await text("ञ", 3000000), await text("b", 1000000), await text("c", 3000000)];
+        done({ answers, texts });
+      })();`, files, db);
+    assert.deepEqual(seen, { answers: files.map((file) => ({ length: file.size, digest: digest(file) })), texts: [true, true, true] }, path);
+  }
+});

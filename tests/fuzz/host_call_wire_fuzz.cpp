@@ -12,7 +12,7 @@
 namespace qvx {
 namespace {
 
-const char* const kForms[] = {"(sssba(ss)ayht)", "(buayht)", "(sssbaayht)", "v"};
+const char* const kForms[] = {"(sssba(ss)ayhth)", "(buayhtb)", "(sssbaayht)", "v"};
 
 GUnixFDList* descriptor_list()
 {

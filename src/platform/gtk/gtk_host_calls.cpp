@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_host_calls.h"
 
 #include <gio/gunixfdlist.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -48,9 +49,26 @@ HostCallAnswerWire text_answer(const std::string& text)
     return answer;
 }
 
+// A large answer in the file the call lent for it, where it fits; else as WireBody::holding
+// makes it.
+Result<WireBody> answer_body(const SchemeResponse& response, const UniqueFd& answer_file, bool& in_answer_file)
+{
+    in_answer_file = false;
+    if (response.body.size() > kInlineBodyLimit && answer_file.valid() &&
+        write_into_reused_memfd(answer_file.get(), response.body.data(), response.body.size())) {
+        WireBody body;
+        body.memfd = UniqueFd(::fcntl(answer_file.get(), F_DUPFD_CLOEXEC, 0));
+        body.size = response.body.size();
+        in_answer_file = body.memfd.valid();
+        if (in_answer_file)
+            return body;
+    }
+    return WireBody::holding(response.body.data(), response.body.size());
+}
+
 // The reply for an answer the bridge wrote for a fetch: its status and content type say what
 // the page's promise does with the body.
-HostCallAnswerWire answer_of(const SchemeResponse& response)
+HostCallAnswerWire answer_of(const SchemeResponse& response, const UniqueFd& answer_file)
 {
     HostCallAnswerWire answer;
     answer.ok = response.status >= 200 && response.status < 300;
@@ -60,7 +78,7 @@ HostCallAnswerWire answer_of(const SchemeResponse& response)
         answer.kind = AnswerKind::Json;
     else
         answer.kind = AnswerKind::Text;
-    Result<WireBody> body = WireBody::holding(response.body.data(), response.body.size());
+    Result<WireBody> body = answer_body(response, answer_file, answer.in_answer_file);
     if (!body)
         return text_answer("the host's answer could not be handed over: " + body.error());
     answer.body = std::move(body).value();
@@ -77,13 +95,15 @@ void send_reply(WebKitUserMessage* message, const HostCallAnswerWire& answer)
 }
 
 // The reply to one message, finished once: with the answer, or by letting the message go
-// unanswered (the extension then learns the call was dropped, as a fetch does).
-SchemeReply reply_to(WebKitUserMessage* message, const HostCallChannel* channel)
+// unanswered (the extension then learns the call was dropped, as a fetch does). The call's
+// answer file, once the call is read, is the one `answer_file` then holds.
+SchemeReply reply_to(WebKitUserMessage* message, const HostCallChannel* channel,
+                     std::shared_ptr<UniqueFd> answer_file)
 {
     g_object_ref(message);
-    auto finish = [message, channel](SchemeResponse response) {
+    auto finish = [message, channel, answer_file](SchemeResponse response) {
         // A large answer goes into its memory file here, on the thread that answered.
-        auto answer = std::make_shared<HostCallAnswerWire>(answer_of(response));
+        auto answer = std::make_shared<HostCallAnswerWire>(answer_of(response, *answer_file));
         channel->run_on_main([message, answer] {
             send_reply(message, *answer);
             g_object_unref(message);
@@ -98,9 +118,12 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
     if (g_strcmp0(webkit_user_message_get_name(message), kHostCallMessageName) != 0)
         return FALSE;
     const auto* channel = static_cast<const HostCallChannel*>(data);
-    SchemeReply reply = reply_to(message, channel);
+    auto answer_file = std::make_shared<UniqueFd>();
+    SchemeReply reply = reply_to(message, channel, answer_file);
     Result<HostCallRequestWire> call =
         read_host_call_request(webkit_user_message_get_parameters(message), webkit_user_message_get_fd_list(message));
+    if (call)
+        *answer_file = std::move(call.value().answer_file);
     const SchemeHandler* handler = channel->handler();
     if (!call) {
         SchemeResponse refusal{500, "text/plain", {}, Bytes(call.error().begin(), call.error().end())};

@@ -10,8 +10,8 @@
 namespace qvx {
 namespace {
 
-constexpr char kRequestFormat[] = "(sssba(ss)ayht)";
-constexpr char kAnswerFormat[] = "(buayht)";
+constexpr char kRequestFormat[] = "(sssba(ss)ayhth)";
+constexpr char kAnswerFormat[] = "(buayhtb)";
 
 GVariant* inline_bytes(const Bytes& bytes)
 {
@@ -27,7 +27,11 @@ gint32 append_memfd(const WireBody& body, GUnixFDList* fds)
     return g_unix_fd_list_append(fds, body.memfd.get(), nullptr);
 }
 
-Result<WireBody> read_body(GVariant* bytes, gint32 fd_index, guint64 size, GUnixFDList* fds)
+// What a body's memory file may be: a call's may be a reused one, which its reader copies; an
+// answer's is always sealed, since the extension reads an answer's text in place.
+enum class MemfdRule { SealedOrReused, Sealed };
+
+Result<WireBody> read_body(GVariant* bytes, gint32 fd_index, guint64 size, GUnixFDList* fds, MemfdRule rule)
 {
     gsize length = 0;
     const auto* data = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes, &length, 1));
@@ -52,8 +56,32 @@ Result<WireBody> read_body(GVariant* bytes, gint32 fd_index, guint64 size, GUnix
         return Error{"the message's memory file cannot be taken: " + why};
     }
     body.memfd = UniqueFd(fd);
-    QVX_TRY(check_sealed_memfd(fd, size));
+    if (rule == MemfdRule::Sealed) {
+        QVX_TRY(check_sealed_memfd(fd, size));
+    } else {
+        QVX_TRY(check_call_memfd(fd, size));
+    }
     return body;
+}
+
+// The call's answer file at `fd_index` of `fds`, or none for -1.
+Result<UniqueFd> read_answer_file(gint32 fd_index, GUnixFDList* fds)
+{
+    if (fd_index < 0)
+        return UniqueFd();
+    if (!fds || fd_index >= g_unix_fd_list_get_length(fds))
+        return Error{"the message names an answer file it does not carry"};
+    GError* error = nullptr;
+    UniqueFd fd(g_unix_fd_list_get(fds, fd_index, &error));
+    if (!fd.valid()) {
+        std::string why = error ? error->message : "unknown";
+        g_clear_error(&error);
+        return Error{"the message's answer file cannot be taken: " + why};
+    }
+    Result<bool> reused = check_call_memfd(fd.get(), 0);
+    if (!reused || !reused.value())
+        return Error{"the call's answer file is not a memory file its sender reuses"};
+    return fd;
 }
 
 // Of the form, and in the one normal serialised form GVariant writes. The web process's bytes
@@ -86,7 +114,7 @@ Result<Bytes> WireBody::read(std::size_t limit) const
         return Error{too_long_body_text(limit)};
     if (!in_memfd())
         return inline_bytes;
-    return read_sealed_memfd(memfd.get(), size, limit);
+    return read_call_memfd(memfd.get(), size, limit);
 }
 
 GVariant* host_call_request_parameters(const HostCallRequestWire& request, GUnixFDList* fds)
@@ -96,16 +124,17 @@ GVariant* host_call_request_parameters(const HostCallRequestWire& request, GUnix
     for (const auto& [name, value] : request.headers)
         g_variant_builder_add(&headers, "(ss)", name.c_str(), value.c_str());
     gint32 fd_index = append_memfd(request.body, fds);
-    return g_variant_new("(sssb@a(ss)@ayht)", request.command_address.c_str(), request.origin.c_str(),
+    gint32 answer_index = request.answer_file.valid() ? g_unix_fd_list_append(fds, request.answer_file.get(), nullptr) : -1;
+    return g_variant_new("(sssb@a(ss)@ayhth)", request.command_address.c_str(), request.origin.c_str(),
                          request.invoke_key.c_str(), gboolean(request.raw_bytes), g_variant_builder_end(&headers),
-                         inline_bytes(request.body.inline_bytes), fd_index, guint64(request.body.size));
+                         inline_bytes(request.body.inline_bytes), fd_index, guint64(request.body.size), answer_index);
 }
 
 GVariant* host_call_answer_parameters(const HostCallAnswerWire& answer, GUnixFDList* fds)
 {
     gint32 fd_index = append_memfd(answer.body, fds);
-    return g_variant_new("(bu@ayht)", gboolean(answer.ok), guint32(answer.kind), inline_bytes(answer.body.inline_bytes),
-                         fd_index, guint64(answer.body.size));
+    return g_variant_new("(bu@ayhtb)", gboolean(answer.ok), guint32(answer.kind), inline_bytes(answer.body.inline_bytes),
+                         fd_index, guint64(answer.body.size), gboolean(answer.in_answer_file && answer.body.in_memfd()));
 }
 
 Result<HostCallRequestWire> read_host_call_request(GVariant* parameters, GUnixFDList* fds)
@@ -120,8 +149,9 @@ Result<HostCallRequestWire> read_host_call_request(GVariant* parameters, GUnixFD
     GVariant* bytes = nullptr;
     gint32 fd_index = -1;
     guint64 size = 0;
-    g_variant_get(parameters, "(&s&s&sb@a(ss)@ayht)", &command, &origin, &key, &raw_bytes, &headers, &bytes,
-                  &fd_index, &size);
+    gint32 answer_index = -1;
+    g_variant_get(parameters, "(&s&s&sb@a(ss)@ayhth)", &command, &origin, &key, &raw_bytes, &headers, &bytes,
+                  &fd_index, &size, &answer_index);
 
     HostCallRequestWire request;
     request.command_address = command;
@@ -134,12 +164,13 @@ Result<HostCallRequestWire> read_host_call_request(GVariant* parameters, GUnixFD
     const char* value = nullptr;
     while (g_variant_iter_next(&iter, "(&s&s)", &name, &value))
         request.headers.emplace_back(name, value);
-    Result<WireBody> body = read_body(bytes, fd_index, size, fds);
+    Result<WireBody> body = read_body(bytes, fd_index, size, fds, MemfdRule::SealedOrReused);
     g_variant_unref(headers);
     g_variant_unref(bytes);
     if (!body)
         return body.failure();
     request.body = std::move(body).value();
+    QVX_TRY_ASSIGN(request.answer_file, read_answer_file(answer_index, fds));
     return request;
 }
 
@@ -152,8 +183,10 @@ Result<HostCallAnswerWire> read_host_call_answer(GVariant* parameters, GUnixFDLi
     GVariant* bytes = nullptr;
     gint32 fd_index = -1;
     guint64 size = 0;
-    g_variant_get(parameters, "(bu@ayht)", &ok, &kind, &bytes, &fd_index, &size);
-    Result<WireBody> body = read_body(bytes, fd_index, size, fds);
+    gboolean in_answer_file = FALSE;
+    g_variant_get(parameters, "(bu@ayhtb)", &ok, &kind, &bytes, &fd_index, &size, &in_answer_file);
+    Result<WireBody> body =
+        read_body(bytes, fd_index, size, fds, in_answer_file ? MemfdRule::SealedOrReused : MemfdRule::Sealed);
     g_variant_unref(bytes);
     if (!body)
         return body.failure();
@@ -163,6 +196,7 @@ Result<HostCallAnswerWire> read_host_call_answer(GVariant* parameters, GUnixFDLi
     answer.ok = ok;
     answer.kind = AnswerKind(kind);
     answer.body = std::move(body).value();
+    answer.in_answer_file = in_answer_file;
     return answer;
 }
 

@@ -31,7 +31,8 @@ enum class AnswerKind : std::uint32_t {
     Text = 2,   // a plain text handed over as it is: the host's refusal of a malformed message
 };
 
-// A body as it travels: inline bytes, or a sealed memory file of `size` bytes.
+// A body as it travels: inline bytes, or a memory file holding `size` bytes (a sealed one of
+// exactly that size; a call's may also be one its sender reuses, see check_call_memfd).
 struct WireBody {
     Bytes inline_bytes;
     UniqueFd memfd;
@@ -53,12 +54,18 @@ struct HostCallRequestWire {
     bool raw_bytes = false;       // the body is raw bytes rather than JSON text
     std::vector<std::pair<std::string, std::string>> headers;  // the page's own request headers
     WireBody body;
+    // A memory file the extension reuses, lent with the call for the host to write a large
+    // answer into: the extension's memory already holds its pages. Absent when none was free.
+    UniqueFd answer_file;
 };
 
 struct HostCallAnswerWire {
     bool ok = true;
     AnswerKind kind = AnswerKind::Json;
     WireBody body;
+    // The body is in the answer file the call lent, which is not sealed against its maker: the
+    // extension copies it out before the file is lent again.
+    bool in_answer_file = false;
 };
 
 // The message parameters for a call or an answer; a body in a memory file is appended to `fds`
@@ -68,7 +75,9 @@ GVariant* host_call_answer_parameters(const HostCallAnswerWire& answer, GUnixFDL
 
 // Reads a call or an answer back. Refuses parameters of another form, a descriptor index that
 // names none, an inline body whose length is not the size given, and a memory file that is not
-// sealed against changes or whose size is not the size given. `fds` may be null.
+// sealed against changes or whose size is not the size given; a call's memory file may instead
+// be a reused one that holds at least that size (check_call_memfd), as may an answer's that is
+// in the call's answer file; a call's answer file must be a reused one. `fds` may be null.
 Result<HostCallRequestWire> read_host_call_request(GVariant* parameters, GUnixFDList* fds);
 Result<HostCallAnswerWire> read_host_call_answer(GVariant* parameters, GUnixFDList* fds);
 

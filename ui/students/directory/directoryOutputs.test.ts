@@ -1,8 +1,10 @@
 import { describe, expect, test } from "vitest";
 import type { DirectoryRow } from "./directoryRows";
+import { formatIsoDate } from "../../shared/format";
 import {
-  buildDirectoryCsv,
   csvCellText,
+  csvHeader,
+  directoryCsvLine,
   buildGroupReminder,
   buildReminderLink,
   buildReminderMessage,
@@ -114,6 +116,8 @@ describe("the group reminder", () => {
   });
 });
 
+const buildDirectoryCsv = (rows: readonly DirectoryRow[]) => new TextDecoder().decode(directoryCsvBytes(rows));
+
 describe("the CSV", () => {
   // The stored date read as midnight UTC and shown as a local day/month/year.
   const admitted = new Date(Date.UTC(2024, 2, 5)).toLocaleDateString("en-IN");
@@ -188,5 +192,32 @@ describe("the CSV", () => {
   test("texts are written as UTF-8", () => {
     const bytes = Buffer.from(directoryCsvBytes([row({ id: 1, full_name: "अ₹" })]));
     expect(bytes.includes(Buffer.from([0x22, 0xe0, 0xa4, 0x85, 0xe2, 0x82, 0xb9, 0x22]))).toBe(true);
+  });
+
+  // The file as one text of every line, each date formatted on its own: the bytes written part
+  // by part must be exactly these.
+  const wholeText = (rows: readonly DirectoryRow[]) =>
+    new TextEncoder().encode([csvHeader.join(","), ...rows.map((entry) => directoryCsvLine(entry, formatIsoDate))].join("\n"));
+
+  // Rows across several parts, some far longer than the first part's, in one-, two-, three- and
+  // four-byte letters, with dates repeated, missing, invalid and in other forms.
+  const names = ["Asha", "अनन्या शर्मा", "Ravi 😀 Kumar", 'Rao, "AR"', "=1+2", "x".repeat(3000), "ন".repeat(700)];
+  const dates = ["2024-03-05", "2024-03-05", "", "2023-12-31", "2024-02-30", "2024-04-01T10:00:00Z", "soon"];
+  const manyRows = (count: number) =>
+    Array.from({ length: count }, (_, index) =>
+      row({
+        id: index + 1,
+        full_name: index < 600 ? `Student ${index}` : names[index % names.length],
+        course: index % 5 === 0 ? "" : `Course ${index % 12}`,
+        contact_number: index % 9 === 0 ? "+91 98765 43210" : "98765 43210",
+        total_fee: index % 4 === 0 ? 12000.5 : 9000,
+        paid_amount: index % 3 === 0 ? 4499.25 : 0,
+        admission_date: dates[index % dates.length],
+      }),
+    );
+
+  test.each([0, 1, 511, 512, 513, 2500])("%i rows: the same bytes as the whole file written at once", (count) => {
+    const rows = manyRows(count);
+    expect(Buffer.from(directoryCsvBytes(rows)).equals(Buffer.from(wholeText(rows)))).toBe(true);
   });
 });

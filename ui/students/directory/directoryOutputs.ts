@@ -104,13 +104,53 @@ function directoryCsvCells(row: DirectoryRow, formatIsoDate: (iso: string) => st
   ];
 }
 
-// The header and one line per row, joined by line feeds with none after the last.
-export function buildDirectoryCsv(rows: readonly DirectoryRow[]): string {
-  const formatIsoDate = makeIsoDateFormatter();
-  return [csvHeader.join(","), ...rows.map((row) => csvLine(directoryCsvCells(row, formatIsoDate)))].join("\n");
+// One row's line of the file, its admission date written by `formatIsoDate`.
+export function directoryCsvLine(row: DirectoryRow, formatIsoDate: (iso: string) => string): string {
+  return csvLine(directoryCsvCells(row, formatIsoDate));
 }
 
-// UTF-8 without a byte-order mark.
+// A date formatter that formats each distinct text once: thousands of students share a few
+// hundred admission dates, and the locale's formatting costs far more than a look-up.
+function distinctDateFormatter(): (iso: string) => string {
+  const formatIsoDate = makeIsoDateFormatter();
+  const formatted = new Map<string, string>();
+  return (iso) => {
+    let text = formatted.get(iso);
+    if (text === undefined) {
+      text = formatIsoDate(iso);
+      formatted.set(iso, text);
+    }
+    return text;
+  };
+}
+
+// Lines are encoded this many at a time, so that no text of the whole file is ever made.
+const linesPerPart = 512;
+
+// UTF-8 takes at most three bytes for each UTF-16 unit of a text (a pair of surrogates: four).
+const mostBytesPerUnit = 3;
+
+// The header and one line per row, joined by line feeds with none after the last; UTF-8
+// without a byte-order mark. The bytes are written part by part into one buffer, sized at
+// first from the first part's length and grown only when later rows run longer.
 export function directoryCsvBytes(rows: readonly DirectoryRow[]): Uint8Array {
-  return new TextEncoder().encode(buildDirectoryCsv(rows));
+  const encoder = new TextEncoder();
+  const formatIsoDate = distinctDateFormatter();
+  let buffer = new Uint8Array(0);
+  let used = 0;
+  for (let start = 0; start === 0 || start < rows.length; start += linesPerPart) {
+    const end = Math.min(start + linesPerPart, rows.length);
+    let part = start === 0 ? csvHeader.join(",") : "";
+    for (let index = start; index < end; index++) part += "\n" + directoryCsvLine(rows[index], formatIsoDate);
+    const needed = used + part.length * mostBytesPerUnit;
+    if (needed > buffer.length) {
+      // The rows still to come, guessed as long as this part's in mostly one-byte letters.
+      const rest = Math.ceil(((rows.length - end) * part.length * 1.25) / Math.max(end - start, 1));
+      const grown = new Uint8Array(Math.max(needed + rest, buffer.length * 2));
+      grown.set(buffer.subarray(0, used));
+      buffer = grown;
+    }
+    used += encoder.encodeInto(part, buffer.subarray(used)).written;
+  }
+  return buffer.subarray(0, used);
 }
