@@ -247,8 +247,12 @@ test("the dues board and the directory stand their secondary columns under the s
       assert.equal(narrow.scrolls, false, `no sideways scrolling ${at}`);
       assertStacked(narrow.heads, 0, last, at);
       assertStacked(narrow.cells, 0, last, at);
-      // The longest name, at the end of the list, fits too once its row is drawn.
-      await app.driver.executeScript(`const area = document.querySelector(".dashboard-view"); area.scrollTop = area.scrollHeight;`);
+      // The longest name fits too once its row is drawn: the list is scrolled to where it stands,
+      // at the top of the dues board (the most owed) and at the end of the directory (the oldest).
+      await app.driver.executeScript(
+        `const area = document.querySelector(".dashboard-view"); area.scrollTop = arguments[0] ? area.scrollHeight : 0;`,
+        viewKey === "Student Directory",
+      );
       let end;
       await app.driver
         .wait(async () => {

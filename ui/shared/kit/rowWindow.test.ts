@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { anchorRow, anchorShift, estimatedRowHeight, rowAt, rowOffsets, rowsInView } from "./rowWindow";
+import { anchorRow, estimatedRowHeight, rowAt, rowOffsets, rowsInView } from "./rowWindow";
 
 const keys = (count: number) => Array.from({ length: count }, (_, index) => index + 1);
 
@@ -81,22 +81,12 @@ describe("the view's anchor", () => {
     expect(anchorRow(before, view)).toBe(anchor);
   });
 
-  it("keeps a view scrolled to the end at the end when the last rows turn out taller", () => {
-    // The last ten rows drawn are 97 px tall, not 50: the list grows by 470 px under the view.
-    const heights = new Map(keys(10).map((offset) => [90 + offset, 97]));
-    const after = rowOffsets(keys(100), heights, estimate);
-    const view = { top: 4500, bottom: 5000 };
-    const shift = anchorShift(before, after, anchorRow(before, view));
-    expect(shift).toBe(470);
-    const shifted = { top: view.top + shift, bottom: view.bottom + shift };
-    expect(shifted.bottom).toBe(after[100]);
-    expect(rowsInView(after, shifted, 0).end).toBe(100);
-  });
-
-  it("moves the view by what the rows above its top grew, not by the rows under it", () => {
-    const heights = new Map([[23, 150], [30, 400]]);
-    const after = rowOffsets(keys(100), heights, estimate);
-    const anchor = anchorRow(before, { top: 1210, bottom: 1710 });
-    expect(anchorShift(before, after, anchor)).toBe(100);
+  it("draws the last rows of a view scrolled to the end, whatever the rows before them measure", () => {
+    // The rows drawn at the end turn out 97 px tall, not 50: the list grows by 470 px under a view
+    // that stays at its end.
+    const after = rowOffsets(keys(100), new Map(keys(10).map((offset) => [90 + offset, 97])), estimate);
+    const view = { top: after[100] - 500, bottom: after[100] };
+    expect(anchorRow(after, view)).toBe(100);
+    expect(rowsInView(after, view, 0)).toEqual({ start: 94, end: 100 });
   });
 });

@@ -63,9 +63,3 @@ export function anchorRow(offsets: Float64Array, view: ListView): number {
   if (view.bottom >= offsets[count] - 0.5) return count;
   return rowAt(offsets, view.top);
 }
-
-// How far the view must scroll for the anchor to stay where it was on screen once the rows before
-// it moved from `before` to `after`.
-export function anchorShift(before: Float64Array, after: Float64Array, anchor: number): number {
-  return (after[anchor] ?? 0) - (before[anchor] ?? 0);
-}

@@ -7,18 +7,20 @@ export type VisibleRows = RowRange & {
   after: number;
 };
 
-// The ancestors that cut what of the list can be seen (a scrolling area among them), and the one
-// that scrolls it: the page's own scrolling element when no ancestor scrolls.
-function clippingAncestors(element: Element): { clips: Element[]; scroller: Element } {
+// The ancestors that cut what of the list can be seen, a scrolling area among them.
+function clippingAncestors(element: Element): Element[] {
   const clips: Element[] = [];
-  let scroller: Element | null = null;
   for (let parent = element.parentElement; parent; parent = parent.parentElement) {
-    const overflow = getComputedStyle(parent).overflowY;
-    if (overflow === "visible") continue;
-    clips.push(parent);
-    if (!scroller && (overflow === "auto" || overflow === "scroll")) scroller = parent;
+    if (getComputedStyle(parent).overflowY !== "visible") clips.push(parent);
   }
-  return { clips, scroller: scroller ?? document.scrollingElement ?? document.documentElement };
+  return clips;
+}
+
+// The area that scrolls the list up and down: the nearest clipping ancestor with more content
+// than room (a box that scrolls sideways clips up and down too, but has nothing to scroll there),
+// or the page's own scrolling element.
+function scrollingArea(clips: readonly Element[]): Element {
+  return clips.find((clip) => clip.scrollHeight > clip.clientHeight + 1) ?? document.scrollingElement ?? document.documentElement;
 }
 
 function sameRange(a: RowRange, b: RowRange): boolean {
@@ -30,8 +32,8 @@ function sameRange(a: RowRange, b: RowRange): boolean {
 // drawn rows, one element each in the order of `keys` from `start`, between two spacers marked
 // `data-spacer`. Each drawn row is watched for its height, which is kept by its key; where the
 // list stands is read when something scrolls or changes size, never after a redraw. While rows
-// above the view take their measured heights, the view is scrolled by as much, so that what it
-// shows stays put (and a view scrolled to the list's end stays at the end).
+// take their measured heights, the view holds on to the row at its top (or to the list's end,
+// once scrolled to it), so that what it shows stays put and a scroll to the end stays there.
 export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: readonly Key[], leastRowHeight: number, overscan: number): VisibleRows {
   const heightsRef = useRef(new Map<Key, number>());
   const viewRef = useRef<ListView>({ top: 0, bottom: window.innerHeight });
@@ -47,18 +49,33 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
   // What the observers read of the latest drawing.
   const drawnRef = useRef({ keys, offsets, range });
   drawnRef.current = { keys, offsets, range };
-  // The scroll still owed, at the next drawing, for the anchor's move that the spacers make.
-  const owedRef = useRef<{ keys: readonly Key[]; anchorBefore: number; anchor: number } | null>(null);
   const watchRef = useRef<(body: HTMLElement) => void>(() => {});
-  const scrollByRef = useRef<(pixels: number) => void>(() => {});
 
   useLayoutEffect(() => {
     const body = bodyRef.current;
     if (!body) return undefined;
-    const { clips, scroller } = clippingAncestors(body);
-    scrollByRef.current = (pixels) => {
-      if (Math.abs(pixels) > 0.5) scroller.scrollBy(0, pixels);
+    const clips = clippingAncestors(body);
+    // The drawn rows: a row keeps its key, and its place is that of the latest drawing.
+    const places = new Map<Element, { key: Key; index: number }>();
+    const viewTop = () => clips.reduce((top, clip) => Math.max(top, clip.getBoundingClientRect().top), 0);
+
+    // The anchor, and how far below the view's top the page has it (read as the page stands).
+    let pin: { key: Key | null; gap: number } | null = null;
+    const anchorTop = (key: Key | null): number | undefined => {
+      if (key === null) return body.getBoundingClientRect().bottom;
+      for (const [element, place] of places) if (place.key === key && element.isConnected) return element.getBoundingClientRect().top;
+      return undefined;
     };
+    // Scrolls the page back to where the anchor has the gap it had: called where the layout is
+    // current, in a resize observer's callback.
+    const holdAnchor = () => {
+      if (!pin) return;
+      const top = anchorTop(pin.key);
+      if (top === undefined) return;
+      const shift = top - viewTop() - pin.gap;
+      if (Math.abs(shift) > 0.5) scrollingArea(clips).scrollBy(0, shift);
+    };
+
     const readView = () => {
       const bodyTop = body.getBoundingClientRect().top;
       let top = 0;
@@ -69,36 +86,34 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
         bottom = Math.min(bottom, rect.bottom);
       }
       viewRef.current = { top: top - bodyTop, bottom: Math.max(top, bottom) - bodyTop };
-      const { offsets: drawnOffsets, range: drawnRange } = drawnRef.current;
+      const { keys: drawnKeys, offsets: drawnOffsets, range: drawnRange } = drawnRef.current;
+      const anchor = anchorRow(drawnOffsets, viewRef.current);
+      const key = anchor === 0 && viewRef.current.top <= 0 ? undefined : anchor < drawnKeys.length ? drawnKeys[anchor] : null;
+      // Nothing is held while the list's top is in view.
+      const at = key === undefined ? undefined : anchorTop(key);
+      pin = key === undefined || at === undefined ? null : { key, gap: at - top };
       if (!sameRange(rowsInView(drawnOffsets, viewRef.current, overscan), drawnRange)) setVersion((count) => count + 1);
     };
 
-    // The rows' heights: a drawn row keeps its key, and its place is that of the latest drawing.
-    const places = new Map<Element, { key: Key; index: number }>();
     const rows = new ResizeObserver((entries) => {
-      const { keys: drawnKeys, offsets: before } = drawnRef.current;
+      const { offsets: before } = drawnRef.current;
       const heights = heightsRef.current;
-      const anchor = anchorRow(before, viewRef.current);
       let changed = false;
-      let movedAnchor = 0;
       for (const entry of entries) {
         const place = places.get(entry.target);
         if (!place || !entry.target.isConnected) continue;
         const height = entry.target.getBoundingClientRect().height;
-        const was = before[place.index + 1] - before[place.index];
-        if (height === 0 || Math.abs(height - was) < 0.5) {
-          if (height !== 0) heights.set(place.key, was);
-          continue;
-        }
+        // The height the row has been drawn at: its last measure, or the estimate of the drawing.
+        const was = heights.get(place.key) ?? before[place.index + 1] - before[place.index];
+        if (height === 0) continue;
         heights.set(place.key, height);
-        changed = true;
-        if (place.index < anchor) movedAnchor += height - was;
+        if (Math.abs(height - was) >= 0.5) changed = true;
       }
       if (!changed) return;
-      // The drawn rows have moved the anchor already: scroll by as much before this frame is
-      // painted, and by what the spacers will move it once they are drawn with the new heights.
-      scrollByRef.current(movedAnchor);
-      owedRef.current = { keys: drawnKeys, anchorBefore: before[anchor] + movedAnchor, anchor };
+      // The drawn rows have moved the anchor already: back before this frame is painted. The
+      // spacers move it once they are drawn with the new heights, and the body's change of size
+      // that brings it back again.
+      holdAnchor();
       setVersion((count) => count + 1);
     });
     watchRef.current = (drawnBody) => {
@@ -132,6 +147,8 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
         const drawnKeys = new Set([...places.values()].map((place) => place.key));
         for (const key of [...heightsRef.current.keys()]) if (!drawnKeys.has(key)) heightsRef.current.delete(key);
         setVersion((count) => count + 1);
+      } else {
+        holdAnchor();
       }
       width = nextWidth;
       readView();
@@ -142,7 +159,6 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
     window.addEventListener("resize", readView);
     return () => {
       watchRef.current = () => {};
-      scrollByRef.current = () => {};
       rows.disconnect();
       boxes.disconnect();
       document.removeEventListener("scroll", readView, { capture: true });
@@ -150,14 +166,9 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
     };
   }, [bodyRef, overscan]);
 
-  // After each drawing: watch the rows now drawn (no layout is read), and scroll by what the new
-  // spacers moved the anchor, when the rows are still those it was measured among.
+  // After each drawing, watch the rows now drawn; no layout is read.
   useLayoutEffect(() => {
     if (bodyRef.current) watchRef.current(bodyRef.current);
-    const owed = owedRef.current;
-    if (!owed) return;
-    owedRef.current = null;
-    if (owed.keys === keys) scrollByRef.current(offsets[owed.anchor] - owed.anchorBefore);
   });
 
   return { ...range, before: offsets[range.start], after: offsets[offsets.length - 1] - offsets[range.end] };
