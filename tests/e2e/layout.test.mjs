@@ -434,7 +434,13 @@ test("the first scroll to the end of a long directory reaches its last row", asy
           return seen.drawn && seen.inView;
         }, 5000)
         .catch(() => {});
-      assert.deepEqual(seen, { drawn: true, inView: true, atEnd: true }, `the last row in view after one scroll at ${size.width} x ${size.height}`);
+      const where = await app.driver.executeScript(
+        `const area = document.querySelector(".dashboard-view");
+         return { scrollTop: area.scrollTop, scrollHeight: area.scrollHeight, clientHeight: area.clientHeight,
+                  drawn: [...document.querySelectorAll("tr[data-student-id]")].map((row) => row.dataset.studentId).join(" "),
+                  spacers: [...document.querySelectorAll(".directory__spacer")].map((row) => row.style.height).join(" ") };`,
+      );
+      assert.deepEqual(seen, { drawn: true, inView: true, atEnd: true }, `the last row in view after one scroll at ${size.width} x ${size.height}: ${JSON.stringify(where)}`);
     }
   } finally {
     await resizeWindow(app, original);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { anchorRow, estimatedRowHeight, rowAt, rowOffsets, rowsInView } from "./rowWindow";
+import { estimatedRowHeight, rowAt, rowOffsets, rowsInView } from "./rowWindow";
 
 const keys = (count: number) => Array.from({ length: count }, (_, index) => index + 1);
 
@@ -68,25 +68,12 @@ describe("rowsInView", () => {
   });
 });
 
-describe("the view's anchor", () => {
-  const estimate = 50;
-  const before = rowOffsets(keys(100), new Map(), estimate); // 5,000 px
-
-  it.each([
-    { name: "the list's top in view holds nothing", view: { top: -20, bottom: 480 }, anchor: 0 },
-    { name: "scrolled into the list, the row at the view's top", view: { top: 1210, bottom: 1710 }, anchor: 24 },
-    { name: "scrolled to the end, the end", view: { top: 4500, bottom: 5000 }, anchor: 100 },
-    { name: "past the end, the end", view: { top: 4700, bottom: 5200 }, anchor: 100 },
-  ])("$name", ({ view, anchor }) => {
-    expect(anchorRow(before, view)).toBe(anchor);
-  });
-
-  it("draws the last rows of a view scrolled to the end, whatever the rows before them measure", () => {
+describe("a view scrolled to the end", () => {
+  it("draws the last rows, whatever the rows before them measure", () => {
     // The rows drawn at the end turn out 97 px tall, not 50: the list grows by 470 px under a view
     // that stays at its end.
-    const after = rowOffsets(keys(100), new Map(keys(10).map((offset) => [90 + offset, 97])), estimate);
-    const view = { top: after[100] - 500, bottom: after[100] };
-    expect(anchorRow(after, view)).toBe(100);
-    expect(rowsInView(after, view, 0)).toEqual({ start: 94, end: 100 });
+    const after = rowOffsets(keys(100), new Map(keys(10).map((offset) => [90 + offset, 97])), 50);
+    expect(after[100]).toBe(5470);
+    expect(rowsInView(after, { top: after[100] - 500, bottom: after[100] }, 0)).toEqual({ start: 94, end: 100 });
   });
 });

@@ -53,13 +53,3 @@ export function rowsInView(offsets: Float64Array, view: ListView, overscan: numb
   const last = rowAt(offsets, view.bottom - 0.5);
   return { start: Math.max(0, first - overscan), end: Math.min(count, last + 1 + overscan) };
 }
-
-// The place the view holds on to while rows above it take their measured heights: nothing moves
-// while the list's top is in view; the list's end while the view, scrolled into the list, shows
-// it, so that a scroll to the end stays at the end; otherwise the row at the view's top.
-export function anchorRow(offsets: Float64Array, view: ListView): number {
-  const count = offsets.length - 1;
-  if (view.top <= 0) return 0;
-  if (view.bottom >= offsets[count] - 0.5) return count;
-  return rowAt(offsets, view.top);
-}

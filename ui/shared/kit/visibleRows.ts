@@ -1,5 +1,6 @@
 import { useLayoutEffect, useMemo, useRef, useState, type Key, type RefObject } from "react";
-import { anchorRow, estimatedRowHeight, rowOffsets, rowsInView, type ListView, type RowRange } from "./rowWindow";
+import { flushSync } from "react-dom";
+import { estimatedRowHeight, rowOffsets, rowsInView, type ListView, type RowRange } from "./rowWindow";
 
 export type VisibleRows = RowRange & {
   // The heights of the spacers that stand for the rows above the drawn ones and below them.
@@ -66,14 +67,35 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
       for (const [element, place] of places) if (place.key === key && element.isConnected) return element.getBoundingClientRect().top;
       return undefined;
     };
-    // Scrolls the page back to where the anchor has the gap it had: called where the layout is
-    // current, in a resize observer's callback.
+    // Scrolls the page back to where the anchor has the gap it had, in a resize observer's callback.
     const holdAnchor = () => {
       if (!pin) return;
       const top = anchorTop(pin.key);
       if (top === undefined) return;
       const shift = top - viewTop() - pin.gap;
-      if (Math.abs(shift) > 0.5) scrollingArea(clips).scrollBy(0, shift);
+      if (Math.abs(shift) > 0.5) (scrolled ?? scrollingArea(clips)).scrollBy(0, shift);
+    };
+    // The area last seen scrolling the list up and down.
+    let scrolled: Element | null = null;
+    const onScroll = (event: Event) => {
+      const target = event.target === document ? document.scrollingElement : event.target;
+      if (target instanceof Element && target.contains(body) && target.scrollHeight > target.clientHeight) scrolled = target;
+      readView();
+    };
+
+    // The anchor of the view from `top` to `bottom` as the page stands: nothing while the list's
+    // top is in view, its end while the view reaches it, else the first drawn row at the top.
+    const pinFor = (top: number, bottom: number): typeof pin => {
+      const list = body.getBoundingClientRect();
+      if (top <= list.top) return null;
+      if (bottom >= list.bottom - 0.5) return { key: null, gap: list.bottom - top };
+      for (const child of body.children) {
+        const place = places.get(child);
+        if (!place) continue;
+        const row = child.getBoundingClientRect();
+        if (row.bottom > top) return { key: place.key, gap: row.top - top };
+      }
+      return null;
     };
 
     const readView = () => {
@@ -86,12 +108,8 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
         bottom = Math.min(bottom, rect.bottom);
       }
       viewRef.current = { top: top - bodyTop, bottom: Math.max(top, bottom) - bodyTop };
-      const { keys: drawnKeys, offsets: drawnOffsets, range: drawnRange } = drawnRef.current;
-      const anchor = anchorRow(drawnOffsets, viewRef.current);
-      const key = anchor === 0 && viewRef.current.top <= 0 ? undefined : anchor < drawnKeys.length ? drawnKeys[anchor] : null;
-      // Nothing is held while the list's top is in view.
-      const at = key === undefined ? undefined : anchorTop(key);
-      pin = key === undefined || at === undefined ? null : { key, gap: at - top };
+      const { offsets: drawnOffsets, range: drawnRange } = drawnRef.current;
+      pin = pinFor(top, Math.max(top, bottom));
       if (!sameRange(rowsInView(drawnOffsets, viewRef.current, overscan), drawnRange)) setVersion((count) => count + 1);
     };
 
@@ -110,11 +128,12 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
         if (Math.abs(height - was) >= 0.5) changed = true;
       }
       if (!changed) return;
-      // The drawn rows have moved the anchor already: back before this frame is painted. The
-      // spacers move it once they are drawn with the new heights, and the body's change of size
-      // that brings it back again.
+      // The spacers are drawn with the new heights at once, in this frame, and the view brought
+      // back to its anchor before it is painted: a scroll that came between the measure and a
+      // later drawing would be read against a list that has moved under it (a scroll to the end
+      // would find itself in the middle). This reads the layout of the rows drawn, not the list's.
+      flushSync(() => setVersion((count) => count + 1));
       holdAnchor();
-      setVersion((count) => count + 1);
     });
     watchRef.current = (drawnBody) => {
       const { keys: drawnKeys, range: drawnRange } = drawnRef.current;
@@ -155,13 +174,13 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
     });
     for (let element: Element | null = body; element; element = element.parentElement) boxes.observe(element);
     // Scroll events do not bubble; caught on the way down they tell of any scrolling area.
-    document.addEventListener("scroll", readView, { capture: true, passive: true });
+    document.addEventListener("scroll", onScroll, { capture: true, passive: true });
     window.addEventListener("resize", readView);
     return () => {
       watchRef.current = () => {};
       rows.disconnect();
       boxes.disconnect();
-      document.removeEventListener("scroll", readView, { capture: true });
+      document.removeEventListener("scroll", onScroll, { capture: true });
       window.removeEventListener("resize", readView);
     };
   }, [bodyRef, overscan]);
