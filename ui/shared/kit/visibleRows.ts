@@ -32,7 +32,8 @@ function sameRange(a: RowRange, b: RowRange): boolean {
 // of a long list made the page wait seconds for the layout of rows nobody sees. The body holds the
 // drawn rows, one element each in the order of `keys` from `start`, between two spacers marked
 // `data-spacer`. Each drawn row is watched for its height, which is kept by its key; where the
-// list stands is read when something scrolls or changes size, never after a redraw. While rows
+// list stands is read when something scrolls or changes size, not after a redraw (but for the one
+// that draws newly measured heights, which lays out only the few dozen rows drawn). While rows
 // take their measured heights, the view holds on to the row at its top (or to the list's end,
 // once scrolled to it), so that what it shows stays put and a scroll to the end stays there.
 export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: readonly Key[], leastRowHeight: number, overscan: number): VisibleRows {
