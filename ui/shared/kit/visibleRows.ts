@@ -28,6 +28,88 @@ function sameRange(a: RowRange, b: RowRange): boolean {
   return a.start === b.start && a.end === b.end;
 }
 
+type DrawnRow = { key: Key; index: number };
+
+// The part of the window in which the list can be seen: the window cut by every clipping ancestor.
+function visibleBounds(clips: readonly Element[]): { top: number; bottom: number } {
+  let top = 0;
+  let bottom = window.innerHeight;
+  for (const clip of clips) {
+    const rect = clip.getBoundingClientRect();
+    top = Math.max(top, rect.top);
+    bottom = Math.min(bottom, rect.bottom);
+  }
+  return { top, bottom: Math.max(top, bottom) };
+}
+
+// What the view holds on to while rows take their measured heights, read from the page as it
+// stands: nothing while the list's top is in view, the list's end while the view reaches it, else
+// the first drawn row at the view's top; and how far below the view's top it is.
+function createViewAnchor(body: HTMLElement, clips: readonly Element[], drawn: ReadonlyMap<Element, DrawnRow>) {
+  let pin: { key: Key | null; gap: number } | null = null;
+  // The area last seen scrolling the list up and down.
+  let scrolled: Element | null = null;
+  const anchorTop = (key: Key | null): number | undefined => {
+    if (key === null) return body.getBoundingClientRect().bottom;
+    for (const [element, row] of drawn) if (row.key === key && element.isConnected) return element.getBoundingClientRect().top;
+    return undefined;
+  };
+  return {
+    read(top: number, bottom: number) {
+      pin = null;
+      const list = body.getBoundingClientRect();
+      if (top <= list.top) return;
+      if (bottom >= list.bottom - 0.5) {
+        pin = { key: null, gap: list.bottom - top };
+        return;
+      }
+      for (const child of body.children) {
+        const row = drawn.get(child);
+        if (!row) continue;
+        const rect = child.getBoundingClientRect();
+        if (rect.bottom <= top) continue;
+        pin = { key: row.key, gap: rect.top - top };
+        return;
+      }
+    },
+    scrolledBy(target: EventTarget | null) {
+      const area = target === document ? document.scrollingElement : target;
+      if (area instanceof Element && area.contains(body) && area.scrollHeight > area.clientHeight) scrolled = area;
+    },
+    // Scrolls the page back to where the anchor has the gap it had; called in a resize observer's
+    // callback.
+    hold() {
+      if (!pin) return;
+      const top = anchorTop(pin.key);
+      if (top === undefined) return;
+      const shift = top - visibleBounds(clips).top - pin.gap;
+      if (Math.abs(shift) > 0.5) (scrolled ?? scrollingArea(clips)).scrollBy(0, shift);
+    },
+  };
+}
+
+// Matches the drawn rows of the body (its children but the spacers) to their keys, from `range`
+// of `keys`, and has `observer` watch the rows drawn anew and no longer those gone.
+function watchDrawnRows(body: HTMLElement, keys: readonly Key[], range: RowRange, drawn: Map<Element, DrawnRow>, observer: ResizeObserver) {
+  const now = new Map<Element, DrawnRow>();
+  let index = range.start;
+  for (const child of body.children) {
+    if (child.hasAttribute("data-spacer") || index >= range.end) continue;
+    now.set(child, { key: keys[index], index });
+    index += 1;
+  }
+  for (const [element, row] of [...drawn]) {
+    if (now.get(element)?.key === row.key) continue;
+    observer.unobserve(element);
+    drawn.delete(element);
+  }
+  for (const [element, row] of now) {
+    const known = drawn.has(element);
+    drawn.set(element, row);
+    if (!known) observer.observe(element);
+  }
+}
+
 // Which rows of the list whose body is `bodyRef` to draw: those near the screen. Drawing every row
 // of a long list made the page wait seconds for the layout of rows nobody sees. The body holds the
 // drawn rows, one element each in the order of `keys` from `start`, between two spacers marked
@@ -57,61 +139,20 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
     const body = bodyRef.current;
     if (!body) return undefined;
     const clips = clippingAncestors(body);
-    // The drawn rows: a row keeps its key, and its place is that of the latest drawing.
-    const places = new Map<Element, { key: Key; index: number }>();
-    const viewTop = () => clips.reduce((top, clip) => Math.max(top, clip.getBoundingClientRect().top), 0);
-
-    // The anchor, and how far below the view's top the page has it (read as the page stands).
-    let pin: { key: Key | null; gap: number } | null = null;
-    const anchorTop = (key: Key | null): number | undefined => {
-      if (key === null) return body.getBoundingClientRect().bottom;
-      for (const [element, place] of places) if (place.key === key && element.isConnected) return element.getBoundingClientRect().top;
-      return undefined;
-    };
-    // Scrolls the page back to where the anchor has the gap it had, in a resize observer's callback.
-    const holdAnchor = () => {
-      if (!pin) return;
-      const top = anchorTop(pin.key);
-      if (top === undefined) return;
-      const shift = top - viewTop() - pin.gap;
-      if (Math.abs(shift) > 0.5) (scrolled ?? scrollingArea(clips)).scrollBy(0, shift);
-    };
-    // The area last seen scrolling the list up and down.
-    let scrolled: Element | null = null;
-    const onScroll = (event: Event) => {
-      const target = event.target === document ? document.scrollingElement : event.target;
-      if (target instanceof Element && target.contains(body) && target.scrollHeight > target.clientHeight) scrolled = target;
-      readView();
-    };
-
-    // The anchor of the view from `top` to `bottom` as the page stands: nothing while the list's
-    // top is in view, its end while the view reaches it, else the first drawn row at the top.
-    const pinFor = (top: number, bottom: number): typeof pin => {
-      const list = body.getBoundingClientRect();
-      if (top <= list.top) return null;
-      if (bottom >= list.bottom - 0.5) return { key: null, gap: list.bottom - top };
-      for (const child of body.children) {
-        const place = places.get(child);
-        if (!place) continue;
-        const row = child.getBoundingClientRect();
-        if (row.bottom > top) return { key: place.key, gap: row.top - top };
-      }
-      return null;
-    };
+    const places = new Map<Element, DrawnRow>();
+    const anchor = createViewAnchor(body, clips, places);
 
     const readView = () => {
       const bodyTop = body.getBoundingClientRect().top;
-      let top = 0;
-      let bottom = window.innerHeight;
-      for (const clip of clips) {
-        const rect = clip.getBoundingClientRect();
-        top = Math.max(top, rect.top);
-        bottom = Math.min(bottom, rect.bottom);
-      }
-      viewRef.current = { top: top - bodyTop, bottom: Math.max(top, bottom) - bodyTop };
+      const { top, bottom } = visibleBounds(clips);
+      viewRef.current = { top: top - bodyTop, bottom: bottom - bodyTop };
+      anchor.read(top, bottom);
       const { offsets: drawnOffsets, range: drawnRange } = drawnRef.current;
-      pin = pinFor(top, Math.max(top, bottom));
       if (!sameRange(rowsInView(drawnOffsets, viewRef.current, overscan), drawnRange)) setVersion((count) => count + 1);
+    };
+    const onScroll = (event: Event) => {
+      anchor.scrolledBy(event.target);
+      readView();
     };
 
     const rows = new ResizeObserver((entries) => {
@@ -134,28 +175,9 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
       // later drawing would be read against a list that has moved under it (a scroll to the end
       // would find itself in the middle). This reads the layout of the rows drawn, not the list's.
       flushSync(() => setVersion((count) => count + 1));
-      holdAnchor();
+      anchor.hold();
     });
-    watchRef.current = (drawnBody) => {
-      const { keys: drawnKeys, range: drawnRange } = drawnRef.current;
-      const drawn = new Map<Element, { key: Key; index: number }>();
-      let index = drawnRange.start;
-      for (const child of drawnBody.children) {
-        if (child.hasAttribute("data-spacer") || index >= drawnRange.end) continue;
-        drawn.set(child, { key: drawnKeys[index], index });
-        index += 1;
-      }
-      for (const [element, place] of [...places]) {
-        if (drawn.get(element)?.key === place.key) continue;
-        rows.unobserve(element);
-        places.delete(element);
-      }
-      for (const [element, place] of drawn) {
-        const known = places.has(element);
-        places.set(element, place);
-        if (!known) rows.observe(element);
-      }
-    };
+    watchRef.current = (drawnBody) => watchDrawnRows(drawnBody, drawnRef.current.keys, drawnRef.current.range, places, rows);
 
     // Where the list stands: anything around it that scrolls or changes size moves it. A change of
     // the list's width changes the height its rows need: only the rows drawn keep theirs, being
@@ -168,7 +190,7 @@ export function useVisibleRows(bodyRef: RefObject<HTMLElement | null>, keys: rea
         for (const key of [...heightsRef.current.keys()]) if (!drawnKeys.has(key)) heightsRef.current.delete(key);
         setVersion((count) => count + 1);
       } else {
-        holdAnchor();
+        anchor.hold();
       }
       width = nextWidth;
       readView();
