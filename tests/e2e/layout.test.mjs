@@ -79,7 +79,7 @@ const seeds = {
   // A user name of 40 letters, one word that cannot wrap, beside the role badges.
   "System Users": [
     "erp_users",
-    "INSERT OR IGNORE INTO erp_users (username, password, staff_name, role) VALUES ($1, 'not-a-hash', 'Priyanka Chattopadhyay Sen', 'Accountant'), ('reception.desk', 'not-a-hash', 'Venkatesh Subramaniam Iyer', 'Receptionist')",
+    "INSERT INTO erp_users (username, password, staff_name, role) VALUES ($1, 'not-a-hash', 'Priyanka Chattopadhyay Sen', 'Accountant'), ('reception.desk', 'not-a-hash', 'Venkatesh Subramaniam Iyer', 'Receptionist')",
     ["venkatanarasimha.subrahmanya.lakshminara"],
   ],
   Inventory: [
@@ -89,11 +89,14 @@ const seeds = {
   ],
 };
 
-// Opens the view (creating its table), writes its rows, and opens it afresh to show them.
+// Opens the view (creating its table), writes its rows the first time, and opens it afresh to
+// show them.
+const seeded = new Set();
 async function openSeeded(viewKey) {
   await openView(app, viewKey);
   const seed = seeds[viewKey];
-  if (!seed) return;
+  if (!seed || seeded.has(viewKey)) return;
+  seeded.add(viewKey);
   const [table, statement, values] = seed;
   // The view creates its table as it mounts.
   await app.driver.wait(
@@ -292,6 +295,9 @@ test("the lists stack their columns at one width and keep every control in their
       ["Fee Defaulters", ".dues-row"],
       ["Staff Management", "tr[data-staff-id]"],
       ["Task Desk", "tr[data-task-id]"],
+      ["Inquiries", "tr[data-inquiry-id]"],
+      ["Placements", "tr[data-placement-id]"],
+      ["System Users", "tr[data-account-id]"],
     ]) {
       await openSeeded(viewKey);
       await app.driver.wait(until.elementLocated(By.css(rowCss)), 10000, `${viewKey} drawn`);
