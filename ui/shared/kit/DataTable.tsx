@@ -76,6 +76,7 @@ export function DataTable<Row>({ columns, rows, rowKey, emptyText, rowProps, sta
   const places = stackPlaces(columns.map((column) => column.stacks === true));
   const pinned = pinnedPlaces(columns.map((column) => column.pinned));
   const bodyRef = useRef<HTMLTableSectionElement>(null);
+  // The keys follow the rows: a view passes its key function anew at every drawing, always the same.
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const keys = useMemo(() => rows.map(rowKey), [rows]);
   const { start, end, before, after } = useVisibleRows(bodyRef, keys, leastRowHeight, overscanRows);
