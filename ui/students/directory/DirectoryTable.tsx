@@ -20,7 +20,7 @@ type DirectoryTableProps = {
 // A row is at least this tall (DirectoryTable.module.css), more when its name or course needs
 // more lines; only the rows near the screen are drawn, the others stood in for by two spacers.
 export const directoryRowHeight = 46;
-const overscanRows = 6;
+const overscanRows = 3;
 const columnCount = 6;
 
 function Spacer({ height }: { height: number }) {
