@@ -453,3 +453,55 @@ test("without students or payments the desk shows empty lists; without a fees ta
     await fresh.quit();
   }
 });
+
+// The newest 500 payments are listed, but only those near the view are drawn: the oldest of
+// them is still reached by scrolling the list to its end, and any of them by the search.
+test("every one of the 500 listed payments is reached by scrolling and by the search", async () => {
+  const own = await launchApp();
+  try {
+    await signIn(own);
+    const student = await addStudent(own, { name: "Farhan Qureshi", course: "Advanced Excel", fee: 900000 });
+    await own.sql(
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 520)
+       INSERT INTO fees (student_id, amount, payment_mode, payment_date) SELECT $1, 100 + i, 'Cash', '2026-01-05T10:00:00.000Z' FROM n`,
+      [student],
+    );
+    const [{ oldest }] = await own.select("SELECT MIN(receipt_no) AS oldest FROM (SELECT receipt_no FROM fees ORDER BY receipt_no DESC LIMIT 500)");
+    await openView(own, "Fees Management");
+    await eventually(async () => (await own.driver.executeScript(`return document.querySelector(".fees-transactions ul")?.dataset.rowCount`)) === "500", 10000, "500 payments listed");
+    const drawn = await own.driver.executeScript(`return document.querySelectorAll(".fees-transaction").length`);
+    assert.ok(drawn < 100, `${drawn} of 500 payments drawn`);
+    // The list's box brought into the window, as a clerk scrolls the page to it, then scrolled to its end.
+    await own.driver.executeScript(`document.querySelector(".fees-transactions ul").parentElement.scrollIntoView({ block: "end" });`);
+    await own.driver.executeScript(`const box = document.querySelector(".fees-transactions ul").parentElement; box.scrollTop = box.scrollHeight;`);
+    await eventually(
+      async () =>
+        own.driver.executeScript(
+          `const item = document.querySelector('.fees-transaction[data-receipt-no="' + arguments[0] + '"]');
+           const box = item?.closest("ul").parentElement.getBoundingClientRect();
+           const r = item?.getBoundingClientRect();
+           return Boolean(item) && r.top >= box.top && r.bottom <= box.bottom;`,
+          oldest,
+        ),
+      5000,
+      "the oldest listed payment in view after one scroll to the end",
+    ).catch(async (error) => {
+      const where = await own.driver.executeScript(
+        `const box = document.querySelector(".fees-transactions ul").parentElement;
+         return { top: box.scrollTop, height: box.scrollHeight, client: box.clientHeight, drawn: [...document.querySelectorAll(".fees-transaction")].map((item) => item.dataset.receiptNo).join(" ") };`,
+      );
+      throw new Error(`${error.message}: ${JSON.stringify(where)}`);
+    });
+    // A payment in the middle of the list, far from the rows drawn, found by its receipt code.
+    const sought = oldest + 250;
+    await replaceText(own, "#fee-search", `INV-${String(sought).padStart(4, "0")}`);
+    await eventually(
+      async () => JSON.stringify(await own.driver.executeScript(`return [...document.querySelectorAll(".fees-transaction")].map((item) => Number(item.dataset.receiptNo))`)) === `[${sought}]`,
+      5000,
+      "the payment found by its receipt code",
+    );
+    assert.equal(await textOf(own, ".fees-transaction .fees-transaction__amount"), `+₹${100 + sought}`);
+  } finally {
+    await own.quit();
+  }
+});

@@ -154,3 +154,44 @@ test("Copy Notice puts the fee notice on the clipboard and marks the row for 2.5
   assert.ok(times.cleared - times.clicks[1] < 2500 - 300, `cleared by the first copy's timer, before the second's: ${JSON.stringify(times)}`);
   assert.ok((await pasteClipboard(app)).includes("Dear *Ishaan Unpaid*,\n"));
 });
+
+// A board of hundreds of defaulters draws only the rows near the screen: every one of them is
+// still reached by scrolling to it, and found by the search, with its figures whole.
+test("every defaulter of a long board is reached by scrolling and by the search", async () => {
+  await app.sql(
+    `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+     INSERT INTO students (full_name, contact_number, course, admission_date, total_fee, photo, sync_status)
+     SELECT 'Board Learner ' || i || CASE i % 4 WHEN 0 THEN ' Venkatanarasimha Subrahmanya Lakshminarayana' ELSE '' END,
+            '91000' || i, 'Tally Prime', '2025-01-10', 1000 + i, '', 'synced' FROM n`,
+  );
+  await openView(app, "Student Directory");
+  await openView(app, "Fee Defaulters");
+  await eventually(async () => (await textOf(app, "#dues-count [data-stat-value]")).startsWith("4"), 10000, "the long board");
+  const count = Number((await textOf(app, "#dues-count [data-stat-value]")).split(" ")[0]);
+  const drawn = await app.driver.executeScript(`return document.querySelectorAll(".dues-row").length`);
+  assert.ok(drawn < count / 4, `${drawn} of ${count} rows drawn at first`);
+  // The smallest debt is the last row (the latest admission among equal debts).
+  const [{ full_name: lastName }] = await app.select(
+    `SELECT s.full_name FROM students s LEFT JOIN fees f ON s.id = f.student_id GROUP BY s.id
+     HAVING ROUND(s.total_fee - COALESCE(SUM(f.amount), 0), 2) > 0
+     ORDER BY ROUND(s.total_fee - COALESCE(SUM(f.amount), 0), 2) ASC, s.id DESC LIMIT 1`,
+  );
+  await app.driver.executeScript(`const area = document.querySelector(".dashboard-view"); area.scrollTop = area.scrollHeight;`);
+  await eventually(
+    async () =>
+      app.driver.executeScript(
+        `const view = document.querySelector(".dashboard-view").getBoundingClientRect();
+         const last = [...document.querySelectorAll(".dues-row")].at(-1);
+         const r = last.getBoundingClientRect();
+         return last.querySelector(".dues-row__name").textContent === arguments[0] && r.top >= view.top && r.bottom <= view.bottom;`,
+        lastName,
+      ),
+    5000,
+    "the last defaulter in view after one scroll to the end",
+  );
+  await replaceText(app, "#dues-search", "board learner 396");
+  await eventually(async () => (await shownNames()).length === 1, 5000, "the search finds one");
+  assert.deepEqual(await shownNames(), ["Board Learner 396 Venkatanarasimha Subrahmanya Lakshminarayana"]);
+  await replaceText(app, "#dues-search", "");
+  await eventually(async () => (await app.driver.executeScript(`return document.querySelector(".dues-table").dataset.rowCount`)) === String(count), 5000, "every row back");
+});

@@ -224,3 +224,62 @@ export async function checkViewFits(app, artifactName, { settle, expectCells = f
   // The test goes on in the window it had, once the page has settled in it.
   await settledMeasure(driver);
 }
+
+// How a list stands in its box, read from its first row: whether some cell of the row stands
+// under the cell before it (its columns stacked), and the controls of the list's box that lie
+// outside the box or the window.
+const tableStandScript = `
+  const row = document.querySelector(arguments[0]);
+  if (!row) return null;
+  const table = row.closest("table");
+  const box = table.parentElement;
+  const cells = [...row.cells].map((cell) => cell.getBoundingClientRect());
+  const stacked = cells.some((cell, index) => index > 0 && cell.top >= cells[index - 1].bottom - 0.5);
+  const edge = box.getBoundingClientRect();
+  const left = edge.left + box.clientLeft;
+  const right = left + box.clientWidth;
+  const outside = [...box.querySelectorAll("button, select, input, textarea, a[href]")]
+    .filter((control) => {
+      const rect = control.getBoundingClientRect();
+      if (rect.width === 0) return false;
+      return rect.left < left - 0.5 || rect.right > right + 0.5 || rect.left < -0.5 || rect.right > window.innerWidth + 0.5;
+    })
+    .slice(0, 4)
+    .map((control) => (control.getAttribute("aria-label") || control.textContent.trim()).slice(0, 30) + " in row " + control.closest("tr")?.rowIndex);
+  return { stacked, outside, boxWidth: Math.round(box.clientWidth) };
+`;
+
+// Widens the window from 800 to 1600 px by 25 and reads the list's stand at each width, once the
+// page has drawn a frame at that width (the stacking is a container query, decided in the layout
+// of that frame). Gives the widths with the stand read at each.
+export async function sweepTableWidths(app, rowCss, { from = 800, to = 1600, step = 25, height = 800 } = {}) {
+  const { driver } = app;
+  const stands = [];
+  for (let width = from; width <= to; width += step) {
+    await driver.manage().window().setRect({ width, height });
+    await driver.wait(async () => (await driver.executeScript("return window.innerWidth")) === width, 5000, `the window at ${width} px`);
+    await driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
+    stands.push({ width, ...(await driver.executeScript(tableStandScript, rowCss)) });
+  }
+  return stands;
+}
+
+// The rows of the list wholly inside the page area once the list's first row is scrolled to the
+// area's top, as a clerk scrolls to read a list.
+export async function wholeRowsInView(driver, rowCss) {
+  await driver.executeScript(
+    `const area = document.querySelector(".dashboard-view");
+     const first = document.querySelector(arguments[0]);
+     area.scrollTop += first.getBoundingClientRect().top - area.getBoundingClientRect().top;`,
+    rowCss,
+  );
+  await driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
+  return driver.executeScript(
+    `const view = document.querySelector(".dashboard-view").getBoundingClientRect();
+     return [...document.querySelectorAll(arguments[0])].filter((row) => {
+       const r = row.getBoundingClientRect();
+       return r.height > 0 && r.top >= view.top - 0.5 && r.bottom <= view.bottom + 0.5;
+     }).length;`,
+    rowCss,
+  );
+}

@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { test, before, after } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { checkViewFits, resizeWindow } from "./layout.mjs";
+import { checkViewFits, resizeWindow, sweepTableWidths, wholeRowsInView } from "./layout.mjs";
 import { addPayment, addStudent } from "./fees-support.mjs";
 import { openView, setValue, signIn, sleep, windowSizes } from "./session.mjs";
 
@@ -76,6 +76,12 @@ const seeds = {
     "INSERT INTO erp_placements (student_id, company_name, designation, package_ctc, placement_date, status) SELECT id, 'Tata Consultancy Services', 'Assistant System Engineer Trainee', 3.6, '2026-01-12', 'Interview Scheduled' FROM students WHERE full_name = $1 UNION ALL SELECT id, 'Hindustan Computers Limited', 'Junior Accounts Executive', 12.5, '2025-12-01', 'Alumni Network' FROM students WHERE full_name = $2",
     [names[0], names[3]],
   ],
+  // A user name of 40 letters, one word that cannot wrap, beside the role badges.
+  "System Users": [
+    "erp_users",
+    "INSERT INTO erp_users (username, password, staff_name, role) VALUES ($1, 'not-a-hash', 'Priyanka Chattopadhyay Sen', 'Accountant'), ('reception.desk', 'not-a-hash', 'Venkatesh Subramaniam Iyer', 'Receptionist')",
+    ["venkatanarasimha.subrahmanya.lakshminara"],
+  ],
   Inventory: [
     "erp_inventory",
     "INSERT INTO erp_inventory (item_name, category, quantity, min_threshold) VALUES ('Logitech Wireless Keyboard and Mouse Combo', 'Hardware', 3, 5), ('Tally Prime Practice Workbook (Hindi)', 'Books & Study Material', 42, 10), ('A4 Paper Rims (500 sheets)', 'Office Stationery', 0, 5)",
@@ -83,11 +89,14 @@ const seeds = {
   ],
 };
 
-// Opens the view (creating its table), writes its rows, and opens it afresh to show them.
+// Opens the view (creating its table), writes its rows the first time, and opens it afresh to
+// show them.
+const seeded = new Set();
 async function openSeeded(viewKey) {
   await openView(app, viewKey);
   const seed = seeds[viewKey];
-  if (!seed) return;
+  if (!seed || seeded.has(viewKey)) return;
+  seeded.add(viewKey);
   const [table, statement, values] = seed;
   // The view creates its table as it mounts.
   await app.driver.wait(
@@ -241,8 +250,12 @@ test("the dues board and the directory stand their secondary columns under the s
       assert.equal(narrow.scrolls, false, `no sideways scrolling ${at}`);
       assertStacked(narrow.heads, 0, last, at);
       assertStacked(narrow.cells, 0, last, at);
-      // The longest name, at the end of the list, fits too once its row is drawn.
-      await app.driver.executeScript(`const area = document.querySelector(".dashboard-view"); area.scrollTop = area.scrollHeight;`);
+      // The longest name fits too once its row is drawn: the list is scrolled to where it stands,
+      // at the top of the dues board (the most owed) and at the end of the directory (the oldest).
+      await app.driver.executeScript(
+        `const area = document.querySelector(".dashboard-view"); area.scrollTop = arguments[0] ? area.scrollHeight : 0;`,
+        viewKey === "Student Directory",
+      );
       let end;
       await app.driver
         .wait(async () => {
@@ -265,6 +278,175 @@ test("the dues board and the directory stand their secondary columns under the s
         assertSideBySide(wide.heads, wideAt);
         assertSideBySide(wide.cells, wideAt);
       }
+    }
+  } finally {
+    await resizeWindow(app, original);
+  }
+});
+
+// The stacking of a list's secondary columns follows its box's width alone: widening the window
+// from 800 to 1600 px, a list that stands its columns side by side at one width never stacks them
+// again at a wider one, and no control of the list leaves its box at any width.
+test("the lists stack their columns at one width and keep every control in their box from 800 to 1600 px", async () => {
+  const original = await app.driver.manage().window().getRect();
+  try {
+    for (const [viewKey, rowCss] of [
+      ["Student Directory", "tr[data-student-id]"],
+      ["Fee Defaulters", ".dues-row"],
+      ["Staff Management", "tr[data-staff-id]"],
+      ["Task Desk", "tr[data-task-id]"],
+      ["Inquiries", "tr[data-inquiry-id]"],
+      ["Placements", "tr[data-placement-id]"],
+      ["System Users", "tr[data-account-id]"],
+    ]) {
+      await openSeeded(viewKey);
+      await app.driver.wait(until.elementLocated(By.css(rowCss)), 10000, `${viewKey} drawn`);
+      const stands = await sweepTableWidths(app, rowCss);
+      const at = `in ${viewKey}: ${JSON.stringify(stands.map(({ width, stacked, boxWidth }) => [width, boxWidth, stacked]))}`;
+      assert.ok(stands.every((stand) => stand.stacked !== undefined), `the row read at every width ${at}`);
+      const firstSideBySide = stands.findIndex((stand) => !stand.stacked);
+      if (firstSideBySide >= 0) {
+        const restacked = stands.slice(firstSideBySide).filter((stand) => stand.stacked).map((stand) => stand.width);
+        assert.deepEqual(restacked, [], `stacked again after standing side by side ${at}`);
+      }
+      assert.deepEqual(stands.filter((stand) => stand.outside.length > 0).map(({ width, outside }) => ({ width, outside })), [], `controls outside the list's box ${at}`);
+    }
+    // The dues board and the directory stack in the default window and stand side by side in a
+    // wide one: the sweep saw both.
+    for (const rowCss of ["tr[data-student-id]", ".dues-row"]) {
+      await openView(app, rowCss === ".dues-row" ? "Fee Defaulters" : "Student Directory");
+      await app.driver.wait(until.elementLocated(By.css(rowCss)), 10000);
+      const [narrow] = await sweepTableWidths(app, rowCss, { from: 800, to: 800 });
+      const [wide] = await sweepTableWidths(app, rowCss, { from: 1600, to: 1600 });
+      assert.equal(narrow.stacked, true, `${rowCss} stacked at 800`);
+      assert.equal(wide.stacked, false, `${rowCss} side by side at 1600`);
+    }
+  } finally {
+    await resizeWindow(app, original);
+  }
+});
+
+// A clerk reads the directory a screen at a time: with the office's names and courses, at least
+// 12 students on a 1280 x 800 screen and 5 on an 800 x 600 one, each row whole.
+test("the directory shows a screen of whole rows at both sizes", async () => {
+  const original = await app.driver.manage().window().getRect();
+  try {
+    await openView(app, "Student Directory");
+    await app.driver.wait(until.elementLocated(By.css("tr[data-student-id]")), 10000);
+    for (const [size, least] of [
+      [windowSizes[1], 12],
+      [windowSizes[0], 5],
+    ]) {
+      await resizeWindow(app, size);
+      const whole = await wholeRowsInView(app.driver, "tr[data-student-id]");
+      await app.screenshot(`layout-directory-rows-${size.width}x${size.height}`);
+      assert.ok(whole >= least, `${whole} whole rows at ${size.width} x ${size.height}, at least ${least}`);
+    }
+  } finally {
+    await resizeWindow(app, original);
+  }
+});
+
+// The attendance sheet grows the page, with no scrolling box of its own: scrolled to, it shows
+// at least five students at 800 x 600.
+test("the attendance sheet scrolls with the page in the default window", async () => {
+  const original = await app.driver.manage().window().getRect();
+  try {
+    await openView(app, "Attendance");
+    await app.driver.wait(async () => (await app.driver.findElements(By.css("select[name=attendance-course] option"))).length > 1, 10000, "the course choices");
+    await setValue(app, "select[name=attendance-course]", "Tally Prime");
+    await app.driver.wait(until.elementLocated(By.css(".attendance-table tbody tr[data-student-id]")), 10000, "the sheet");
+    await resizeWindow(app, windowSizes[0]);
+    const nested = await app.driver.executeScript(
+      `const area = document.querySelector(".dashboard-view");
+       const boxes = [];
+       for (let parent = document.querySelector(".attendance-table").parentElement; parent && parent !== area; parent = parent.parentElement) {
+         const overflow = getComputedStyle(parent).overflowY;
+         if ((overflow === "auto" || overflow === "scroll") && parent.scrollHeight > parent.clientHeight + 1) boxes.push(parent.className);
+       }
+       return boxes;`,
+    );
+    assert.deepEqual(nested, [], "no box of its own scrolls the sheet up and down");
+    const whole = await wholeRowsInView(app.driver, ".attendance-table tbody tr[data-student-id]");
+    assert.ok(whole >= 5, `${whole} students wholly in view at 800 x 600`);
+  } finally {
+    await resizeWindow(app, original);
+  }
+});
+
+// A user name of 40 letters cannot wrap: the role badges stay in view beside it, none under the
+// Revoke column kept at the box's edge.
+test("the role badges stay in view beside a 40-letter user name", async () => {
+  const original = await app.driver.manage().window().getRect();
+  try {
+    await openSeeded("System Users");
+    await app.driver.wait(until.elementLocated(By.css("tr[data-account-id]")), 10000);
+    for (const size of windowSizes) {
+      await resizeWindow(app, size);
+      const hidden = await app.driver.executeScript(
+        `const box = document.querySelector(".account-registry").closest("table").parentElement.getBoundingClientRect();
+         const hidden = [];
+         for (const row of document.querySelectorAll("tr[data-account-id]")) {
+           const badge = [...row.cells].map((cell) => cell.querySelector("span[class*=badge]")).find(Boolean);
+           const pinned = [...row.cells].filter((cell) => getComputedStyle(cell).position === "sticky").map((cell) => cell.getBoundingClientRect());
+           const r = badge.getBoundingClientRect();
+           const covered = pinned.some((cell) => Math.min(cell.right, r.right) - Math.max(cell.left, r.left) > 0.5);
+           if (covered || r.left < box.left - 0.5 || r.right > box.right + 0.5) hidden.push(row.dataset.username);
+         }
+         return hidden;`,
+      );
+      assert.deepEqual(hidden, [], `badges out of view at ${size.width} x ${size.height}`);
+    }
+  } finally {
+    await resizeWindow(app, original);
+  }
+});
+
+// One scroll to the end of a long list of rows of many heights reaches its last row: the rows
+// not yet drawn are counted at the height of those seen, and the list keeps a view at its end
+// there while the rows drawn at the end take their own heights. (The last test of the file: it
+// adds 600 students.)
+test("the first scroll to the end of a long directory reaches its last row", async () => {
+  const original = await app.driver.manage().window().getRect();
+  try {
+    await app.sql(
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)
+       INSERT INTO students (full_name, contact_number, course, admission_date, total_fee, photo, sync_status)
+       SELECT CASE i % 5 WHEN 0 THEN $1 WHEN 1 THEN $2 WHEN 2 THEN 'Asha ' || i ELSE $3 END, '90000' || i,
+              CASE i % 3 WHEN 0 THEN $4 ELSE 'Tally Prime' END, '2025-01-10', 1000, '', 'synced' FROM n`,
+      [longName, names[3], names[4], longCourse],
+    );
+    const oldest = (await app.select("SELECT MIN(id) AS id FROM students"))[0].id;
+    for (const size of windowSizes) {
+      await resizeWindow(app, size);
+      await openView(app, "Fee Defaulters");
+      await openView(app, "Student Directory");
+      await app.driver.wait(async () => (await app.driver.executeScript("return document.querySelector('.directory__table')?.dataset.rowCount")) === "614", 10000);
+      await app.driver.executeScript(`const area = document.querySelector(".dashboard-view"); area.scrollTop = area.scrollHeight;`);
+      const probe = () =>
+        app.driver.executeScript(
+          `const area = document.querySelector(".dashboard-view");
+           const view = area.getBoundingClientRect();
+           const last = document.querySelector('tr[data-student-id="' + arguments[0] + '"]');
+           const r = last?.getBoundingClientRect();
+           return { drawn: Boolean(last), inView: Boolean(r) && r.top >= view.top - 0.5 && r.bottom <= view.bottom + 0.5,
+                    atEnd: area.scrollTop + area.clientHeight >= area.scrollHeight - 1 };`,
+          oldest,
+        );
+      let seen;
+      await app.driver
+        .wait(async () => {
+          seen = await probe();
+          return seen.drawn && seen.inView;
+        }, 5000)
+        .catch(() => {});
+      const where = await app.driver.executeScript(
+        `const area = document.querySelector(".dashboard-view");
+         return { scrollTop: area.scrollTop, scrollHeight: area.scrollHeight, clientHeight: area.clientHeight,
+                  drawn: [...document.querySelectorAll("tr[data-student-id]")].map((row) => row.dataset.studentId).join(" "),
+                  spacers: [...document.querySelectorAll(".directory__spacer")].map((row) => row.style.height).join(" ") };`,
+      );
+      assert.deepEqual(seen, { drawn: true, inView: true, atEnd: true }, `the last row in view after one scroll at ${size.width} x ${size.height}: ${JSON.stringify(where)}`);
     }
   } finally {
     await resizeWindow(app, original);

@@ -655,10 +655,11 @@ test("the profile and the edit form open on the student as stored, the later of 
   }
 });
 
-// A name of one 60-letter word cannot wrap: in a wide window it alone makes the directory stack
-// its columns. Once a search leaves it out the columns stand side by side again, and stack
-// again when it comes back.
-test("the directory stands its columns side by side again once the row that needed stacking is filtered out", async () => {
+// A name of one 60-letter word cannot wrap: in a wide window it alone makes the directory wider
+// than its box, which then scrolls sideways inside itself while every row's fee status and actions
+// stay at its right edge, wherever it is scrolled to. Once a search leaves the word out the list
+// fits its box again, and scrolls again when it comes back.
+test("the directory keeps every row's controls at its edge while a 60-letter name makes it scroll sideways", async () => {
   const app = await launchApp();
   const { driver } = app;
   const original = await driver.manage().window().getRect();
@@ -670,16 +671,37 @@ test("the directory stands its columns side by side again once the row that need
     await resizeWindow(app, { width: 1280, height: 800 });
     await openView(app, "Student Directory");
     await waitForLines(app, (list) => list.length === 5, "five students");
-    const stacked = () => driver.executeScript(`return document.querySelector(".directory__table").hasAttribute("data-stacked")`);
-    await driver.wait(stacked, 5000, "the 60-letter word stacks the columns at 1280");
+    // Whether the list's box scrolls sideways, and the controls outside it at each sideways place.
+    const stand = () =>
+      driver.executeScript(
+        `const box = document.querySelector(".directory__table").parentElement;
+         const outside = (at) => {
+           box.scrollLeft = at;
+           const edge = box.getBoundingClientRect();
+           const left = edge.left + box.clientLeft;
+           const right = left + box.clientWidth;
+           return [...box.querySelectorAll("tbody button")].filter((button) => {
+             const r = button.getBoundingClientRect();
+             return r.left < left - 0.5 || r.right > right + 0.5;
+           }).length;
+         };
+         const farthest = box.scrollWidth - box.clientWidth;
+         const result = { scrolls: farthest > 1, outside: [outside(0), outside(Math.round(farthest / 2)), outside(farthest)] };
+         box.scrollLeft = 0;
+         const name = [...document.querySelectorAll(".directory__full-name")].find((span) => span.textContent === arguments[0]);
+         result.nameOnOneLine = name ? name.getClientRects().length === 1 : null;
+         return result;`,
+        oneWord,
+      );
+    assert.deepEqual(await stand(), { scrolls: true, outside: [0, 0, 0], nameOnOneLine: true }, "the long word scrolls the box, the controls stay in it");
 
     const search = await driver.findElement(By.css(".directory__toolbar input[name=search]"));
     await replaceText(app, search, "Zoya");
     await waitForLines(app, (list) => list.length === 1, "Zoya Khan alone");
-    await driver.wait(async () => !(await stacked()), 5000, "side by side once the long word is filtered out");
+    assert.deepEqual(await stand(), { scrolls: false, outside: [0, 0, 0], nameOnOneLine: null }, "the list fits its box once the long word is filtered out");
     await setValue(app, search, "");
     await waitForLines(app, (list) => list.length === 5, "every student back");
-    await driver.wait(stacked, 5000, "stacked again with the long word back");
+    assert.deepEqual(await stand(), { scrolls: true, outside: [0, 0, 0], nameOnOneLine: true }, "scrolling again with the long word back");
   } finally {
     await resizeWindow(app, original);
     await app.quit();
@@ -687,7 +709,7 @@ test("the directory stands its columns side by side again once the row that need
 });
 
 // Long names in several scripts wrap to several lines in the default window: every row of the
-// windowed list is then as tall as the lines it needs, wherever the list is scrolled to.
+// windowed list is then as tall as its own lines need, wherever the list is scrolled to.
 test("a long list of long names shows every name whole wherever it is scrolled to", async () => {
   const app = await launchApp();
   const { driver } = app;
@@ -717,6 +739,9 @@ test("a long list of long names shows every name whole wherever it is scrolled t
          return {
            ids: rows.map((row) => Number(row.dataset.studentId)),
            heights: rows.map((row) => Math.round(row.getBoundingClientRect().height)),
+           // The rows of the short name (every fourth) and of the longest one.
+           short: rows.filter((row) => Number(row.dataset.studentId) % 4 === 3).map((row) => row.getBoundingClientRect().height),
+           long: rows.filter((row) => Number(row.dataset.studentId) % 4 === 0).map((row) => row.getBoundingClientRect().height),
            // A cell whose content is taller than the cell, or a name whose lines are cut.
            cut: rows.flatMap((row) => [...row.cells].filter((cell) => cell.scrollHeight > cell.clientHeight + 1)
              .concat([...row.querySelectorAll(".directory__full-name")].filter((name) => name.scrollHeight > name.clientHeight + 1))
@@ -724,6 +749,7 @@ test("a long list of long names shows every name whole wherever it is scrolled t
            spacersOnScreen: spacers.length,
          };`,
       );
+    let compared = 0;
     // At 0 the list's first rows stand at the top of the view: in the default window the tool
     // bar above the list leaves the first screen room for only one of these tall rows.
     for (const fraction of [0, 0.5, 1]) {
@@ -744,10 +770,13 @@ test("a long list of long names shows every name whole wherever it is scrolled t
       assert.ok(seen.ids.length >= 2, `rows on screen ${at}`);
       assert.equal(seen.spacersOnScreen, 0, `no blank space on screen ${at}`);
       assert.deepEqual(seen.cut, [], `every cell's lines shown whole ${at}`);
-      assert.equal(new Set(seen.heights).size, 1, `the rows are of one height ${at}`);
-      assert.ok(seen.heights[0] > 58, `the rows grew for the wrapped names ${at}`);
+      if (seen.short.length > 0 && seen.long.length > 0) {
+        assert.ok(Math.max(...seen.short) < Math.min(...seen.long), `a row of a short name shorter than one of a long name ${at}`);
+        compared += 1;
+      }
       if (fraction === 1) assert.ok(seen.ids.includes(1), `the oldest student at the end of the list ${at}`);
     }
+    assert.ok(compared > 0, "rows of a short name and of a long name seen together");
     // The full name is the text stored, not a shortened one.
     const shown = await driver.executeScript(
       `return [...document.querySelectorAll(".directory__table .directory__full-name")].map((name) => name.textContent)`,

@@ -80,7 +80,6 @@ export function AttendanceSheetTable({ course, date, students, marks, totals, on
           "data-mark": markOf(student),
           className: markOf(student) === "A" ? styles.absent : undefined,
         })}
-        maxHeight="60vh"
         emptyText=""
       />
     </div>

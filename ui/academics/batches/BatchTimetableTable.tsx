@@ -47,6 +47,7 @@ export function BatchTimetableTable({ batches, onDelete }: BatchTimetableTablePr
     },
     {
       header: "ACTIONS",
+      pinned: 48,
       nowrap: true,
       cell: (batch) => <IconButton icon="fas fa-trash" label="Remove Batch" tone="red" onClick={() => onDelete(batch)} />,
     },

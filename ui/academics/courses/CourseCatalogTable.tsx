@@ -27,6 +27,7 @@ export function CourseCatalogTable({ courses, onDelete }: CourseCatalogTableProp
     { header: "FEES", nowrap: true, cell: (course) => <span className="course-fees">{formatRupees(numberOf(course.fees))}</span> },
     {
       header: "ACTION",
+      pinned: 48,
       nowrap: true,
       cell: (course) => <IconButton icon="fas fa-trash-alt" label="Delete Course" tone="red" onClick={() => onDelete(course)} />,
     },

@@ -47,6 +47,7 @@ export function ScoreLedger({ scores, maxMarks, pending, onDelete }: ScoreLedger
     },
     {
       header: "DROP",
+      pinned: 48,
       nowrap: true,
       cell: (score) => <IconButton icon="fas fa-trash-alt" label="Delete Score" tone="red" onClick={() => onDelete(score)} />,
     },

@@ -38,12 +38,14 @@ export function PlacementTable({ records, onDelete }: PlacementTableProps) {
     },
     {
       header: "VOID",
+      pinned: 48,
       nowrap: true,
       cell: (record) => <IconButton icon="fas fa-trash-alt" label="Delete Placement" tone="red" onClick={() => onDelete(record)} />,
     },
   ];
   return (
     <DataTable
+      stackBelow={560}
       className="placement-list"
       columns={columns}
       rows={records}

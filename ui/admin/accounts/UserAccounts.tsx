@@ -104,7 +104,10 @@ export function UserAccounts() {
 
   return (
     <div className="user-accounts">
+      {/* The list stands beside the form only with room for a user name of 40 letters, the staff
+          name and the role side by side (UserAccountsTable stacks them below 720 px). */}
       <RegisterLayout
+        listWidth={780}
         form={
           <Panel title="Provision Access Key" icon="fas fa-user-shield" lead="Issue unique operational profile handles and assign system roles.">
             <StatusBanner banner={status.banner} />

@@ -13,14 +13,16 @@ type UserAccountsTableProps = {
 export function UserAccountsTable({ accounts, onRevoke }: UserAccountsTableProps) {
   const columns: Column<AccountListRow>[] = [
     { header: "AUTHENTICATION USERNAME TOKEN", cell: (account) => <span className={styles.username}>@{textOr(account.username, "unknown")}</span> },
-    { header: "STAFF CARD NAME", cell: (account) => <strong>{textOr(account.staff_name, "Unassigned Handlers Profile")}</strong> },
+    { header: "STAFF CARD NAME", stacks: true, cell: (account) => <strong>{textOr(account.staff_name, "Unassigned Handlers Profile")}</strong> },
     {
       header: "PRIVILEGE BOUNDARY",
       nowrap: true,
+      stacks: true,
       cell: (account) => <Badge colours={roleBadgeColours(account.role)}>{textOr(account.role, "Operator")}</Badge>,
     },
     {
       header: "REVOKE",
+      pinned: 48,
       nowrap: true,
       cell: (account) =>
         isRootAccount(account.username) ? (
@@ -34,6 +36,7 @@ export function UserAccountsTable({ accounts, onRevoke }: UserAccountsTableProps
   ];
   return (
     <DataTable
+      stackBelow={720}
       className="account-registry"
       columns={columns}
       rows={accounts}

@@ -44,6 +44,7 @@ export function InquiryTable({ inquiries, onChangeStatus, onRemove }: InquiryTab
     },
     {
       header: "SHIFT STATUS",
+      pinned: 132,
       nowrap: true,
       cell: (inquiry) => (
         <StatusSelect
@@ -57,12 +58,14 @@ export function InquiryTable({ inquiries, onChangeStatus, onRemove }: InquiryTab
     },
     {
       header: "ACTION",
+      pinned: 68,
       nowrap: true,
       cell: (inquiry) => <IconButton icon="fas fa-trash-alt" label="Delete Inquiry" tone="red" onClick={() => onRemove(inquiry)} />,
     },
   ];
   return (
     <DataTable
+      stackBelow={560}
       wrapHeaders
       className="inquiry-ledger"
       columns={columns}

@@ -31,6 +31,7 @@ export function InventoryTable({ items, onStep, onRemove }: InventoryTableProps)
     { header: "BALANCE STOCK", nowrap: true, cell: (item) => <BalanceBadge item={item} /> },
     {
       header: "QUANTITY ADJUSTMENT",
+      pinned: 96,
       nowrap: true,
       cell: (item) => (
         <RowActions>
@@ -45,6 +46,7 @@ export function InventoryTable({ items, onStep, onRemove }: InventoryTableProps)
     },
     {
       header: "DROP",
+      pinned: 56,
       nowrap: true,
       cell: (item) => <IconButton icon="fas fa-trash-alt" label="Remove Stock Item" tone="red" onClick={() => onRemove(item)} />,
     },

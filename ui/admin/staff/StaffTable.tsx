@@ -35,12 +35,14 @@ export function StaffTable({ rows, onRemove }: StaffTableProps) {
     },
     {
       header: "DROP",
+      pinned: 48,
       nowrap: true,
       cell: (row) => <IconButton icon="fas fa-trash-alt" label="Remove Employee" tone="red" onClick={() => onRemove(row)} />,
     },
   ];
   return (
     <DataTable
+      stackBelow={560}
       wrapHeaders
       className="staff-directory"
       columns={columns}

@@ -38,6 +38,7 @@ export function TaskTable({ tasks, onChangeStatus, onRemove }: TaskTableProps) {
     },
     {
       header: "STATUS STATE",
+      pinned: 132,
       nowrap: true,
       cell: (task) => (
         <StatusSelect
@@ -51,12 +52,14 @@ export function TaskTable({ tasks, onChangeStatus, onRemove }: TaskTableProps) {
     },
     {
       header: "ARCHIVE",
+      pinned: 76,
       nowrap: true,
       cell: (task) => <IconButton icon="fas fa-trash-alt" label="Delete Task" tone="red" onClick={() => onRemove(task)} />,
     },
   ];
   return (
     <DataTable
+      stackBelow={560}
       wrapHeaders
       className="task-board"
       columns={columns}

@@ -1,5 +1,6 @@
+import { useMemo, useRef } from "react";
 import { formatDateTime, formatRupees } from "../../shared/format";
-import { FilterSelect, IconButton, ListToolbar, Panel, RowActions, SearchInput } from "../../shared/kit";
+import { FilterSelect, IconButton, ListToolbar, Panel, RowActions, SearchInput, useVisibleRows } from "../../shared/kit";
 import { formatReceiptCode } from "../receipt/receiptCode";
 import type { FeeTransactionRow } from "./feeDeskData";
 import { allModesLabel, paymentModes } from "./paymentModes";
@@ -40,6 +41,31 @@ function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransac
   );
 }
 
+// A payment's item is at least this tall (two lines of text and the padding); only the items near
+// the screen are drawn, the others stood in for by two spacers.
+const leastItemHeight = 62;
+const overscanItems = 6;
+
+function Spacer({ height }: { height: number }) {
+  if (height <= 0) return null;
+  return <li className={styles.spacer} data-spacer="true" aria-hidden="true" style={{ height }} />;
+}
+
+function TransactionList({ rows, ...actions }: { rows: readonly FeeTransactionRow[] } & RowActionProps) {
+  const listRef = useRef<HTMLUListElement>(null);
+  const keys = useMemo(() => rows.map((row) => row.receipt_no), [rows]);
+  const { start, end, before, after } = useVisibleRows(listRef, keys, leastItemHeight, overscanItems);
+  return (
+    <ul className={styles.list} ref={listRef} data-row-count={rows.length}>
+      <Spacer height={before} />
+      {rows.slice(start, end).map((row) => (
+        <TransactionItem key={row.receipt_no} row={row} {...actions} />
+      ))}
+      <Spacer height={after} />
+    </ul>
+  );
+}
+
 // The newest payments, already filtered by the desk; each can be reprinted, edited or deleted.
 export function TransactionPanel({ rows, search, modeFilter, onSearch, onModeFilter, ...actions }: TransactionPanelProps) {
   return (
@@ -53,11 +79,7 @@ export function TransactionPanel({ rows, search, modeFilter, onSearch, onModeFil
           {rows.length === 0 ? (
             <p className={`${styles.empty} fees-empty`}>No transactions match your search.</p>
           ) : (
-            <ul className={styles.list}>
-              {rows.map((row) => (
-                <TransactionItem key={row.receipt_no} row={row} {...actions} />
-              ))}
-            </ul>
+            <TransactionList rows={rows} {...actions} />
           )}
         </div>
       </Panel>

@@ -86,6 +86,7 @@ export function DuesBoard() {
     { header: "REMAINING DUES", align: "right", nowrap: true, stacks: true, cell: (row) => <span className={styles.owed}>{formatRupees(remainingDues(row))}</span> },
     {
       header: "NOTICE CLIPBOARD",
+      pinned: 48,
       align: "center",
       nowrap: true,
       cell: (row) => <NoticeButton copied={copiedId === row.id} onCopy={() => void copyFeeNotice(row)} />,
@@ -114,6 +115,7 @@ export function DuesBoard() {
         }
       >
         <DataTable
+          stackBelow={800}
           className="dues-table"
           columns={columns}
           rows={shown}

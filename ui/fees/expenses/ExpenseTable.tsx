@@ -32,6 +32,7 @@ export function ExpenseTable({ rows, onVoid }: ExpenseTableProps) {
     },
     {
       header: "VOID",
+      pinned: 48,
       align: "center",
       nowrap: true,
       cell: (row) => <IconButton icon="fas fa-trash-alt" label="Void Expense Line" tone="red" onClick={() => onVoid(row)} />,

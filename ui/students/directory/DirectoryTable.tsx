@@ -1,7 +1,7 @@
-import { useRef, type CSSProperties } from "react";
+import { useMemo, useRef } from "react";
 import type { DirectoryRow } from "./directoryRows";
 import { DirectoryTableRow, directoryStackClasses } from "./DirectoryTableRow";
-import { pinnedCell, stackedAttribute, usePinnedEnd, useStackedColumns, useVisibleRows } from "../../shared/kit";
+import { useVisibleRows } from "../../shared/kit";
 import styles from "./DirectoryTable.module.css";
 
 type DirectoryTableProps = {
@@ -17,21 +17,22 @@ type DirectoryTableProps = {
   onRemind: (row: DirectoryRow) => void;
 };
 
-// Every row has one height, at least this one (DirectoryTable.module.css) and more when a drawn row
-// needs more lines for its name or course; the rows off screen are stood in for by two spacer
-// lines of that height times their count and only the rows near the visible area are drawn.
-export const directoryRowHeight = 58;
+// A row is at least this tall (DirectoryTable.module.css), more when its name or course needs
+// more lines; only the rows near the screen are drawn, the others stood in for by two spacers.
+export const directoryRowHeight = 46;
 const overscanRows = 3;
 const columnCount = 6;
 
-function Spacer({ rows, rowHeight }: { rows: number; rowHeight: number }) {
-  if (rows <= 0) return null;
+function Spacer({ height }: { height: number }) {
+  if (height <= 0) return null;
   return (
-    <tr className={`${styles.spacer} directory__spacer`} data-spacer="true" aria-hidden="true" style={{ height: rows * rowHeight }}>
+    <tr className={`${styles.spacer} directory__spacer`} data-spacer="true" aria-hidden="true" style={{ height }}>
       <td colSpan={columnCount} />
     </tr>
   );
 }
+
+const headClasses = [...directoryStackClasses.slice(0, 4), styles.feeHead, styles.actionsHead];
 
 export function DirectoryTable({
   rows,
@@ -45,38 +46,26 @@ export function DirectoryTable({
   remindedIds,
   onRemind,
 }: DirectoryTableProps) {
-  // In a window too narrow for every column side by side the ID, the course and the phone stand
-  // under the name; should that not do, the fee status (with its reminder button) and the
-  // actions stay pinned at the right while the rest scrolls under them. Each measure sees the
-  // table as the one before it left it: the stacking, then the pinning, then the rows' height.
-  const tableRef = useRef<HTMLTableElement>(null);
-  const stacked = useStackedColumns(tableRef, true);
-  const pinned = usePinnedEnd(tableRef, columnCount);
+  // In a box too narrow for every column side by side the ID, the course and the phone stand
+  // under the name; should that not do, the fee status (with its reminder button) and the actions
+  // stay at the right while the rest scrolls under them. The style sheet decides both.
   const bodyRef = useRef<HTMLTableSectionElement>(null);
-  const { start, end, rowHeight } = useVisibleRows(bodyRef, rows.length, directoryRowHeight, overscanRows);
-  const bodyStyle = { "--row-height": `${rowHeight}px` } as CSSProperties;
-  const head = (index: number) => pinnedCell(pinned, index);
+  const keys = useMemo(() => rows.map((row) => row.id), [rows]);
+  const { start, end, before, after } = useVisibleRows(bodyRef, keys, directoryRowHeight, overscanRows);
 
   return (
     <div className={styles.card}>
-      <table ref={tableRef} className={`${styles.table} directory__table`} data-row-count={rows.length} {...(stacked ? { [stackedAttribute]: "" } : {})}>
+      <table className={`${styles.table} directory__table`} data-row-count={rows.length}>
         <thead>
           <tr>
             {["ID", "STUDENT NAME", "COURSE", "PHONE", "FEE STATUS", "ACTIONS"].map((title, index) => (
-              <th
-                key={title}
-                className={
-                  [head(index).className, directoryStackClasses[index], index === columnCount - 1 ? styles.actionsHead : ""].filter(Boolean).join(" ") ||
-                  undefined
-                }
-                style={head(index).style}
-              >
+              <th key={title} className={headClasses[index] || undefined}>
                 {title}
               </th>
             ))}
           </tr>
         </thead>
-        <tbody ref={bodyRef} style={bodyStyle}>
+        <tbody ref={bodyRef}>
           {rows.length === 0 ? (
             <tr>
               <td colSpan={columnCount} className={styles.empty}>
@@ -85,7 +74,7 @@ export function DirectoryTable({
             </tr>
           ) : (
             <>
-              <Spacer rows={start} rowHeight={rowHeight} />
+              <Spacer height={before} />
               {rows.slice(start, end).map((row) => (
                 <DirectoryTableRow
                   key={row.id}
@@ -99,10 +88,9 @@ export function DirectoryTable({
                   onCertificate={onCertificate}
                   reminded={remindedIds.has(row.id)}
                   onRemind={onRemind}
-                  pinned={pinned}
                 />
               ))}
-              <Spacer rows={rows.length - end} rowHeight={rowHeight} />
+              <Spacer height={after} />
             </>
           )}
         </tbody>

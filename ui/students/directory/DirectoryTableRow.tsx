@@ -1,7 +1,6 @@
 import { memo, useCallback } from "react";
 import { formatRupees, formatStudentCode } from "../../shared/format";
-import { Badge, IconButton, RowActions, pinnedCell, stackClass, stackPlaces } from "../../shared/kit";
-import type { PinnedEnd } from "../../shared/kit";
+import { Badge, IconButton, RowActions, stackClass, stackPlaces } from "../../shared/kit";
 import { textOr } from "../../shared/values";
 import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
 import { computeNextDueDate } from "./nextDueDate";
@@ -21,12 +20,10 @@ type DirectoryTableRowProps = {
   // Whether the one-to-one reminder was opened for this row since the view was opened.
   reminded: boolean;
   onRemind: (row: DirectoryRow) => void;
-  // Which of the trailing columns are pinned at the right edge (the table measures it).
-  pinned: PinnedEnd;
 };
 
 // The class of each column's cells for its place in a narrow window, where the ID, the course and
-// the phone stand under the name in one cell (the table decides when), headers likewise.
+// the phone stand under the name in one cell (the style sheet decides when), headers likewise.
 export const directoryStackClasses = stackPlaces([false, true, true, true, false, false]).map(stackClass);
 const [idStack, nameStack, courseStack, phoneStack] = directoryStackClasses;
 
@@ -45,10 +42,7 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({
   onCertificate,
   reminded,
   onRemind,
-  pinned,
 }: DirectoryTableRowProps) {
-  const fee = pinnedCell(pinned, 4);
-  const actions = pinnedCell(pinned, 5);
   const paid = isFullyPaid(row);
   const waitsForPhoto = Boolean(row.has_photo) && photo === undefined;
   const id = row.id;
@@ -73,8 +67,8 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({
       <td className={courseStack}>
         <span className={styles.wrapped}>{textOr(row.course, "N/A")}</span>
       </td>
-      <td className={`${styles.nowrap} ${phoneStack}`}>{textOr(row.contact_number, "N/A")}</td>
-      <td className={fee.className || undefined} style={fee.style}>
+      <td className={phoneStack}>{textOr(row.contact_number, "N/A")}</td>
+      <td className={styles.fee}>
         {paid ? (
           <Badge tone="green">Fully Paid</Badge>
         ) : (
@@ -96,7 +90,7 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({
           </div>
         )}
       </td>
-      <td className={`${styles.actions} ${actions.className}`} style={actions.style}>
+      <td className={styles.actions}>
         <RowActions>
           <IconButton icon="fas fa-eye" label="View Profile" onClick={() => onProfile(row)} />
           <IconButton icon="fas fa-id-card" label="Generate ID Card" tone="purple" onClick={() => onIdCard(row)} />

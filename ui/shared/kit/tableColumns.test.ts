@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { stackClass, stackPlaces } from "./stackedColumns";
+import { pinnedPlaces, stackClass, stackPlaces } from "./tableColumns";
 
 const alone = { stacked: false, first: false, last: false };
 const first = { stacked: true, first: true, last: false };
@@ -29,5 +29,23 @@ describe("stackClass", () => {
     expect(head.split(" ")).toEqual([inner, expect.any(String)]);
     expect(end.split(" ")).toEqual([inner, expect.any(String)]);
     expect(head).not.toBe(end);
+  });
+});
+
+describe("pinnedPlaces", () => {
+  const rights = (widths: (number | undefined)[]) => pinnedPlaces(widths).map((place) => (place ? place.style.right : null));
+  it.each([
+    { name: "no column pinned", widths: [undefined, undefined], rights: [null, null] },
+    { name: "the last column alone", widths: [undefined, undefined, 48], rights: [null, null, 0] },
+    { name: "two trailing columns, the first as far from the edge as the second is wide", widths: [undefined, 132, 76], rights: [null, 76, 0] },
+    { name: "a pinned column parted from the end by one that is not", widths: [undefined, 132, undefined, 48], rights: [null, null, null, 0] },
+  ])("$name", ({ widths, rights: expected }) => {
+    expect(rights(widths)).toEqual(expected);
+  });
+
+  it("marks the first pinned column of the run", () => {
+    const [, first, second] = pinnedPlaces([undefined, 132, 76]);
+    expect(first?.className.split(" ")).toHaveLength(2);
+    expect(second?.className.split(" ")).toHaveLength(1);
   });
 });
