@@ -1,7 +1,7 @@
 // The three ways a student record leaves the directory: the one-to-one WhatsApp reminder, the
 // group reminder for the clipboard and the CSV file. Pure texts; the view sends them.
 
-import { formatRupees, formatStudentCode, makeIsoDateFormatter } from "../../shared/format";
+import { formatIsoDate, formatRupees, formatStudentCode } from "../../shared/format";
 import { InstituteProfile } from "../../shared/pageSettings";
 import { roundToPaise } from "../../shared/money";
 import { numberOf, textOf } from "../../shared/values";
@@ -90,7 +90,7 @@ function csvLine(cells: CsvCell[]): string {
 }
 
 // Sums of REAL amounts are rounded to paise, as the directory shows them.
-function directoryCsvCells(row: DirectoryRow, formatIsoDate: (iso: string) => string): CsvCell[] {
+function directoryCsvCells(row: DirectoryRow): CsvCell[] {
   const admission = textOf(row.admission_date);
   return [
     { text: formatStudentCode(row.id) },
@@ -106,8 +106,7 @@ function directoryCsvCells(row: DirectoryRow, formatIsoDate: (iso: string) => st
 
 // The header and one line per row, joined by line feeds with none after the last.
 export function buildDirectoryCsv(rows: readonly DirectoryRow[]): string {
-  const formatIsoDate = makeIsoDateFormatter();
-  return [csvHeader.join(","), ...rows.map((row) => csvLine(directoryCsvCells(row, formatIsoDate)))].join("\n");
+  return [csvHeader.join(","), ...rows.map((row) => csvLine(directoryCsvCells(row)))].join("\n");
 }
 
 // UTF-8 without a byte-order mark.
