@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { formatDateTime, formatRupees } from "../../shared/format";
 import { FilterSelect, IconButton, ListToolbar, Panel, RowActions, SearchInput } from "../../shared/kit";
 import { formatReceiptCode } from "../receipt/receiptCode";
@@ -21,7 +22,7 @@ type RowActionProps = Pick<TransactionPanelProps, "onReprint" | "onEdit" | "onDe
 
 const modeFilterOptions = [{ value: "All", label: allModesLabel }, ...paymentModes.map((mode) => ({ value: mode.value, label: mode.filterLabel }))];
 
-function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransactionRow } & RowActionProps) {
+const TransactionItem = memo(function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransactionRow } & RowActionProps) {
   return (
     <li className={`${styles.item} fees-transaction`} data-receipt-no={row.receipt_no}>
       <div className={styles.text}>
@@ -38,7 +39,20 @@ function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransac
       </RowActions>
     </li>
   );
-}
+});
+
+// Drawn again only when the rows shown or their actions change, never for a keystroke in the
+// collect form beside it.
+const TransactionList = memo(function TransactionList({ rows, ...actions }: { rows: readonly FeeTransactionRow[] } & RowActionProps) {
+  if (rows.length === 0) return <p className={`${styles.empty} fees-empty`}>No transactions match your search.</p>;
+  return (
+    <ul className={styles.list}>
+      {rows.map((row) => (
+        <TransactionItem key={row.receipt_no} row={row} {...actions} />
+      ))}
+    </ul>
+  );
+});
 
 // The newest payments, already filtered by the desk; each can be reprinted, edited or deleted.
 export function TransactionPanel({ rows, search, modeFilter, onSearch, onModeFilter, ...actions }: TransactionPanelProps) {
@@ -50,15 +64,7 @@ export function TransactionPanel({ rows, search, modeFilter, onSearch, onModeFil
           <SearchInput id="fee-search" placeholder="Search Name or Receipt..." value={search} onChange={onSearch} />
         </ListToolbar>
         <div className={styles.scroller}>
-          {rows.length === 0 ? (
-            <p className={`${styles.empty} fees-empty`}>No transactions match your search.</p>
-          ) : (
-            <ul className={styles.list}>
-              {rows.map((row) => (
-                <TransactionItem key={row.receipt_no} row={row} {...actions} />
-              ))}
-            </ul>
-          )}
+          <TransactionList rows={rows} {...actions} />
         </div>
       </Panel>
     </div>

@@ -1,4 +1,4 @@
-import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import { memo, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { ButtonHTMLAttributes, CSSProperties, ReactNode, RefObject } from "react";
 import { firstColumnWidth, needsWholeRow } from "./fieldFit";
 import { stepMismatchMessage } from "./numberStep";
@@ -156,15 +156,12 @@ function useRowForLongestEntry(selectRef: RefObject<HTMLSelectElement | null>, e
   return whole;
 }
 
-export function SelectField({ label, wide = false, onChange, options, emptyOption, aside, ...input }: SelectFieldProps) {
-  const generatedId = useId();
-  const selectRef = useRef<HTMLSelectElement>(null);
-  const entries = [emptyOption ?? "", ...options.map((option) => (typeof option === "string" ? option : option.label))].join("\n");
-  const whole = useRowForLongestEntry(selectRef, entries, wide);
-  // The label names its control by id only when the control stands outside it.
-  const id = input.id ?? (aside !== undefined ? generatedId : undefined);
-  const select = (
-    <select {...input} id={id} ref={selectRef} className={styles.control} onChange={(event) => onChange(event.target.value)}>
+// The entries of a choice, drawn again only when the list itself changes: a form around a
+// choice of 20,000 students redraws at every keystroke, and comparing 20,000 entries each time
+// would cost more than the keystroke.
+const SelectOptions = memo(function SelectOptions({ options, emptyOption }: Pick<SelectFieldProps, "options" | "emptyOption">) {
+  return (
+    <>
       {emptyOption !== undefined && <option value="">{emptyOption}</option>}
       {options.map((option) => {
         const { value, label: text } = typeof option === "string" ? { value: option, label: option } : option;
@@ -174,6 +171,23 @@ export function SelectField({ label, wide = false, onChange, options, emptyOptio
           </option>
         );
       })}
+    </>
+  );
+});
+
+export function SelectField({ label, wide = false, onChange, options, emptyOption, aside, ...input }: SelectFieldProps) {
+  const generatedId = useId();
+  const selectRef = useRef<HTMLSelectElement>(null);
+  const entries = useMemo(
+    () => [emptyOption ?? "", ...options.map((option) => (typeof option === "string" ? option : option.label))].join("\n"),
+    [emptyOption, options],
+  );
+  const whole = useRowForLongestEntry(selectRef, entries, wide);
+  // The label names its control by id only when the control stands outside it.
+  const id = input.id ?? (aside !== undefined ? generatedId : undefined);
+  const select = (
+    <select {...input} id={id} ref={selectRef} className={styles.control} onChange={(event) => onChange(event.target.value)}>
+      <SelectOptions options={options} emptyOption={emptyOption} />
     </select>
   );
   if (aside !== undefined) {
