@@ -474,6 +474,8 @@ async function measure(count) {
   };
   try {
     await driver.manage().window().setRect({ width: 1280, height: 800 });
+    // A view of the office before its lists were windowed took many seconds to draw.
+    await driver.manage().setTimeouts({ script: 180000 });
     await signIn(driver);
     // Every section of the menu open, so every entry is in the page.
     await driver.executeScript("for (const header of document.querySelectorAll('.nav-section[data-open=false] .nav-section-header')) header.click();");
