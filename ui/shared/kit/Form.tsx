@@ -130,26 +130,25 @@ type SelectFieldProps = Omit<CommonInputProps, "placeholder"> & {
 };
 
 // Whether a choice in a grid of fields must take the whole row to show its longest entry whole:
-// its column is narrower than the entry. Measured again when the grid's width or the entries
-// change.
+// its column is narrower than the entry. The entries' width is measured once per list (this web
+// view lays out every entry to find the widest: a second for 20,000 students); a change of the
+// grid's width only compares it again. A choice outside a grid (a stacked form) already has its
+// whole row and is not measured at all.
 function useRowForLongestEntry(selectRef: RefObject<HTMLSelectElement | null>, entries: string, alreadyWide: boolean): boolean {
   const [whole, setWhole] = useState(false);
   useLayoutEffect(() => {
     const select = selectRef.current;
     // The field (a label, or a box with a button beside its label) stands in the grid.
     const grid = select?.parentElement?.parentElement;
-    if (alreadyWide || !select || !grid) return;
-    const measure = () => {
-      const column = firstColumnWidth(getComputedStyle(grid).gridTemplateColumns);
-      const width = select.style.width;
-      select.style.width = "max-content";
-      const needed = select.getBoundingClientRect().width;
-      select.style.width = width;
-      setWhole(needsWholeRow(needed, column));
-    };
-    measure();
+    if (alreadyWide || !select || !grid || getComputedStyle(grid).display !== "grid") return;
+    const width = select.style.width;
+    select.style.width = "max-content";
+    const needed = select.getBoundingClientRect().width;
+    select.style.width = width;
+    const fit = () => setWhole(needsWholeRow(needed, firstColumnWidth(getComputedStyle(grid).gridTemplateColumns)));
+    fit();
     if (typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(measure);
+    const observer = new ResizeObserver(fit);
     observer.observe(grid);
     return () => observer.disconnect();
   }, [selectRef, entries, alreadyWide]);
@@ -185,8 +184,11 @@ export function SelectField({ label, wide = false, onChange, options, emptyOptio
   const whole = useRowForLongestEntry(selectRef, entries, wide);
   // The label names its control by id only when the control stands outside it.
   const id = input.id ?? (aside !== undefined ? generatedId : undefined);
+  // A new list of entries gets a new control: this web view checks a required choice again for
+  // every entry added to it in the page (20,000 students: seconds), while a control made apart
+  // takes its entries first and `required` after (as React makes it), then enters the page once.
   const select = (
-    <select {...input} id={id} ref={selectRef} className={styles.control} onChange={(event) => onChange(event.target.value)}>
+    <select key={entries} {...input} id={id} ref={selectRef} className={styles.control} onChange={(event) => onChange(event.target.value)}>
       <SelectOptions options={options} emptyOption={emptyOption} />
     </select>
   );
