@@ -352,6 +352,49 @@ function setSelect(css, valueExpression) {
     select.dispatchEvent(new Event("change", { bubbles: true }));`;
 }
 
+// What a choice of every student costs this web view by the order it is built in, React aside:
+// the control a required choice filled in the page is set against.
+async function choiceOrders(driver, count) {
+  return driver.executeScript(
+    `const count = arguments[0];
+     const fill = (select) => {
+       for (let i = 0; i < count; i++) {
+         const option = document.createElement("option");
+         option.value = String(i);
+         option.textContent = "Student " + i + " [Tally Prime]";
+         select.appendChild(option);
+       }
+     };
+     const time = (build) => {
+       const start = performance.now();
+       const select = build();
+       void document.body.offsetHeight;
+       const ms = performance.now() - start;
+       select.remove();
+       return ms;
+     };
+     const inPage = (select) => (document.body.appendChild(select), select);
+     return {
+       "required, then filled in the page": time(() => { const select = inPage(document.createElement("select")); select.required = true; fill(select); return select; }),
+       "required, filled apart, then put in the page": time(() => { const select = document.createElement("select"); select.required = true; fill(select); return inPage(select); }),
+       "filled apart, then required, then put in the page": time(() => { const select = document.createElement("select"); fill(select); select.required = true; return inPage(select); }),
+       "filled in the page, then required": time(() => { const select = inPage(document.createElement("select")); fill(select); select.required = true; return select; }),
+       "its widest entry measured (max-content), once filled": (() => {
+         const select = inPage(document.createElement("select"));
+         fill(select);
+         void document.body.offsetHeight;
+         const start = performance.now();
+         select.style.width = "max-content";
+         select.getBoundingClientRect();
+         const ms = performance.now() - start;
+         select.remove();
+         return ms;
+       })(),
+     };`,
+    count,
+  );
+}
+
 // ---- the office's views and their actions ------------------------------------------------------
 
 // Every view of the menu, in its order, with what shows that it is drawn beyond its frame.
@@ -489,6 +532,9 @@ async function measure(count) {
       `\n${count} students (${Math.floor(count / 5) * 4} with photos), ${count * 5} payments, ${count * 150} attendance marks, ${Math.floor(count / 4)} vouchers, ` +
         `${Math.floor(count / 7)} enquiries, ${Math.floor(count / 20)} tasks, ${Math.floor(count / 10)} placements: a ${sizeMb.toFixed(0)} MB file, seeded in ${((Date.now() - seedStart) / 1000).toFixed(1)} s`,
     );
+
+    const orders = await choiceOrders(driver, count);
+    console.log(`  a choice of ${count} entries built in this web view, React aside (ms): ${Object.entries(orders).map(([order, time]) => `${order} ${time.toFixed(0)}`).join("; ")}`);
 
     // The first open after the seed reads what was written behind the page's back; a register
     // made before its indexes gets them here.
