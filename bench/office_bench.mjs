@@ -374,12 +374,12 @@ async function choiceOrders(driver, count) {
        return ms;
      };
      const inPage = (select) => (document.body.appendChild(select), select);
-     return {
-       "required, then filled in the page": time(() => { const select = inPage(document.createElement("select")); select.required = true; fill(select); return select; }),
-       "required, filled apart, then put in the page": time(() => { const select = document.createElement("select"); select.required = true; fill(select); return inPage(select); }),
-       "filled apart, then required, then put in the page": time(() => { const select = document.createElement("select"); fill(select); select.required = true; return inPage(select); }),
-       "filled in the page, then required": time(() => { const select = inPage(document.createElement("select")); fill(select); select.required = true; return select; }),
-       "its widest entry measured (max-content), once filled": (() => {
+     return [
+       ["required, then filled in the page", time(() => { const select = inPage(document.createElement("select")); select.required = true; fill(select); return select; })],
+       ["required, filled apart, then put in the page", time(() => { const select = document.createElement("select"); select.required = true; fill(select); return inPage(select); })],
+       ["filled apart, then required, then put in the page", time(() => { const select = document.createElement("select"); fill(select); select.required = true; return inPage(select); })],
+       ["filled in the page, then required", time(() => { const select = inPage(document.createElement("select")); fill(select); select.required = true; return select; })],
+       ["its widest entry measured (max-content), once filled", (() => {
          const select = inPage(document.createElement("select"));
          fill(select);
          void document.body.offsetHeight;
@@ -389,8 +389,8 @@ async function choiceOrders(driver, count) {
          const ms = performance.now() - start;
          select.remove();
          return ms;
-       })(),
-     };`,
+       })()],
+     ];`,
     count,
   );
 }
@@ -534,7 +534,7 @@ async function measure(count) {
     );
 
     const orders = await choiceOrders(driver, count);
-    console.log(`  a choice of ${count} entries built in this web view, React aside (ms): ${Object.entries(orders).map(([order, time]) => `${order} ${time.toFixed(0)}`).join("; ")}`);
+    console.log(`  a choice of ${count} entries built in this web view, React aside (ms): ${orders.map(([order, time]) => `${order} ${time.toFixed(0)}`).join("; ")}`);
 
     // The first open after the seed reads what was written behind the page's back; a register
     // made before its indexes gets them here.
