@@ -123,7 +123,11 @@ function officeScript(count, photo) {
        strftime('%Y-%m-%dT%H:%M:%fZ', julianday(s.admission_date) + j * 30 + 0.2 + (s.id % 17) / 48.0), 'pending'
      FROM students s, k ORDER BY s.id, j;`,
   );
-  // 150 marks each, every other day back from today, one in ten an absence.
+  // 150 marks each, every other day back from today, one in ten an absence. The file is seeded as
+  // one made before the register indexed its marks: the seed of 20,000 students takes about a
+  // fifth of the time without the indexes, and the register's next open makes them (its first
+  // open after the seed shows what that costs).
+  lines.push("DROP INDEX IF EXISTS idx_attendance_course_status;", "DROP INDEX IF EXISTS idx_attendance_course_date;");
   lines.push(
     `WITH RECURSIVE d(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM d WHERE k < 149)
      INSERT INTO attendance (student_id, course, date, status)
