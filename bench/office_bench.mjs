@@ -273,6 +273,9 @@ async function signIn(driver) {
 // Runs `act` in the page and answers the time until `ready` holds with nothing loading or saving
 // (the page's own marks) and a frame has been painted after it. The first look is a frame after
 // the act, when the view's mount effects have started their loads.
+// When each timed step's page script had written the document, in the order the steps ran.
+const writtenTimes = [];
+
 async function timeInPage(driver, act, ready, timeoutMs = 120000) {
   // The page's content policy refuses a string made into code, so the act and the condition are
   // written into the script itself.
@@ -282,13 +285,22 @@ async function timeInPage(driver, act, ready, timeoutMs = 120000) {
      const isReady = () => (${ready});
      const busy = () => document.querySelector('[data-loading="true"], [data-saving="true"]') !== null;
      const start = performance.now();
-     try { act(); } catch (error) { done({ error: String(error) }); return; }
+     // The page's last change of the document before it is ready: the rows read and React's
+     // commit are done there; what follows is layout (also where the page's own script measures
+     // what it drew) and paint.
+     let written = start;
+     const writes = new MutationObserver(() => { written = performance.now(); });
+     writes.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
+     try { act(); } catch (error) { writes.disconnect(); done({ error: String(error) }); return; }
      const check = () => {
        let ok = false;
        try { ok = !busy() && isReady(); } catch (error) { ok = false; }
        if (ok) {
          // React's pending commit first, then the frame that paints it.
-         setTimeout(() => requestAnimationFrame(() => setTimeout(() => done({ ms: performance.now() - start }), 0)), 0);
+         setTimeout(() => requestAnimationFrame(() => setTimeout(() => {
+           writes.disconnect();
+           done({ ms: performance.now() - start, written: written - start });
+         }, 0)), 0);
        } else if (performance.now() - start > timeoutMs) done({ error: "timed out: " + ${JSON.stringify(ready)} });
        else requestAnimationFrame(check);
      };
@@ -296,6 +308,7 @@ async function timeInPage(driver, act, ready, timeoutMs = 120000) {
     timeoutMs,
   );
   if (answer.error) throw new Error(answer.error);
+  writtenTimes.push(answer.written);
   return answer.ms;
 }
 
@@ -514,10 +527,13 @@ async function measure(count) {
   const app = await launchApp();
   const { driver } = app;
   const figures = [];
-  const record = (label, times, target, floor) => {
+  const record = (label, times, target, floor, written) => {
     figures.push({ label, median: median(times), worst: Math.max(...times), target, floor });
     const verdict = Math.max(...times) <= target ? "met" : "missed";
-    console.log(`  ${label}: median ${ms(median(times))}, worst ${ms(Math.max(...times))} (target ${target} ms: ${verdict}${floor === undefined ? "" : `; floor ${ms(floor)}`})`);
+    const script = written === undefined ? "" : `; the document last changed at ${ms(median(written))}`;
+    console.log(
+      `  ${label}: median ${ms(median(times))}, worst ${ms(Math.max(...times))} (target ${target} ms: ${verdict}${floor === undefined ? "" : `; floor ${ms(floor)}`}${script})`,
+    );
   };
   try {
     await driver.manage().window().setRect({ width: 1280, height: 800 });
@@ -548,12 +564,16 @@ async function measure(count) {
 
     console.log("  choosing each view in the menu until it is drawn:");
     const opens = new Map(views.map(([viewKey]) => [viewKey, []]));
+    const openWrites = new Map(views.map(([viewKey]) => [viewKey, []]));
     for (let round = 0; round < rounds; round++) {
-      for (const [viewKey, ready] of views) opens.get(viewKey).push(await openView(driver, viewKey, ready));
+      for (const [viewKey, ready] of views) {
+        opens.get(viewKey).push(await openView(driver, viewKey, ready));
+        openWrites.get(viewKey).push(writtenTimes.at(-1));
+      }
     }
     for (const [viewKey] of views) {
       const statements = floorStatements[viewKey];
-      record(`  ${viewKey}, open`, opens.get(viewKey), targets.open, statements ? floorOf(app.paths.database, statements) : undefined);
+      record(`  ${viewKey}, open`, opens.get(viewKey), targets.open, statements ? floorOf(app.paths.database, statements) : undefined, openWrites.get(viewKey));
     }
 
     console.log("  each view's main action:");
@@ -562,8 +582,12 @@ async function measure(count) {
       await openView(driver, action.view, ready);
       if (action.prepare) await action.prepare(driver);
       const times = [];
-      for (let round = 0; round < rounds; round++) times.push(await action.run(driver, round));
-      record(`  ${action.view}, ${action.label}`, times, targets.action);
+      const written = [];
+      for (let round = 0; round < rounds; round++) {
+        times.push(await action.run(driver, round));
+        written.push(writtenTimes.at(-1));
+      }
+      record(`  ${action.view}, ${action.label}`, times, targets.action, undefined, written);
     }
 
     console.log("  keystrokes in forms and filters:");
