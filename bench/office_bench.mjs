@@ -285,9 +285,9 @@ async function timeInPage(driver, act, ready, timeoutMs = 120000) {
      const isReady = () => (${ready});
      const busy = () => document.querySelector('[data-loading="true"], [data-saving="true"]') !== null;
      const start = performance.now();
-     // The page's last change of the document before it is ready: the rows read and React's
-     // commit are done there; what follows is layout (also where the page's own script measures
-     // what it drew) and paint.
+     // The page's last change of the document before it is ready: the rows read, React's commit
+     // and whatever the page's script measures and writes after it are done there; what follows
+     // is the layout and paint left to the web view.
      let written = start;
      const writes = new MutationObserver(() => { written = performance.now(); });
      writes.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
