@@ -1,4 +1,4 @@
-import { Component, memo, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { ButtonHTMLAttributes, CSSProperties, ReactNode, RefObject } from "react";
 import { firstColumnWidth, needsWholeRow } from "./fieldFit";
 import { stepMismatchMessage } from "./numberStep";
@@ -174,44 +174,7 @@ const SelectOptions = memo(function SelectOptions({ options, emptyOption }: Pick
   );
 });
 
-type RequiredAfterEntriesProps = {
-  select: RefObject<HTMLSelectElement | null>;
-  required: boolean;
-  options: readonly SelectOption[];
-  children: ReactNode;
-};
-
-// Makes a choice required only while its entries are not being put in: this web view checks a
-// required choice again for every entry added to it (20,000 students: seconds, against a tenth of
-// a second with the entries first and `required` after). A class, because only a class hears of
-// an update before React changes the document (getSnapshotBeforeUpdate), which is when the
-// choice must stop being required.
-class RequiredAfterEntries extends Component<RequiredAfterEntriesProps> {
-  getSnapshotBeforeUpdate(previous: RequiredAfterEntriesProps): null {
-    const select = this.props.select.current;
-    if (select && previous.options !== this.props.options) select.required = false;
-    return null;
-  }
-
-  componentDidMount() {
-    this.applyRequired();
-  }
-
-  componentDidUpdate() {
-    this.applyRequired();
-  }
-
-  private applyRequired() {
-    const select = this.props.select.current;
-    if (select) select.required = this.props.required;
-  }
-
-  render() {
-    return this.props.children;
-  }
-}
-
-export function SelectField({ label, wide = false, onChange, options, emptyOption, aside, required = false, ...input }: SelectFieldProps) {
+export function SelectField({ label, wide = false, onChange, options, emptyOption, aside, ...input }: SelectFieldProps) {
   const generatedId = useId();
   const selectRef = useRef<HTMLSelectElement>(null);
   const entries = useMemo(
@@ -221,12 +184,22 @@ export function SelectField({ label, wide = false, onChange, options, emptyOptio
   const whole = useRowForLongestEntry(selectRef, entries, wide);
   // The label names its control by id only when the control stands outside it.
   const id = input.id ?? (aside !== undefined ? generatedId : undefined);
+  // A choice whose entries arrive after it is drawn (the students, once read) is made afresh
+  // when they arrive. React makes a new control apart from the page with its entries first and
+  // `required` after; filling the control already in the page instead costs this web view
+  // seconds for 20,000 students (a required one checks itself again at every entry). A list that
+  // only changes (a course added) keeps its control.
   const select = (
-    <RequiredAfterEntries select={selectRef} required={required} options={options}>
-      <select {...input} id={id} ref={selectRef} className={styles.control} onChange={(event) => onChange(event.target.value)}>
-        <SelectOptions options={options} emptyOption={emptyOption} />
-      </select>
-    </RequiredAfterEntries>
+    <select
+      key={options.length === 0 ? "no entries" : "entries"}
+      {...input}
+      id={id}
+      ref={selectRef}
+      className={styles.control}
+      onChange={(event) => onChange(event.target.value)}
+    >
+      <SelectOptions options={options} emptyOption={emptyOption} />
+    </select>
   );
   if (aside !== undefined) {
     return (
