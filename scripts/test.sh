@@ -76,6 +76,7 @@ bench_smoke "small call mean, full fetch" "$build/bridge_bench" smoke || failed=
 bench_smoke "single-row select through the service" "$build/sql_select_bench" smoke || failed=1
 bench_smoke "keystrokes: median" node bench/directory_bench.mjs 50 || failed=1
 bench_smoke "students: export" node bench/directory_export_bench.mjs 50 || failed=1
+bench_smoke "views: " env BENCH_ROUNDS=2 node bench/office_bench.mjs 50 || failed=1
 bench_smoke "host -> page" node bench/backup_bench.mjs 1 --bridge=smoke || failed=1
 bench_smoke "launch to drawn window" node bench/launch_bench.mjs 1 || failed=1
 

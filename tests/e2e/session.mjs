@@ -84,6 +84,39 @@ export async function locateInWindowedList(app, css, timeout = 10000) {
   }
 }
 
+// The values of `attribute` on every row `rowCss` selects that a user reaches by scrolling: the
+// box that scrolls the rows (the nearest scrolling box around the first row, else the page area)
+// is moved from the top a screen at a time to its end, each step waiting for the frame that draws
+// the rows it brings into view. Works for a list that draws every row and one that draws only
+// the rows in view.
+export async function rowsReachedByScrolling(app, rowCss, attribute) {
+  const { driver } = app;
+  const nextFrame = "const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done()));";
+  await driver.executeScript(
+    `const row = document.querySelector(arguments[0]);
+     let box = row?.parentElement ?? null;
+     while (box && !(/(auto|scroll)/.test(getComputedStyle(box).overflowY) && box.scrollHeight > box.clientHeight)) box = box.parentElement;
+     window.__rowScroller = box ?? document.querySelector(".dashboard-view") ?? document.scrollingElement;
+     window.__rowScroller.scrollTop = 0;`,
+    rowCss,
+  );
+  const reached = new Set();
+  for (let atEnd = false; ; ) {
+    await driver.executeAsyncScript(nextFrame);
+    const values = await driver.executeScript(
+      "return [...document.querySelectorAll(arguments[0])].map((row) => row.getAttribute(arguments[1]));",
+      rowCss,
+      attribute,
+    );
+    for (const value of values) reached.add(value);
+    if (atEnd) break;
+    atEnd = await driver.executeScript(
+      "const box = window.__rowScroller; const before = box.scrollTop; box.scrollTop += box.clientHeight * 0.8; return box.scrollTop === before;",
+    );
+  }
+  return reached;
+}
+
 // Submits the sign-in form with the texts given and waits for its outcome: "shell" once the
 // frame is shown, otherwise the message the screen shows.
 export async function trySignIn(app, username, password) {

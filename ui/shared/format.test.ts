@@ -139,3 +139,41 @@ describe.each([
     expect(formatIsoDateWithMonthName(value)).toBe(shown);
   });
 });
+
+describe("a long list of dates", () => {
+  const DateTimeFormat = Intl.DateTimeFormat;
+  let formattersMade = 0;
+  afterEach(() => {
+    Intl.DateTimeFormat = DateTimeFormat;
+  });
+  function countFormattersMade() {
+    formattersMade = 0;
+    Intl.DateTimeFormat = new Proxy(DateTimeFormat, {
+      construct(target, args) {
+        formattersMade++;
+        return Reflect.construct(target, args);
+      },
+    });
+  }
+
+  test("is written by one formatter per format, made again only when the local zone changes", () => {
+    inZone("Asia/Kolkata", -330);
+    formatIsoDate("2024-01-01");
+    formatIsoDateWithMonthName("2024-01-01");
+    formatIsoDateWithMonthName("2024-01-01", { withYear: false });
+    countFormattersMade();
+    const days = Array.from({ length: 1000 }, (_, day) => new Date(Date.UTC(2024, 0, 1 + day)).toISOString().slice(0, 10));
+    for (const day of days) {
+      formatIsoDate(day);
+      formatDateTime(`${day}T10:00:00.000Z`);
+      formatIsoDateWithMonthName(day);
+      formatIsoDateWithMonthName(day, { withYear: false });
+    }
+    expect(formattersMade).toBe(0);
+
+    inZone("America/New_York", 300);
+    expect(formatIsoDate("2024-03-05")).toBe("4/3/2024");
+    expect(formatIsoDateWithMonthName("2024-03-05")).toBe("04 Mar 2024");
+    expect(formattersMade).toBe(2);
+  });
+});

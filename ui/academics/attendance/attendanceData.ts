@@ -24,6 +24,14 @@ export function readSheetStudent(row: Record<string, unknown>): SheetStudent {
 
 const createAttendanceTable = pageTableStatement("attendance");
 
+// The absence totals and the day's marks of one course would otherwise read every mark the
+// office ever kept. IF NOT EXISTS, so a file made before these indexes gets them when the
+// register is next opened.
+const createAttendanceAbsenceIndex =
+  "CREATE INDEX IF NOT EXISTS idx_attendance_course_status ON attendance (course, status, student_id)";
+
+const createAttendanceDayIndex = "CREATE INDEX IF NOT EXISTS idx_attendance_course_date ON attendance (course, date)";
+
 const selectCourseTitles = "SELECT title FROM courses ORDER BY title ASC";
 
 const selectCourseStudents =
@@ -45,6 +53,8 @@ function saveDayStatement(studentCount: number): string {
 
 export async function ensureAttendanceTable(db: DatabaseHandle): Promise<void> {
   await db.execute(createAttendanceTable);
+  await db.execute(createAttendanceAbsenceIndex);
+  await db.execute(createAttendanceDayIndex);
 }
 
 export async function selectAttendanceCourses(db: DatabaseHandle): Promise<string[]> {

@@ -65,14 +65,20 @@ export function BatchTimetable() {
       }
     });
 
-  const deleteBatch = async (batch: BatchRow) => {
-    const deleted = await confirmThenRun({
-      question: `⚠️ Are you sure you want to delete the schedule for "${batch.batch_name}"?`,
-      action: () => withDatabase((db) => removeBatch(db, batch.id)),
-      failureMessage: "❌ Failed to delete batch.",
-    });
-    if (deleted) await timetable.reload();
-  };
+  // The list's props stay the same from one keystroke in the form to the next, so the list is
+  // not drawn again while the clerk types.
+  const reloadList = timetable.reload;
+  const deleteBatch = useCallback(
+    async (batch: BatchRow) => {
+      const deleted = await confirmThenRun({
+        question: `⚠️ Are you sure you want to delete the schedule for "${batch.batch_name}"?`,
+        action: () => withDatabase((db) => removeBatch(db, batch.id)),
+        failureMessage: "❌ Failed to delete batch.",
+      });
+      if (deleted) await reloadList();
+    },
+    [reloadList],
+  );
 
   return (
     <div className="batch-timetable">

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { DataTable, IconButton } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import type { BatchRow } from "../../shared/tables/batches";
@@ -10,7 +11,7 @@ type BatchTimetableTableProps = {
   onDelete(batch: BatchRow): void;
 };
 
-export function BatchTimetableTable({ batches, onDelete }: BatchTimetableTableProps) {
+export const BatchTimetableTable = memo(function BatchTimetableTable({ batches, onDelete }: BatchTimetableTableProps) {
   const columns: Column<BatchRow>[] = [
     {
       header: "BATCH DETAILS",
@@ -62,4 +63,4 @@ export function BatchTimetableTable({ batches, onDelete }: BatchTimetableTablePr
       emptyText="No batches scheduled yet."
     />
   );
-}
+});

@@ -56,14 +56,20 @@ export function CourseCatalog() {
       }
     });
 
-  const deleteCourse = async (course: CourseRow) => {
-    const deleted = await confirmThenRun({
-      question: "Are you sure you want to permanently delete this course blueprint?",
-      action: () => withDatabase((db) => removeCourse(db, course.id)),
-      failureMessage: "Failed to delete the course record.",
-    });
-    if (deleted) await catalog.reload();
-  };
+  // The list's props stay the same from one keystroke in the form to the next, so the list is
+  // not drawn again while the clerk types.
+  const reloadList = catalog.reload;
+  const deleteCourse = useCallback(
+    async (course: CourseRow) => {
+      const deleted = await confirmThenRun({
+        question: "Are you sure you want to permanently delete this course blueprint?",
+        action: () => withDatabase((db) => removeCourse(db, course.id)),
+        failureMessage: "Failed to delete the course record.",
+      });
+      if (deleted) await reloadList();
+    },
+    [reloadList],
+  );
 
   return (
     <div className="course-catalog">

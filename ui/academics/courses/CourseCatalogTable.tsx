@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { DataTable, IconButton } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { formatRupees } from "../../shared/format";
@@ -10,7 +11,7 @@ type CourseCatalogTableProps = {
   onDelete: (course: CourseRow) => void;
 };
 
-export function CourseCatalogTable({ courses, onDelete }: CourseCatalogTableProps) {
+export const CourseCatalogTable = memo(function CourseCatalogTable({ courses, onDelete }: CourseCatalogTableProps) {
   const columns: Column<CourseRow>[] = [
     {
       header: "COURSE TITLE",
@@ -42,4 +43,4 @@ export function CourseCatalogTable({ courses, onDelete }: CourseCatalogTableProp
       emptyText="No active course blueprints found in the system."
     />
   );
-}
+});

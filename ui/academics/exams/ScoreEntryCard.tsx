@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import { useMemo, type FormEvent } from "react";
 import { Button, FormGrid, NumberField, Panel, SelectField } from "../../shared/kit";
 import type { CandidateRow, ExamRow } from "./examData";
 
@@ -23,8 +23,8 @@ export function ScoreEntryCard({ exams, chosenId, onChoose, candidates, maxMarks
     event.preventDefault();
     onSubmit();
   };
-  const examOptions = exams.map((exam) => ({ value: String(exam.id), label: `${exam.exam_name} (${exam.course_title})` }));
-  const candidateOptions = candidates.map((candidate) => ({ value: String(candidate.id), label: candidate.full_name }));
+  const examOptions = useMemo(() => exams.map((exam) => ({ value: String(exam.id), label: `${exam.exam_name} (${exam.course_title})` })), [exams]);
+  const candidateOptions = useMemo(() => candidates.map((candidate) => ({ value: String(candidate.id), label: candidate.full_name })), [candidates]);
   return (
     <Panel title="Record Student Score" icon="fas fa-marker">
       <FormGrid stacked>

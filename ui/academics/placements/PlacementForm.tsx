@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import { useMemo, type FormEvent } from "react";
 import { Button, FormActions, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
 import { textOf } from "../../shared/values";
 import type { PlacementDraft, PlacementStudent } from "./placementData";
@@ -18,10 +18,10 @@ export function PlacementForm({ draft, students, busy, onChange, onSubmit }: Pla
     event.preventDefault();
     onSubmit();
   };
-  const candidates = students.map((student) => ({
-    value: String(student.id),
-    label: `${textOf(student.full_name)} (${textOf(student.course)})`,
-  }));
+  const candidates = useMemo(
+    () => students.map((student) => ({ value: String(student.id), label: `${textOf(student.full_name)} (${textOf(student.course)})` })),
+    [students],
+  );
 
   return (
     <form onSubmit={submit}>

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Badge, DataTable, IconButton } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { textOf } from "../../shared/values";
@@ -9,7 +10,7 @@ type PlacementTableProps = {
   onDelete(record: PlacementRecord): void;
 };
 
-export function PlacementTable({ records, onDelete }: PlacementTableProps) {
+export const PlacementTable = memo(function PlacementTable({ records, onDelete }: PlacementTableProps) {
   const columns: Column<PlacementRecord>[] = [
     {
       header: "PLACED ALUMNI PROFILE",
@@ -54,4 +55,4 @@ export function PlacementTable({ records, onDelete }: PlacementTableProps) {
       emptyText="No hiring events logged matching criteria filters."
     />
   );
-}
+});

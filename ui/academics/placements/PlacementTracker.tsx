@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
@@ -39,7 +39,7 @@ export function PlacementTracker() {
 
   // The figures never follow the filter or the search.
   const figures = placementFigures(board.data.records);
-  const shown = board.data.records.filter((record) => recordShown(record, search, filter));
+  const shown = useMemo(() => board.data.records.filter((record) => recordShown(record, search, filter)), [board.data.records, search, filter]);
 
   const publish = () =>
     saving.run(async () => {
@@ -59,14 +59,20 @@ export function PlacementTracker() {
       }
     });
 
-  const deleteRecord = async (record: PlacementRecord) => {
-    const deleted = await confirmThenRun({
-      question: "Permanently drop this student placement entry from institutional dashboard logs?",
-      action: () => withDatabase((db) => removePlacement(db, record.id)),
-      failureMessage: "Database execution error.",
-    });
-    if (deleted) await board.reload();
-  };
+  // The list's props stay the same from one keystroke in the form to the next, so the list is
+  // not drawn again while the clerk types.
+  const reloadList = board.reload;
+  const deleteRecord = useCallback(
+    async (record: PlacementRecord) => {
+      const deleted = await confirmThenRun({
+        question: "Permanently drop this student placement entry from institutional dashboard logs?",
+        action: () => withDatabase((db) => removePlacement(db, record.id)),
+        failureMessage: "Database execution error.",
+      });
+      if (deleted) await reloadList();
+    },
+    [reloadList],
+  );
 
   return (
     <div className="placement-tracker">

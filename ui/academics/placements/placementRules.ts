@@ -1,3 +1,4 @@
+import { formatIsoDateWithMonthName } from "../../shared/format";
 import { containsFolded, numberOf, textOf } from "../../shared/values";
 
 // The placement tracker's pure rules: the figures over all records, the list's filter and the
@@ -58,7 +59,5 @@ export function statusColours(status: string): { background: string; color: stri
 export function driveDate(iso: unknown): string {
   const text = textOf(iso);
   if (!/^\d{4}-\d{2}-\d{2}$/.test(text)) return text;
-  const moment = new Date(`${text}T00:00:00Z`);
-  if (Number.isNaN(moment.getTime())) return text;
-  return moment.toLocaleDateString("en-IN", { day: "2-digit", month: "short", year: "numeric" });
+  return formatIsoDateWithMonthName(text);
 }

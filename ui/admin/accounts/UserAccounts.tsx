@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { showMessage, type DatabaseHandle } from "../../host";
 import {
   deleteAccountRow,
@@ -76,13 +76,16 @@ export function UserAccounts() {
       }
     });
 
+  // The list's props stay the same from one keystroke in the form to the next, so the list is
+  // not drawn again while the clerk types.
+  const { data: accountRows, reload: reloadList } = accounts;
   const revokeAccount = useCallback(
     async (account: AccountListRow) => {
       if (isRootAccount(account.username)) {
         showMessage(rootLockMessage);
         return;
       }
-      if (revokeLeavesNoAdmin(accounts.data, account)) {
+      if (revokeLeavesNoAdmin(accountRows, account)) {
         showMessage(lastAdminRefusal);
         return;
       }
@@ -97,10 +100,11 @@ export function UserAccounts() {
       // The statement refused a row that changed since the list was read: it became "admin" or
       // the last Admin.
       if (ran && refused) showMessage(account.role === "Admin" ? lastAdminRefusal : rootLockMessage);
-      if (ran) await accounts.reload();
+      if (ran) await reloadList();
     },
-    [accounts],
+    [accountRows, reloadList],
   );
+  const listedAccounts = useMemo(() => filterAccounts(accountRows, search), [accountRows, search]);
 
   return (
     <div className="user-accounts">
@@ -119,7 +123,7 @@ export function UserAccounts() {
             <ListToolbar>
               <SearchInput value={search} onChange={setSearch} placeholder="Search user profile..." />
             </ListToolbar>
-            <UserAccountsTable accounts={filterAccounts(accounts.data, search)} onRevoke={revokeAccount} />
+            <UserAccountsTable accounts={listedAccounts} onRevoke={revokeAccount} />
           </Panel>
         }
       />

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import type { AccountListRow } from "../../shared/accounts";
 import { Badge, DataTable, IconButton } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
@@ -10,7 +11,7 @@ type UserAccountsTableProps = {
   onRevoke: (account: AccountListRow) => void;
 };
 
-export function UserAccountsTable({ accounts, onRevoke }: UserAccountsTableProps) {
+export const UserAccountsTable = memo(function UserAccountsTable({ accounts, onRevoke }: UserAccountsTableProps) {
   const columns: Column<AccountListRow>[] = [
     { header: "AUTHENTICATION USERNAME TOKEN", cell: (account) => <span className={styles.username}>@{textOr(account.username, "unknown")}</span> },
     { header: "STAFF CARD NAME", stacks: true, cell: (account) => <strong>{textOr(account.staff_name, "Unassigned Handlers Profile")}</strong> },
@@ -46,4 +47,4 @@ export function UserAccountsTable({ accounts, onRevoke }: UserAccountsTableProps
       wrapHeaders
     />
   );
-}
+});

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
@@ -45,28 +45,37 @@ export function InquiryBoard() {
       }
     });
 
-  const changeStatus = async (inquiry: InquiryRow, next: string) => {
-    try {
-      await withDatabase((db) => changeInquiryStatus(db, inquiry.id, next));
-    } catch (error) {
-      console.error("Inquiry status failure:", error);
-      showMessage("Status mutation request rejected.");
-      return;
-    }
-    await ledger.reload();
-  };
+  // The list's props stay the same from one keystroke in the form to the next, so the list is
+  // not drawn again while the clerk types.
+  const reloadList = ledger.reload;
+  const changeStatus = useCallback(
+    async (inquiry: InquiryRow, next: string) => {
+      try {
+        await withDatabase((db) => changeInquiryStatus(db, inquiry.id, next));
+      } catch (error) {
+        console.error("Inquiry status failure:", error);
+        showMessage("Status mutation request rejected.");
+        return;
+      }
+      await reloadList();
+    },
+    [reloadList],
+  );
 
-  const deleteInquiry = async (inquiry: InquiryRow) => {
-    const removed = await confirmThenRun({
-      question: "Permanently remove inquiry history for " + textOf(inquiry.candidate_name) + "?",
-      action: () => withDatabase((db) => removeInquiry(db, inquiry.id)),
-      failureMessage: "Action rejected.",
-    });
-    if (removed) void ledger.reload();
-  };
+  const deleteInquiry = useCallback(
+    async (inquiry: InquiryRow) => {
+      const removed = await confirmThenRun({
+        question: "Permanently remove inquiry history for " + textOf(inquiry.candidate_name) + "?",
+        action: () => withDatabase((db) => removeInquiry(db, inquiry.id)),
+        failureMessage: "Action rejected.",
+      });
+      if (removed) void reloadList();
+    },
+    [reloadList],
+  );
 
   const totals = inquiryTotals(ledger.data);
-  const listed = ledger.data.filter((inquiry) => inquiryMatches(inquiry, search, statusFilter));
+  const listed = useMemo(() => ledger.data.filter((inquiry) => inquiryMatches(inquiry, search, statusFilter)), [ledger.data, search, statusFilter]);
 
   return (
     <div className="inquiry-board">

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { DataTable, IconButton, StatusSelect } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { formatIsoDateWithMonthName } from "../../shared/format";
@@ -18,7 +19,7 @@ function rowClass(status: string): string | undefined {
   return undefined;
 }
 
-export function InquiryTable({ inquiries, onChangeStatus, onRemove }: InquiryTableProps) {
+export const InquiryTable = memo(function InquiryTable({ inquiries, onChangeStatus, onRemove }: InquiryTableProps) {
   const columns: Column<InquiryRow>[] = [
     {
       header: "CANDIDATE IDENTITY",
@@ -79,4 +80,4 @@ export function InquiryTable({ inquiries, onChangeStatus, onRemove }: InquiryTab
       emptyText="No active inquiries match your search options."
     />
   );
-}
+});

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
@@ -48,30 +48,40 @@ export function InventoryLedger() {
       }
     });
 
-  const adjustStock = async (item: InventoryRow, step: 1 | -1) => {
-    if (!stepAllowed(numberOf(item.quantity), step)) {
-      showMessage(belowZeroRefusal);
-      return;
-    }
-    try {
-      const stepped = await withDatabase((db) => stepStockRow(db, item.id, step));
-      if (!stepped) showMessage(belowZeroRefusal);
-    } catch (error) {
-      console.error("Stock adjustment failed:", error);
-      showMessage("Database mutation request rejected.");
-    }
-    await inventory.reload();
-  };
+  // The list's props stay the same from one keystroke in the form to the next, so the list is
+  // not drawn again while the clerk types.
+  const reloadList = inventory.reload;
+  const adjustStock = useCallback(
+    async (item: InventoryRow, step: 1 | -1) => {
+      if (!stepAllowed(numberOf(item.quantity), step)) {
+        showMessage(belowZeroRefusal);
+        return;
+      }
+      try {
+        const stepped = await withDatabase((db) => stepStockRow(db, item.id, step));
+        if (!stepped) showMessage(belowZeroRefusal);
+      } catch (error) {
+        console.error("Stock adjustment failed:", error);
+        showMessage("Database mutation request rejected.");
+      }
+      await reloadList();
+    },
+    [reloadList],
+  );
 
-  const removeItem = async (item: InventoryRow) => {
-    const removed = await confirmThenRun({
-      question: `Permanently remove item entry asset row [${item.item_name}] from stock logs?`,
-      action: () => withDatabase((db) => removeStockRow(db, item.id)),
-      failureMessage: "Action rejected.",
-    });
-    if (removed) await inventory.reload();
-  };
+  const removeItem = useCallback(
+    async (item: InventoryRow) => {
+      const removed = await confirmThenRun({
+        question: `Permanently remove item entry asset row [${item.item_name}] from stock logs?`,
+        action: () => withDatabase((db) => removeStockRow(db, item.id)),
+        failureMessage: "Action rejected.",
+      });
+      if (removed) await reloadList();
+    },
+    [reloadList],
+  );
 
+  const listedItems = useMemo(() => filterInventory(inventory.data, search), [inventory.data, search]);
   return (
     <div className="inventory-ledger">
       <RegisterLayout
@@ -92,7 +102,7 @@ export function InventoryLedger() {
             <ListToolbar>
               <SearchInput value={search} onChange={setSearch} placeholder="Search resources..." />
             </ListToolbar>
-            <InventoryTable items={filterInventory(inventory.data, search)} onStep={adjustStock} onRemove={removeItem} />
+            <InventoryTable items={listedItems} onStep={adjustStock} onRemove={removeItem} />
           </Panel>
         }
       />

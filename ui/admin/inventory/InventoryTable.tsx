@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Badge, Button, DataTable, IconButton, RowActions } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { numberOf, textOf } from "../../shared/values";
@@ -16,7 +17,7 @@ function BalanceBadge({ item }: { item: InventoryRow }) {
   return <Badge colours={badge.colours}>{badge.text}</Badge>;
 }
 
-export function InventoryTable({ items, onStep, onRemove }: InventoryTableProps) {
+export const InventoryTable = memo(function InventoryTable({ items, onStep, onRemove }: InventoryTableProps) {
   const columns: Column<InventoryRow>[] = [
     {
       header: "ITEM PROFILE DETAILS",
@@ -62,4 +63,4 @@ export function InventoryTable({ items, onStep, onRemove }: InventoryTableProps)
       wrapHeaders
     />
   );
-}
+});

@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from "react";
+import { useMemo, useState, type FormEvent } from "react";
 import { Button, FormActions, FormGrid, SelectField, Modal, Field } from "../../shared/kit";
 import { textOf } from "../../shared/values";
 import type { LabSeatRow, LabStudent } from "./labData";
@@ -15,10 +15,10 @@ type LabSeatEditorProps = {
 
 export function LabSeatEditor({ seat, students, busy, onSave, onDismiss }: LabSeatEditorProps) {
   const [choices, setChoices] = useState(() => editorChoices(seat));
-  const studentOptions = students.map((student) => ({
-    value: String(student.id),
-    label: `${textOf(student.full_name)} [${textOf(student.course)}]`,
-  }));
+  const studentOptions = useMemo(
+    () => students.map((student) => ({ value: String(student.id), label: `${textOf(student.full_name)} [${textOf(student.course)}]` })),
+    [students],
+  );
   const keepsSeated = choices.student === keepSeatedStudent && textOf(seat.assigned_student) !== "";
   const submit = (event: FormEvent) => {
     event.preventDefault();

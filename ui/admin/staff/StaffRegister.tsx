@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
 import { formatRupees } from "../../shared/format";
@@ -45,17 +45,23 @@ export function StaffRegister() {
       }
     });
 
-  const removeRow = async (row: StaffRow) => {
-    const removed = await confirmThenRun({
-      question: "Are you sure you want to completely remove " + textOf(row.name) + " from the active staff index?",
-      action: () => withDatabase((db) => removeStaffMember(db, row.id)),
-      failureMessage: "Database mutation request rejected.",
-    });
-    if (removed) void register.reload();
-  };
+  // The list's props stay the same from one keystroke in the form to the next, so the list is
+  // not drawn again while the clerk types.
+  const reloadList = register.reload;
+  const removeRow = useCallback(
+    async (row: StaffRow) => {
+      const removed = await confirmThenRun({
+        question: "Are you sure you want to completely remove " + textOf(row.name) + " from the active staff index?",
+        action: () => withDatabase((db) => removeStaffMember(db, row.id)),
+        failureMessage: "Database mutation request rejected.",
+      });
+      if (removed) void reloadList();
+    },
+    [reloadList],
+  );
 
   const totals = staffTotals(register.data);
-  const listed = register.data.filter((row) => staffMatchesSearch(row, search));
+  const listed = useMemo(() => register.data.filter((row) => staffMatchesSearch(row, search)), [register.data, search]);
 
   return (
     <div className="staff-register">

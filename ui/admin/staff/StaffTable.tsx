@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Badge, DataTable, IconButton } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { formatIsoDateWithMonthName, formatRupees } from "../../shared/format";
@@ -11,7 +12,7 @@ type StaffTableProps = {
   onRemove(row: StaffRow): void;
 };
 
-export function StaffTable({ rows, onRemove }: StaffTableProps) {
+export const StaffTable = memo(function StaffTable({ rows, onRemove }: StaffTableProps) {
   const columns: Column<StaffRow>[] = [
     {
       header: "EMPLOYEE FIELD IDENTITY",
@@ -52,4 +53,4 @@ export function StaffTable({ rows, onRemove }: StaffTableProps) {
       emptyText="No active staff parameters logged inside matching filters."
     />
   );
-}
+});

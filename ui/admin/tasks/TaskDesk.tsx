@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import { showMessage } from "../../host";
 import type { SessionUser } from "../../shared/accounts";
 import { confirmThenRun } from "../../shared/confirmThenRun";
@@ -55,27 +55,37 @@ export function TaskDesk({ currentUser }: { currentUser: SessionUser }) {
       }
     });
 
-  const changeStatus = async (task: TaskRow, next: string) => {
-    try {
-      await withDatabase((db) => changeTaskStatus(db, task.id, next));
-    } catch (error) {
-      console.error("Task status failure:", error);
-      showMessage("Task mutation request rejected.");
-      return;
-    }
-    await desk.reload();
-  };
+  // The list's props stay the same from one keystroke in the form to the next, so the list is
+  // not drawn again while the clerk types.
+  const reloadList = desk.reload;
+  const changeStatus = useCallback(
+    async (task: TaskRow, next: string) => {
+      try {
+        await withDatabase((db) => changeTaskStatus(db, task.id, next));
+      } catch (error) {
+        console.error("Task status failure:", error);
+        showMessage("Task mutation request rejected.");
+        return;
+      }
+      await reloadList();
+    },
+    [reloadList],
+  );
 
-  const deleteTask = async (task: TaskRow) => {
-    const removed = await confirmThenRun({
-      question: "Permanently archive and delete this task voucher entry?",
-      action: () => withDatabase((db) => removeTask(db, task.id)),
-      failureMessage: "Action rejected.",
-    });
-    if (removed) void desk.reload();
-  };
+  const deleteTask = useCallback(
+    async (task: TaskRow) => {
+      const removed = await confirmThenRun({
+        question: "Permanently archive and delete this task voucher entry?",
+        action: () => withDatabase((db) => removeTask(db, task.id)),
+        failureMessage: "Action rejected.",
+      });
+      if (removed) void reloadList();
+    },
+    [reloadList],
+  );
 
   const assignees = assigneesAfterLoad(loaded.staffNames, draft.assigned_to).assignees;
+  const listedTasks = useMemo(() => tasksWithStatus(loaded.tasks, filter), [loaded.tasks, filter]);
   return (
     <div className="task-desk">
       <RegisterLayout
@@ -90,7 +100,7 @@ export function TaskDesk({ currentUser }: { currentUser: SessionUser }) {
             <ListToolbar>
               <FilterSelect name="status-filter" label="Status filter" value={filter} options={taskStatusFilters} onChange={setFilter} />
             </ListToolbar>
-            <TaskTable tasks={tasksWithStatus(loaded.tasks, filter)} onChangeStatus={changeStatus} onRemove={deleteTask} />
+            <TaskTable tasks={listedTasks} onChangeStatus={changeStatus} onRemove={deleteTask} />
           </Panel>
         }
       />

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Badge, DataTable, IconButton, StatusSelect } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import type { TaskRow } from "../../shared/tables/erpTasks";
@@ -11,7 +12,7 @@ type TaskTableProps = {
   onRemove(task: TaskRow): void;
 };
 
-export function TaskTable({ tasks, onChangeStatus, onRemove }: TaskTableProps) {
+export const TaskTable = memo(function TaskTable({ tasks, onChangeStatus, onRemove }: TaskTableProps) {
   const columns: Column<TaskRow>[] = [
     {
       header: "TASK DETAILS / CORE NOTES",
@@ -73,4 +74,4 @@ export function TaskTable({ tasks, onChangeStatus, onRemove }: TaskTableProps) {
       emptyText="No operational assignments found in this status grid matching configurations."
     />
   );
-}
+});

@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import { useMemo, type FormEvent } from "react";
 import { formatRupees, formatStudentCode } from "../../shared/format";
 import { Button, FormGrid, Panel, SelectField } from "../../shared/kit";
 import { StatusBanner } from "../../shared/StatusBanner";
@@ -28,10 +28,10 @@ function BalanceLine({ balance }: { balance: number }) {
 export function CollectFeePanel({ students, form, balance, banner, busy, onChange, onSubmit }: CollectFeePanelProps) {
   // A student who owes nothing cannot be charged again until the fee or the payments change.
   const fullyPaid = balance !== null && !(balance > 0);
-  const studentOptions = students.map((student) => ({
-    value: String(student.id),
-    label: `${formatStudentCode(student.id)} : ${student.full_name}`,
-  }));
+  const studentOptions = useMemo(
+    () => students.map((student) => ({ value: String(student.id), label: `${formatStudentCode(student.id)} : ${student.full_name}` })),
+    [students],
+  );
   return (
     <div className="fees-collect">
       <Panel title="Collect Fee" lead="Process a new payment.">

@@ -1,4 +1,4 @@
-import { useMemo, useRef } from "react";
+import { memo, useMemo, useRef } from "react";
 import { formatDateTime, formatRupees } from "../../shared/format";
 import { FilterSelect, IconButton, ListToolbar, Panel, RowActions, SearchInput, useVisibleRows } from "../../shared/kit";
 import { formatReceiptCode } from "../receipt/receiptCode";
@@ -22,7 +22,7 @@ type RowActionProps = Pick<TransactionPanelProps, "onReprint" | "onEdit" | "onDe
 
 const modeFilterOptions = [{ value: "All", label: allModesLabel }, ...paymentModes.map((mode) => ({ value: mode.value, label: mode.filterLabel }))];
 
-function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransactionRow } & RowActionProps) {
+const TransactionItem = memo(function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransactionRow } & RowActionProps) {
   return (
     <li className={`${styles.item} fees-transaction`} data-receipt-no={row.receipt_no}>
       <div className={styles.text}>
@@ -39,7 +39,7 @@ function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransac
       </RowActions>
     </li>
   );
-}
+});
 
 // A payment's item is at least this tall (two lines of text and the padding); only the items near
 // the screen are drawn, the others stood in for by two spacers.
@@ -51,7 +51,9 @@ function Spacer({ height }: { height: number }) {
   return <li className={styles.spacer} data-spacer="true" aria-hidden="true" style={{ height }} />;
 }
 
-function TransactionList({ rows, ...actions }: { rows: readonly FeeTransactionRow[] } & RowActionProps) {
+// Drawn again only when the rows shown or their actions change, never for a keystroke in the
+// collect form beside it.
+const TransactionList = memo(function TransactionList({ rows, ...actions }: { rows: readonly FeeTransactionRow[] } & RowActionProps) {
   const listRef = useRef<HTMLUListElement>(null);
   const keys = useMemo(() => rows.map((row) => row.receipt_no), [rows]);
   const { start, end, before, after } = useVisibleRows(listRef, keys, leastItemHeight, overscanItems);
@@ -64,7 +66,7 @@ function TransactionList({ rows, ...actions }: { rows: readonly FeeTransactionRo
       <Spacer height={after} />
     </ul>
   );
-}
+});
 
 // The newest payments, already filtered by the desk; each can be reprinted, edited or deleted.
 export function TransactionPanel({ rows, search, modeFilter, onSearch, onModeFilter, ...actions }: TransactionPanelProps) {

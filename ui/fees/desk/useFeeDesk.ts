@@ -147,7 +147,9 @@ export function useFeeDesk(): FeeDeskModel {
     });
   };
 
-  const reprintReceipt = (row: FeeTransactionRow) => {
+  // The list's row actions stay the same functions from one keystroke to the next, so the list
+  // is not drawn again while the clerk types in the form beside it.
+  const reprintReceipt = useCallback((row: FeeTransactionRow) => {
     void (async () => {
       try {
         const paid = await withDatabase((db) => selectPaidTotalOf(db, row.student_id));
@@ -166,7 +168,15 @@ export function useFeeDesk(): FeeDeskModel {
         console.error("Failed to reprint the receipt:", error);
       }
     })();
-  };
+  }, []);
+  const startEdit = useCallback(
+    (row: FeeTransactionRow) => setEditDraft({ row, amount: String(row.amount), paymentMode: row.payment_mode }),
+    [],
+  );
+  const askDelete = useCallback(
+    (row: FeeTransactionRow) => setPendingDelete({ receiptNo: row.receipt_no, amount: row.amount, studentName: row.full_name }),
+    [],
+  );
 
   const saveEdit = () => {
     const draft = editDraft;
@@ -224,11 +234,11 @@ export function useFeeDesk(): FeeDeskModel {
     setSearch,
     setModeFilter,
     reprintReceipt,
-    startEdit: (row) => setEditDraft({ row, amount: String(row.amount), paymentMode: row.payment_mode }),
+    startEdit,
     changeEdit: (change) => setEditDraft((current) => (current ? { ...current, ...change } : current)),
     saveEdit,
     cancelEdit: () => setEditDraft(null),
-    askDelete: (row) => setPendingDelete({ receiptNo: row.receipt_no, amount: row.amount, studentName: row.full_name }),
+    askDelete,
     confirmDelete,
     cancelDelete,
     closeReceipt: () => setReceipt(null),

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import type { DatabaseHandle } from "../../host";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
@@ -71,18 +71,23 @@ export function ExpenseLedger() {
       await reload();
     });
 
-  const voidExpense = async (row: ExpenseRow) => {
-    const voided = await confirmThenRun({
-      question: voidQuestion(row.id, numberOf(row.amount)),
-      action: () => withDatabase((db) => removeExpense(db, row.id)),
-      failureMessage: "Database mutation request rejected.",
-      consoleLabel: "Expense void failed:",
-    });
-    if (voided) await reload();
-  };
+  // The list's props stay the same from one keystroke in the voucher form to the next, so the
+  // list is not drawn again while the clerk types.
+  const voidExpense = useCallback(
+    async (row: ExpenseRow) => {
+      const voided = await confirmThenRun({
+        question: voidQuestion(row.id, numberOf(row.amount)),
+        action: () => withDatabase((db) => removeExpense(db, row.id)),
+        failureMessage: "Database mutation request rejected.",
+        consoleLabel: "Expense void failed:",
+      });
+      if (voided) await reload();
+    },
+    [reload],
+  );
 
   const { rows, totals } = ledger.data;
-  const shown = visibleExpenses(rows, search, category);
+  const shown = useMemo(() => visibleExpenses(rows, search, category), [rows, search, category]);
 
   return (
     <div className="expense-ledger">

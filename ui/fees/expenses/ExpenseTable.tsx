@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Badge, DataTable, IconButton } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { formatIsoDate, formatRupees } from "../../shared/format";
@@ -12,7 +13,7 @@ type ExpenseTableProps = {
 
 const categoryColours = { background: "#fee2e2", color: "#b91c1c" };
 
-export function ExpenseTable({ rows, onVoid }: ExpenseTableProps) {
+export const ExpenseTable = memo(function ExpenseTable({ rows, onVoid }: ExpenseTableProps) {
   const columns: Column<ExpenseRow>[] = [
     { header: "TRANSACTION DATE", nowrap: true, cell: (row) => formatIsoDate(row.date) },
     {
@@ -49,4 +50,4 @@ export function ExpenseTable({ rows, onVoid }: ExpenseTableProps) {
       emptyText="No active debit logs recorded inside selected filters."
     />
   );
-}
+});

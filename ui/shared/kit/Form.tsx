@@ -1,4 +1,4 @@
-import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import { memo, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { ButtonHTMLAttributes, CSSProperties, ReactNode, RefObject } from "react";
 import { firstColumnWidth, needsWholeRow } from "./fieldFit";
 import { stepMismatchMessage } from "./numberStep";
@@ -130,41 +130,37 @@ type SelectFieldProps = Omit<CommonInputProps, "placeholder"> & {
 };
 
 // Whether a choice in a grid of fields must take the whole row to show its longest entry whole:
-// its column is narrower than the entry. Measured again when the grid's width or the entries
-// change.
+// its column is narrower than the entry. The entries' width is measured once per list (this web
+// view lays out every entry to find the widest: a second for 20,000 students); a change of the
+// grid's width only compares it again. A choice outside a grid (a stacked form) already has its
+// whole row and is not measured at all.
 function useRowForLongestEntry(selectRef: RefObject<HTMLSelectElement | null>, entries: string, alreadyWide: boolean): boolean {
   const [whole, setWhole] = useState(false);
   useLayoutEffect(() => {
     const select = selectRef.current;
     // The field (a label, or a box with a button beside its label) stands in the grid.
     const grid = select?.parentElement?.parentElement;
-    if (alreadyWide || !select || !grid) return;
-    const measure = () => {
-      const column = firstColumnWidth(getComputedStyle(grid).gridTemplateColumns);
-      const width = select.style.width;
-      select.style.width = "max-content";
-      const needed = select.getBoundingClientRect().width;
-      select.style.width = width;
-      setWhole(needsWholeRow(needed, column));
-    };
-    measure();
+    if (alreadyWide || !select || !grid || getComputedStyle(grid).display !== "grid") return;
+    const width = select.style.width;
+    select.style.width = "max-content";
+    const needed = select.getBoundingClientRect().width;
+    select.style.width = width;
+    const fit = () => setWhole(needsWholeRow(needed, firstColumnWidth(getComputedStyle(grid).gridTemplateColumns)));
+    fit();
     if (typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(measure);
+    const observer = new ResizeObserver(fit);
     observer.observe(grid);
     return () => observer.disconnect();
   }, [selectRef, entries, alreadyWide]);
   return whole;
 }
 
-export function SelectField({ label, wide = false, onChange, options, emptyOption, aside, ...input }: SelectFieldProps) {
-  const generatedId = useId();
-  const selectRef = useRef<HTMLSelectElement>(null);
-  const entries = [emptyOption ?? "", ...options.map((option) => (typeof option === "string" ? option : option.label))].join("\n");
-  const whole = useRowForLongestEntry(selectRef, entries, wide);
-  // The label names its control by id only when the control stands outside it.
-  const id = input.id ?? (aside !== undefined ? generatedId : undefined);
-  const select = (
-    <select {...input} id={id} ref={selectRef} className={styles.control} onChange={(event) => onChange(event.target.value)}>
+// The entries of a choice, drawn again only when the list itself changes: a form around a
+// choice of 20,000 students redraws at every keystroke, and comparing 20,000 entries each time
+// would cost more than the keystroke.
+const SelectOptions = memo(function SelectOptions({ options, emptyOption }: Pick<SelectFieldProps, "options" | "emptyOption">) {
+  return (
+    <>
       {emptyOption !== undefined && <option value="">{emptyOption}</option>}
       {options.map((option) => {
         const { value, label: text } = typeof option === "string" ? { value: option, label: option } : option;
@@ -174,6 +170,35 @@ export function SelectField({ label, wide = false, onChange, options, emptyOptio
           </option>
         );
       })}
+    </>
+  );
+});
+
+export function SelectField({ label, wide = false, onChange, options, emptyOption, aside, ...input }: SelectFieldProps) {
+  const generatedId = useId();
+  const selectRef = useRef<HTMLSelectElement>(null);
+  const entries = useMemo(
+    () => [emptyOption ?? "", ...options.map((option) => (typeof option === "string" ? option : option.label))].join("\n"),
+    [emptyOption, options],
+  );
+  const whole = useRowForLongestEntry(selectRef, entries, wide);
+  // The label names its control by id only when the control stands outside it.
+  const id = input.id ?? (aside !== undefined ? generatedId : undefined);
+  // A choice whose entries arrive after it is drawn (the students, once read) is made afresh
+  // when they arrive. React makes a new control apart from the page with its entries first and
+  // `required` after; filling the control already in the page instead costs this web view
+  // seconds for 20,000 students (a required one checks itself again at every entry). A list that
+  // only changes (a course added) keeps its control.
+  const select = (
+    <select
+      key={options.length === 0 ? "no entries" : "entries"}
+      {...input}
+      id={id}
+      ref={selectRef}
+      className={styles.control}
+      onChange={(event) => onChange(event.target.value)}
+    >
+      <SelectOptions options={options} emptyOption={emptyOption} />
     </select>
   );
   if (aside !== undefined) {

@@ -1,7 +1,7 @@
 // The three ways a student record leaves the directory: the one-to-one WhatsApp reminder, the
 // group reminder for the clipboard and the CSV file. Pure texts; the view sends them.
 
-import { formatRupees, formatStudentCode, makeIsoDateFormatter } from "../../shared/format";
+import { formatIsoDate, formatRupees, formatStudentCode } from "../../shared/format";
 import { InstituteProfile } from "../../shared/pageSettings";
 import { roundToPaise } from "../../shared/money";
 import { numberOf, textOf } from "../../shared/values";
@@ -90,7 +90,7 @@ function csvLine(cells: CsvCell[]): string {
 }
 
 // Sums of REAL amounts are rounded to paise, as the directory shows them.
-function directoryCsvCells(row: DirectoryRow, formatIsoDate: (iso: string) => string): CsvCell[] {
+function directoryCsvCells(row: DirectoryRow, formatDate: (iso: string) => string): CsvCell[] {
   const admission = textOf(row.admission_date);
   return [
     { text: formatStudentCode(row.id) },
@@ -100,19 +100,18 @@ function directoryCsvCells(row: DirectoryRow, formatIsoDate: (iso: string) => st
     { number: numberOf(row.total_fee) },
     { number: roundToPaise(numberOf(row.paid_amount)) },
     { number: rowBalance(row) },
-    { text: admission === "" ? "N/A" : formatIsoDate(admission) },
+    { text: admission === "" ? "N/A" : formatDate(admission) },
   ];
 }
 
-// One row's line of the file, its admission date written by `formatIsoDate`.
-export function directoryCsvLine(row: DirectoryRow, formatIsoDate: (iso: string) => string): string {
-  return csvLine(directoryCsvCells(row, formatIsoDate));
+// One row's line of the file, its admission date written by `formatDate`.
+export function directoryCsvLine(row: DirectoryRow, formatDate: (iso: string) => string): string {
+  return csvLine(directoryCsvCells(row, formatDate));
 }
 
 // A date formatter that formats each distinct text once: thousands of students share a few
 // hundred admission dates, and the locale's formatting costs far more than a look-up.
 function distinctDateFormatter(): (iso: string) => string {
-  const formatIsoDate = makeIsoDateFormatter();
   const formatted = new Map<string, string>();
   return (iso) => {
     let text = formatted.get(iso);
@@ -135,13 +134,13 @@ const mostBytesPerUnit = 3;
 // first from the first part's length and grown only when later rows run longer.
 export function directoryCsvBytes(rows: readonly DirectoryRow[]): Uint8Array {
   const encoder = new TextEncoder();
-  const formatIsoDate = distinctDateFormatter();
+  const formatDate = distinctDateFormatter();
   let buffer = new Uint8Array(0);
   let used = 0;
   for (let start = 0; start === 0 || start < rows.length; start += linesPerPart) {
     const end = Math.min(start + linesPerPart, rows.length);
     let part = start === 0 ? csvHeader.join(",") : "";
-    for (let index = start; index < end; index++) part += "\n" + directoryCsvLine(rows[index], formatIsoDate);
+    for (let index = start; index < end; index++) part += "\n" + directoryCsvLine(rows[index], formatDate);
     const needed = used + part.length * mostBytesPerUnit;
     if (needed > buffer.length) {
       // The rows still to come, guessed as long as this part's in mostly one-byte letters.
