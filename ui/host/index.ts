@@ -9,5 +9,5 @@ export { openFileDialog, saveFileDialog } from "./fileDialogs";
 export type { DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./fileDialogs";
 export { readFileBytes, writeFileBytes } from "./files";
 export type { ReadFileOptions, WriteFileOptions } from "./files";
-export { showMessage, askConfirmation } from "./messages";
+export { showMessage, showMessageUntilClosed, askConfirmation } from "./messages";
 export { printCurrentPage } from "./printing";

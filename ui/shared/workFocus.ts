@@ -1,0 +1,93 @@
+import { useCallback, useLayoutEffect, useRef } from "react";
+import { focusableIn } from "./kit/modalStack";
+
+// Where the keyboard focus goes once a piece of work is done, so that the next entry starts
+// where the user's hands are: a form emptied by its save starts again at its first field, and a
+// list that lost a row goes on at the row that took its place.
+
+const fieldSelector = 'input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled])';
+
+export function firstFieldOf(container: HTMLElement | null): HTMLElement | null {
+  return container?.querySelector<HTMLElement>(fieldSelector) ?? null;
+}
+
+// Focuses the form's first field.
+export function focusFirstField(form: HTMLElement | null): void {
+  firstFieldOf(form)?.focus();
+}
+
+// The control a click (of the mouse or the keyboard's Enter and Space) last pressed. WebKit does
+// not focus a button that the mouse clicks, so the focus alone cannot tell which row a trash
+// button belonged to.
+let lastPressed: Element | null = null;
+let listening = false;
+function watchPresses(): void {
+  if (listening || typeof document === "undefined") return;
+  listening = true;
+  document.addEventListener("click", (event) => (lastPressed = event.target instanceof Element ? event.target : null), true);
+}
+
+export type RowPlace = {
+  row: HTMLTableRowElement;
+  // Where the pressed control stood among the row's controls.
+  control: number;
+};
+
+// The table row of the control just pressed, if it was in one.
+export function placeOfPress(pressed: Element | null): RowPlace | null {
+  const control = pressed?.closest<HTMLElement>("button, a[href], input, select, textarea") ?? null;
+  const row = control?.closest("tr") ?? null;
+  if (!control || !row || !row.closest("tbody")) return null;
+  return { row, control: Math.max(0, focusableIn(row).indexOf(control)) };
+}
+
+// The rows of a table body that hold data: the empty list's single wide cell is no row.
+function dataRowsOf(body: HTMLTableSectionElement): HTMLTableRowElement[] {
+  return Array.from(body.rows).filter((row) => !(row.cells.length === 1 && row.cells[0].colSpan > 1));
+}
+
+// What takes the focus once the row at `place` is gone: the control in the same place of the row
+// that now stands where it stood (the one above when it was the last), or, when the list is
+// empty, the search field of the panel around the list.
+export function focusAfterRemoval(body: HTMLTableSectionElement, index: number, control: number): HTMLElement | null {
+  const rows = dataRowsOf(body);
+  const next = rows[Math.min(index, rows.length - 1)];
+  if (next !== undefined) {
+    const controls = focusableIn(next);
+    return controls[Math.min(control, controls.length - 1)] ?? null;
+  }
+  const panel = body.closest("section") ?? body.closest("table")?.parentElement ?? null;
+  return panel?.querySelector<HTMLElement>('input[type="search"]') ?? (panel ? (focusableIn(panel)[0] ?? null) : null);
+}
+
+type PendingRemoval = { body: HTMLTableSectionElement; row: HTMLTableRowElement; index: number; control: number };
+
+export type RemovalFocus = {
+  // Called as the delete starts: remembers the row whose control was pressed.
+  starting(): RowPlace | null;
+  // Called once the delete worked: when the row has left the list, its place takes the focus.
+  removed(place: RowPlace | null): void;
+};
+
+// The focus of a list whose rows can be deleted. The view calls `starting` when the delete is
+// asked for and `removed` when it worked; the focus moves in the first commit after the row has
+// gone from the page, whenever the list's reload draws it.
+export function useRemovalFocus(): RemovalFocus {
+  const pending = useRef<PendingRemoval | null>(null);
+  watchPresses();
+
+  useLayoutEffect(() => {
+    const removal = pending.current;
+    if (removal === null || removal.row.isConnected) return;
+    pending.current = null;
+    focusAfterRemoval(removal.body, removal.index, removal.control)?.focus();
+  });
+
+  const starting = useCallback(() => placeOfPress(lastPressed), []);
+  const removed = useCallback((place: RowPlace | null) => {
+    const body = place?.row.parentElement;
+    if (!place || !(body instanceof HTMLTableSectionElement)) return;
+    pending.current = { body, row: place.row, index: dataRowsOf(body).indexOf(place.row), control: place.control };
+  }, []);
+  return { starting, removed };
+}
