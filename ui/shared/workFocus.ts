@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useRef } from "react";
+import { useCallback, useLayoutEffect, useMemo, useRef } from "react";
 import { focusableIn } from "./kit/modalStack";
 
 // Where the keyboard focus goes once a piece of work is done, so that the next entry starts
@@ -7,8 +7,11 @@ import { focusableIn } from "./kit/modalStack";
 
 const fieldSelector = 'input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled])';
 
+// The first field a user can reach: a field drawn on the page (a file input hidden behind its
+// own button is not).
 export function firstFieldOf(container: HTMLElement | null): HTMLElement | null {
-  return container?.querySelector<HTMLElement>(fieldSelector) ?? null;
+  if (!container) return null;
+  return Array.from(container.querySelectorAll<HTMLElement>(fieldSelector)).find((field) => field.getClientRects().length > 0) ?? null;
 }
 
 // Focuses the form's first field.
@@ -41,9 +44,10 @@ export function placeOfPress(pressed: Element | null): RowPlace | null {
   return { row, control: Math.max(0, focusableIn(row).indexOf(control)) };
 }
 
-// The rows of a table body that hold data: the empty list's single wide cell is no row.
+// The rows of a table body that hold data: the empty list's single wide cell is no row, nor is
+// the spacer that stands for the rows a long list does not draw.
 function dataRowsOf(body: HTMLTableSectionElement): HTMLTableRowElement[] {
-  return Array.from(body.rows).filter((row) => !(row.cells.length === 1 && row.cells[0].colSpan > 1));
+  return Array.from(body.rows).filter((row) => row.getAttribute("aria-hidden") !== "true" && !(row.cells.length === 1 && row.cells[0].colSpan > 1));
 }
 
 // What takes the focus once the row at `place` is gone: the control in the same place of the row
@@ -89,5 +93,5 @@ export function useRemovalFocus(): RemovalFocus {
     if (!place || !(body instanceof HTMLTableSectionElement)) return;
     pending.current = { body, row: place.row, index: dataRowsOf(body).indexOf(place.row), control: place.control };
   }, []);
-  return { starting, removed };
+  return useMemo(() => ({ starting, removed }), [starting, removed]);
 }
