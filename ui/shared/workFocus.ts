@@ -5,7 +5,8 @@ import { focusableIn } from "./kit/modalStack";
 // where the user's hands are: a form emptied by its save starts again at its first field, and a
 // list that lost a row goes on at the row that took its place.
 
-const fieldSelector = 'input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled])';
+// A file input is left out: a photo is picked through its own button, not typed.
+const fieldSelector = 'input:not([disabled]):not([type="hidden"]):not([type="file"]), select:not([disabled]), textarea:not([disabled])';
 
 // The first field a user can reach: a field drawn on the page (a file input hidden behind its
 // own button is not).
