@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef } from "react";
 import { focusableIn } from "./kit/modalStack";
 
 // Where the keyboard focus goes once a piece of work is done, so that the next entry starts
@@ -22,18 +22,27 @@ export function focusFirstField(form: HTMLElement | null): void {
 
 // The control a click (of the mouse or the keyboard's Enter and Space) last pressed. WebKit does
 // not focus a button that the mouse clicks, so the focus alone cannot tell which row a trash
-// button belonged to.
+// button belonged to. One listener for the page, kept while any list that deletes rows is drawn.
 let lastPressed: Element | null = null;
-let listening = false;
-function watchPresses(): void {
-  if (listening || typeof document === "undefined") return;
-  listening = true;
-  document.addEventListener("click", (event) => (lastPressed = event.target instanceof Element ? event.target : null), true);
+let watchers = 0;
+const notePress = (event: MouseEvent) => {
+  lastPressed = event.target instanceof Element ? event.target : null;
+};
+function watchPresses(): () => void {
+  if (watchers++ === 0) document.addEventListener("click", notePress, true);
+  return () => {
+    if (--watchers === 0) {
+      document.removeEventListener("click", notePress, true);
+      lastPressed = null;
+    }
+  };
 }
 
 export type RowPlace = {
+  body: HTMLTableSectionElement;
   row: HTMLTableRowElement;
-  // Where the pressed control stood among the row's controls.
+  // Where the row stood among the list's rows, and the pressed control among the row's controls.
+  index: number;
   control: number;
 };
 
@@ -41,8 +50,9 @@ export type RowPlace = {
 export function placeOfPress(pressed: Element | null): RowPlace | null {
   const control = pressed?.closest<HTMLElement>("button, a[href], input, select, textarea") ?? null;
   const row = control?.closest("tr") ?? null;
-  if (!control || !row || !row.closest("tbody")) return null;
-  return { row, control: Math.max(0, focusableIn(row).indexOf(control)) };
+  const body = row?.parentElement;
+  if (!control || !row || !(body instanceof HTMLTableSectionElement) || body.tagName !== "TBODY") return null;
+  return { body, row, index: Math.max(0, dataRowsOf(body).indexOf(row)), control: Math.max(0, focusableIn(row).indexOf(control)) };
 }
 
 // The rows of a table body that hold data: the empty list's single wide cell is no row, nor is
@@ -51,7 +61,7 @@ function dataRowsOf(body: HTMLTableSectionElement): HTMLTableRowElement[] {
   return Array.from(body.rows).filter((row) => row.getAttribute("aria-hidden") !== "true" && !(row.cells.length === 1 && row.cells[0].colSpan > 1));
 }
 
-// What takes the focus once the row at `place` is gone: the control in the same place of the row
+// What takes the focus once the row at `index` is gone: the control in the same place of the row
 // that now stands where it stood (the one above when it was the last), or, when the list is
 // empty, the search field of the panel around the list.
 export function focusAfterRemoval(body: HTMLTableSectionElement, index: number, control: number): HTMLElement | null {
@@ -65,8 +75,6 @@ export function focusAfterRemoval(body: HTMLTableSectionElement, index: number, 
   return panel?.querySelector<HTMLElement>('input[type="search"]') ?? (panel ? (focusableIn(panel)[0] ?? null) : null);
 }
 
-type PendingRemoval = { body: HTMLTableSectionElement; row: HTMLTableRowElement; index: number; control: number };
-
 export type RemovalFocus = {
   // Called as the delete starts: remembers the row whose control was pressed.
   starting(): RowPlace | null;
@@ -78,8 +86,8 @@ export type RemovalFocus = {
 // asked for and `removed` when it worked; the focus moves in the first commit after the row has
 // gone from the page, whenever the list's reload draws it.
 export function useRemovalFocus(): RemovalFocus {
-  const pending = useRef<PendingRemoval | null>(null);
-  watchPresses();
+  const pending = useRef<RowPlace | null>(null);
+  useEffect(() => watchPresses(), []);
 
   useLayoutEffect(() => {
     const removal = pending.current;
@@ -90,9 +98,7 @@ export function useRemovalFocus(): RemovalFocus {
 
   const starting = useCallback(() => placeOfPress(lastPressed), []);
   const removed = useCallback((place: RowPlace | null) => {
-    const body = place?.row.parentElement;
-    if (!place || !(body instanceof HTMLTableSectionElement)) return;
-    pending.current = { body, row: place.row, index: dataRowsOf(body).indexOf(place.row), control: place.control };
+    pending.current = place;
   }, []);
   return useMemo(() => ({ starting, removed }), [starting, removed]);
 }
