@@ -1,7 +1,7 @@
 import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import type { Dispatch, RefObject, SetStateAction } from "react";
 import { draftAfterSave, typedSinceSave } from "./draftAfterSave";
-import { focusFirstField } from "./workFocus";
+import { focusFormStart } from "./workFocus";
 
 export type AfterSave<Draft> = {
   // On the form element: its first field takes the focus after a save.
@@ -47,12 +47,4 @@ export function useEntryDraft<Draft extends object>(makeFresh: () => Draft): Ent
   const { saved: savedWith } = afterSave;
   const saved = useCallback((savedDraft: Draft, fresh?: Draft) => savedWith(savedDraft, fresh ?? freshRef.current()), [savedWith]);
   return { draft, setDraft, formRef: afterSave.formRef, saved };
-}
-
-// The form's first field takes the focus, unless the user has put it elsewhere on the page
-// meanwhile (into a list's search, say): the focus is moved only from the form or from nowhere.
-export function focusFormStart(form: HTMLElement | null): void {
-  const active = document.activeElement;
-  const nowhere = active === null || active === document.body || active === document.documentElement;
-  if (form && (nowhere || form.contains(active))) focusFirstField(form);
 }

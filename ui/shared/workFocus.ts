@@ -20,6 +20,14 @@ export function focusFirstField(form: HTMLElement | null): void {
   firstFieldOf(form)?.focus();
 }
 
+// The form's first field takes the focus, unless the user has put it elsewhere on the page
+// meanwhile (into a list's search, say): the focus is moved only from the form or from nowhere.
+export function focusFormStart(form: HTMLElement | null): void {
+  const active = document.activeElement;
+  const nowhere = active === null || active === document.body || active === document.documentElement;
+  if (form && (nowhere || form.contains(active))) focusFirstField(form);
+}
+
 // The control a click (of the mouse or the keyboard's Enter and Space) last pressed. WebKit does
 // not focus a button that the mouse clicks, so the focus alone cannot tell which row a trash
 // button belonged to. One listener for the page, kept while any list that deletes rows is drawn.

@@ -6,7 +6,7 @@ import { todayIsoDate } from "../../shared/format";
 import { useStatusBanner } from "../../shared/StatusBanner";
 import type { Banner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
-import { focusFormStart } from "../../shared/useEntryDraft";
+import { focusFormStart } from "../../shared/workFocus";
 import { useKeyedViewData, useViewData } from "../../shared/useViewData";
 import { ensureAttendanceTable, saveMarksOfDay, selectAbsenceTotalsOf, selectAttendanceCourses } from "./attendanceData";
 import { absenceTotalsById, markEveryone } from "./attendanceRules";
