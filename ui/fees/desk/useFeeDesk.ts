@@ -19,8 +19,9 @@ import { defaultPaymentMode } from "./paymentModes";
 import type { ModeFilter, PaymentMode } from "./paymentModes";
 import { filterTransactions } from "./transactionFilter";
 
-type CollectDraft = { studentId: string; paymentMode: string; typedAmount: TypedAmount | null };
-const emptyCollectDraft: CollectDraft = { studentId: "", paymentMode: defaultPaymentMode, typedAmount: null };
+// The collect form as the user sees it, for what a payment empties once it is stored.
+type CollectDraft = { studentId: string; paymentMode: string; amount: string };
+const emptyCollectDraft: CollectDraft = { studentId: "", paymentMode: defaultPaymentMode, amount: "" };
 
 export type PendingDelete = { receiptNo: number; amount: number; studentName: string };
 
@@ -108,13 +109,14 @@ export function useFeeDesk(): FeeDeskModel {
   const basis = amountBasis(owed);
   const amount = amountOnForm(typedAmount, owed);
   const form: CollectForm = { studentId, amount, paymentMode };
-  // What a payment empties once it is stored: only what still holds the values it was made with.
-  const collectDraft: CollectDraft = { studentId, paymentMode, typedAmount };
+  // A payment stored empties only what still holds the values it was made with; an amount
+  // emptied goes back to the one the chosen student owes, if any.
+  const collectDraft: CollectDraft = { studentId, paymentMode, amount };
   const collectEntry = useAfterSave(collectDraft, (next) => {
     const after = next(collectDraft);
-    setStudentId(after.studentId);
-    setPaymentMode(after.paymentMode);
-    setTypedAmount(after.typedAmount);
+    if (after.studentId !== studentId) setStudentId(after.studentId);
+    if (after.paymentMode !== paymentMode) setPaymentMode(after.paymentMode);
+    if (after.amount !== amount) setTypedAmount(null);
   });
 
   const changeForm = (change: Partial<CollectForm>) => {
