@@ -32,9 +32,12 @@ export function focusFormStart(form: HTMLElement | null): void {
 // not focus a button that the mouse clicks, so the focus alone cannot tell which row a trash
 // button belonged to. One listener for the page, kept while any list that deletes rows is drawn.
 let lastPressed: Element | null = null;
+// Counts the presses, so that a focus still waiting for its row to go gives way to any later one.
+let presses = 0;
 let watchers = 0;
 const notePress = (event: MouseEvent) => {
   lastPressed = event.target instanceof Element ? event.target : null;
+  presses += 1;
 };
 function watchPresses(): () => void {
   if (watchers++ === 0) document.addEventListener("click", notePress, true);
@@ -94,19 +97,23 @@ export type RemovalFocus = {
 // asked for and `removed` when it worked; the focus moves in the first commit after the row has
 // gone from the page, whenever the list's reload draws it.
 export function useRemovalFocus(): RemovalFocus {
-  const pending = useRef<RowPlace | null>(null);
+  const pending = useRef<{ place: RowPlace; presses: number } | null>(null);
   useEffect(() => watchPresses(), []);
 
   useLayoutEffect(() => {
     const removal = pending.current;
-    if (removal === null || removal.row.isConnected) return;
+    if (removal === null) return;
+    // The user has gone on (a press since the delete): the focus is theirs.
+    if (removal.presses !== presses) pending.current = null;
+    if (removal.presses !== presses || removal.place.row.isConnected) return;
     pending.current = null;
-    focusAfterRemoval(removal.body, removal.index, removal.control)?.focus();
+    const { body, index, control } = removal.place;
+    focusAfterRemoval(body, index, control)?.focus();
   });
 
   const starting = useCallback(() => placeOfPress(lastPressed), []);
   const removed = useCallback((place: RowPlace | null) => {
-    pending.current = place;
+    pending.current = place === null ? null : { place, presses };
   }, []);
   return useMemo(() => ({ starting, removed }), [starting, removed]);
 }
