@@ -24,6 +24,8 @@ async function formValues(app, formCss, names) {
 // Submits the entry typed so far with the lock held, types the next one while the save waits,
 // then lets the lock go and waits for the page to settle. Answers the banner shown then.
 async function submitThenTypeDuringSave(app, { submit, typeNext, rootCss }) {
+  // The view's own loads and table checks are done before the lock is taken.
+  await pageSettled(app);
   const lock = await holdWriteLock(app.paths.database);
   try {
     await submit();

@@ -548,7 +548,8 @@ export async function textsWithoutGlyphs(app, css, { absent = ["\u{10fffd}", "\u
 // `release`: the program's next write waits on it (up to its busy timeout) while its readers
 // go on, as they do beside a writer in WAL mode.
 export async function holdWriteLock(databasePath) {
-  const holder = spawn("sqlite3", [databasePath], { stdio: ["pipe", "pipe", "pipe"] });
+  // -bail: a BEGIN that fails ends the shell before it can say "locked".
+  const holder = spawn("sqlite3", ["-bail", databasePath], { stdio: ["pipe", "pipe", "pipe"] });
   const exited = new Promise((done) => holder.on("exit", done));
   let output = "";
   const locked = new Promise((taken, failed) => {
@@ -559,9 +560,10 @@ export async function holdWriteLock(databasePath) {
     holder.stderr.on("data", (chunk) => failed(new Error(`sqlite3: ${chunk}`)));
     void exited.then(() => failed(new Error("sqlite3 ended before it took the write lock")));
   });
-  holder.stdin.write("BEGIN IMMEDIATE;\n.print locked\n");
+  // The shell waits for a write of the program's own that holds the lock at that moment.
+  holder.stdin.write(".timeout 10000\nBEGIN IMMEDIATE;\n.print locked\n");
   let timer;
-  const late = new Promise((_, failed) => (timer = setTimeout(() => failed(new Error("the write lock was not taken in 10 s")), 10000)));
+  const late = new Promise((_, failed) => (timer = setTimeout(() => failed(new Error("the write lock was not taken in 15 s")), 15000)));
   try {
     await Promise.race([locked, late]);
   } catch (error) {
