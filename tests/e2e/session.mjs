@@ -1,6 +1,7 @@
 // Steps on the page that several end-to-end tests share. Each step exists here once.
 
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { transformWithOxc } from "vite";
@@ -573,5 +574,51 @@ export async function textsWithoutGlyphs(app, css, { absent = ["\u{10fffd}", "\u
     css,
     absent,
     present,
+  );
+}
+
+// Another program (the sqlite3 shell) takes the database's write lock and keeps it until
+// `release`: the program's next write waits on it (up to its busy timeout) while its readers
+// go on, as they do beside a writer in WAL mode.
+export async function holdWriteLock(databasePath) {
+  // -bail: a BEGIN that fails ends the shell before it can say "locked".
+  const holder = spawn("sqlite3", ["-bail", databasePath], { stdio: ["pipe", "pipe", "pipe"] });
+  const exited = new Promise((done) => holder.on("exit", done));
+  let output = "";
+  const locked = new Promise((taken, failed) => {
+    holder.stdout.on("data", (chunk) => {
+      output += chunk;
+      if (output.includes("locked")) taken();
+    });
+    holder.stderr.on("data", (chunk) => failed(new Error(`sqlite3: ${chunk}`)));
+    void exited.then(() => failed(new Error("sqlite3 ended before it took the write lock")));
+  });
+  // The shell waits for a write of the program's own that holds the lock at that moment.
+  holder.stdin.write(".timeout 10000\nBEGIN IMMEDIATE;\n.print locked\n");
+  let timer;
+  const late = new Promise((_, failed) => (timer = setTimeout(() => failed(new Error("the write lock was not taken in 15 s")), 15000)));
+  try {
+    await Promise.race([locked, late]);
+  } catch (error) {
+    holder.kill();
+    throw error;
+  } finally {
+    clearTimeout(timer);
+  }
+  return {
+    async release() {
+      holder.stdin.end("ROLLBACK;\n.quit\n");
+      await exited;
+    },
+    kill: () => holder.kill(),
+  };
+}
+
+// Waits until a write started by the user's action is under way (the page's own mark).
+export async function waitForSaveUnderWay(app, timeout = 10000) {
+  await app.driver.wait(
+    async () => app.driver.executeScript("return document.documentElement.dataset.saving === 'true'"),
+    timeout,
+    "a save under way",
   );
 }

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
-import { bannerText as sharedBannerText, openView, pageSettled, setValue, signIn } from "./session.mjs";
+import { bannerText as sharedBannerText, openView, pageSettled, signIn } from "./session.mjs";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -81,8 +81,10 @@ async function bannerText(app) {
   return sharedBannerText(app, ".syllabus-tracker");
 }
 
+// Chooses a batch as a user does: the driver clicks the batch's entry of the select, so that the
+// select's change is the browser's own, not one a script made.
 async function chooseBatch(app, batchId) {
-  await setValue(app, await app.driver.findElement(By.css(".syllabus-tracker select[name=batch]")), String(batchId));
+  await app.driver.findElement(By.css(`.syllabus-tracker select[name=batch] option[value="${batchId}"]`)).click();
 }
 
 test("ticks give the percentage and its colour, are kept per batch and end stored as shown", async () => {
@@ -190,26 +192,30 @@ test("without batches nothing can be chosen and the course is unlinked", async (
   }
 });
 
-// Chooses another batch and, `delay` ms later in the same page script, clicks a topic the way
-// a quick hand does: whatever row of that name is on screen then (0: the very next event). Answers what was clicked and
-// which batch the select showed at that moment, and right after the change event.
+// Chooses another batch as a user does and, `delay` ms after the select's change in the same
+// page, clicks a topic the way a quick hand does: whatever row of that name is on screen then
+// (0: the very next task). Answers what was clicked and which batch the select showed at that
+// moment, and right at the change event.
 async function chooseAndClick(app, batchId, topic, delay) {
-  return app.driver.executeAsyncScript(
-    `const [batchId, topic, delay, done] = arguments;
+  await app.driver.executeScript(
+    `const [topic, delay] = arguments;
      const select = document.querySelector(".syllabus-tracker select[name=batch]");
-     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, batchId);
-     select.dispatchEvent(new Event("change", { bubbles: true }));
-     const afterChange = select.value;
-     const click = () => {
-       const row = [...document.querySelectorAll(".syllabus-topics button[data-topic]")].find((button) => button.dataset.topic === topic);
-       if (row) row.click();
-       done({ clicked: row !== undefined, selected: select.value, afterChange });
-     };
-     setTimeout(click, delay);`,
-    String(batchId),
+     window.syllabusClickAfterChoice = null;
+     select.addEventListener("change", () => {
+       const afterChange = select.value;
+       setTimeout(() => {
+         const row = [...document.querySelectorAll(".syllabus-topics button[data-topic]")].find((button) => button.dataset.topic === topic);
+         if (row) row.click();
+         window.syllabusClickAfterChoice = { clicked: row !== undefined, selected: select.value, afterChange };
+       }, delay);
+     }, { once: true });`,
     topic,
     delay,
   );
+  await chooseBatch(app, batchId);
+  let outcome = null;
+  await app.driver.wait(async () => (outcome = await app.driver.executeScript("return window.syllabusClickAfterChoice")) !== null, 10000, "the click after the choice");
+  return outcome;
 }
 
 async function waitForBatchShown(app, name) {
@@ -288,6 +294,65 @@ test("a click while another batch is being chosen ticks only the batch it was sh
     }
     // The rounds that waited for the drawing did tick: the check above is not of empty sets only.
     assert.ok(expected[ids["Alpha Morning"]].size + expected[ids["Zeta Evening"]].size > 0);
+  } finally {
+    await app.quit();
+  }
+});
+
+// Arms a click on `topic` for the moment the tracker next draws a batch's topics: a mutation
+// observer, whose answer runs right after the drawing and before anything else the page has
+// queued, clicks the row as soon as it appears. Answers whether the click was made.
+async function armClickOnDraw(app, topic) {
+  await app.driver.executeScript(
+    `const topic = arguments[0];
+     window.syllabusClickOnDraw = null;
+     const list = document.querySelector(".syllabus-tracker");
+     const observer = new MutationObserver(() => {
+       const row = [...list.querySelectorAll(".syllabus-topics button[data-topic]")].find((button) => button.dataset.topic === topic);
+       if (!row) return;
+       observer.disconnect();
+       window.syllabusClickOnDraw = { before: row.dataset.completed === "true" };
+       row.click();
+     });
+     observer.observe(list, { childList: true, subtree: true });`,
+    topic,
+  );
+}
+
+test("a click the moment a batch's ticks are drawn flips that tick of that batch", async () => {
+  const app = await launchApp();
+  try {
+    const ids = await seedBatches(app);
+    const names = { [ids["Alpha Morning"]]: "Alpha Morning", [ids["Zeta Evening"]]: "Zeta Evening" };
+    // Alpha starts with every topic ticked, Zeta with none: a click that took its direction from
+    // the batch shown before would store the other batch's state, not the flip.
+    await app.sql(CREATE_TRACKER);
+    for (const topic of defaultTopics) {
+      await app.sql("INSERT INTO erp_syllabus_tracker (batch_id, topic_name, is_completed) VALUES ($1, $2, 1)", [ids["Alpha Morning"], topic]);
+    }
+    const expected = { [ids["Alpha Morning"]]: new Set(defaultTopics), [ids["Zeta Evening"]]: new Set() };
+    await signIn(app);
+    await openTracker(app);
+    await waitForBatchShown(app, "Alpha Morning");
+
+    let shownId = ids["Alpha Morning"];
+    for (let round = 0; round < 20; round++) {
+      const targetId = shownId === ids["Alpha Morning"] ? ids["Zeta Evening"] : ids["Alpha Morning"];
+      const topic = defaultTopics[round % defaultTopics.length];
+      await armClickOnDraw(app, topic);
+      await chooseBatch(app, targetId);
+      const click = await app.driver.wait(async () => app.driver.executeScript("return window.syllabusClickOnDraw"), 10000, `the click of round ${round + 1}`);
+      const ticks = expected[targetId];
+      assert.equal(click.before, ticks.has(topic), `round ${round + 1}: ${names[targetId]}'s "${topic}" as drawn`);
+      if (ticks.has(topic)) ticks.delete(topic);
+      else ticks.add(topic);
+      shownId = targetId;
+      await pageSettled(app);
+      const screen = await screenState(app);
+      assert.equal(screen.batch, names[targetId]);
+      assert.deepEqual(screen.completed.slice().sort(), [...ticks].sort(), `round ${round + 1}: the screen of ${names[targetId]}`);
+      assert.deepEqual(await storedCompleted(app, targetId), [...ticks].sort(), `round ${round + 1}: the store of ${names[targetId]}`);
+    }
   } finally {
     await app.quit();
   }

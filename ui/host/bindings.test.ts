@@ -8,6 +8,7 @@ import {
   readFileBytes,
   saveFileDialog,
   showMessage,
+  showMessageUntilClosed,
   writeFileBytes,
 } from "./index";
 import { installTestBridge } from "./testBridge";
@@ -188,5 +189,19 @@ describe("dialog bindings", () => {
     delete (globalThis as { window?: unknown }).window;
     expect(() => showMessage("x")).not.toThrow();
     await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+
+  it("showMessageUntilClosed settles once the box is closed, and on a failure too", async () => {
+    let close: (answer: string) => void = () => {};
+    installTestBridge(() => new Promise((resolve) => (close = resolve)));
+    let closed = false;
+    const shown = showMessageUntilClosed("✅ Copied").then(() => (closed = true));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(closed).toBe(false);
+    close("Ok");
+    await shown;
+    expect(closed).toBe(true);
+    installTestBridge(async () => Promise.reject("boom"));
+    await expect(showMessageUntilClosed("x")).resolves.toBeUndefined();
   });
 });

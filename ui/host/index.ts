@@ -9,6 +9,6 @@ export { openFileDialog, saveFileDialog } from "./fileDialogs";
 export type { DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./fileDialogs";
 export { readFileBytes, writeFileBytes } from "./files";
 export type { ReadFileOptions, WriteFileOptions } from "./files";
-export { showMessage, askConfirmation } from "./messages";
+export { showMessage, showMessageUntilClosed, askConfirmation } from "./messages";
 export { printCurrentPage } from "./printing";
 export { pageWasRestarted } from "./pageRestart";

@@ -10,6 +10,19 @@ export function showMessage(text: unknown): void {
   }
 }
 
+// The same box, for a caller that must not show it twice: settles (never rejects) once the box
+// is closed.
+export function showMessageUntilClosed(text: unknown): Promise<void> {
+  try {
+    return invoke("plugin:dialog|message", { message: String(text) }).then(
+      () => undefined,
+      () => undefined,
+    );
+  } catch {
+    return Promise.resolve();
+  }
+}
+
 // A modal OK/Cancel question. Only OK goes ahead; Cancel, Escape, the close box and a question
 // that could not be asked all count as no.
 export async function askConfirmation(text: unknown): Promise<boolean> {

@@ -32,4 +32,17 @@ describe("confirmThenRun", () => {
       { message: "Database mutation request rejected." },
     ]);
   });
+
+  it("asks once when a second delete is asked for while the question is open", async () => {
+    let answer: (text: string) => void = () => {};
+    const calls = installTestBridge(() => new Promise((resolve) => (answer = resolve)));
+    const action = vi.fn(async () => undefined);
+    const ask = () => confirmThenRun({ question: "Remove Asha?", action, failureMessage: "Delete action rejected." });
+    const first = ask();
+    expect(await ask()).toBe(false);
+    answer("Ok");
+    expect(await first).toBe(true);
+    expect(action).toHaveBeenCalledTimes(1);
+    expect(calls).toHaveLength(1);
+  });
 });

@@ -1,4 +1,5 @@
 import { useCallback, useRef, useState } from "react";
+import { createSingleFlight } from "./singleFlight";
 import { trackWork } from "./workMarks";
 
 export type BusyAction = {
@@ -9,21 +10,21 @@ export type BusyAction = {
   run<T>(work: () => Promise<T>): Promise<T | undefined>;
 };
 
-// A form's busy flag. The flag is set before the work's first await, so two events that
-// arrive before React draws again cannot both start it.
+// A form's busy flag over a single flight (see singleFlight.ts).
 export function useBusyAction(): BusyAction {
-  const running = useRef(false);
+  const flight = useRef(createSingleFlight()).current;
   const [busy, setBusy] = useState(false);
-  const run = useCallback(async <T,>(work: () => Promise<T>): Promise<T | undefined> => {
-    if (running.current) return undefined;
-    running.current = true;
-    setBusy(true);
-    try {
-      return await trackWork("saving", work());
-    } finally {
-      running.current = false;
-      setBusy(false);
-    }
-  }, []);
+  const run = useCallback(
+    <T,>(work: () => Promise<T>): Promise<T | undefined> =>
+      flight.run(async () => {
+        setBusy(true);
+        try {
+          return await trackWork("saving", work());
+        } finally {
+          setBusy(false);
+        }
+      }),
+    [flight],
+  );
   return { busy, run };
 }

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { flushSync } from "react-dom";
 import { askConfirmation, pageWasRestarted } from "../host";
+import { askingOnce } from "../shared/singleFlight";
 import type { SessionUser } from "../shared/accounts";
 import { useLatestGate } from "../shared/latestRequest";
 import { AppHeader } from "./AppHeader";
@@ -77,7 +78,7 @@ export function AppShell() {
   }, []);
 
   async function logout() {
-    if (await askConfirmation("Are you sure you want to log out?")) setSession(null);
+    if (await askingOnce(() => askConfirmation("Are you sure you want to log out?"))) setSession(null);
   }
 
   // Each arrival at the dashboard reloads its data; only the newest load may replace it.

@@ -9,7 +9,7 @@ import styles from "./AttendanceRegister.module.css";
 // stands in its place.
 export function AttendanceRegisterView({ register }: { register: AttendanceRegisterModel }) {
   return (
-    <div className={`attendance-register ${styles.register}`} data-loading={register.loading}>
+    <div ref={register.registerRef} className={`attendance-register ${styles.register}`} data-loading={register.loading}>
       <Panel title="Daily Attendance Register" lead="Mark students and view local attendance trends instantly.">
         <FormGrid minFieldWidth={180}>
           <TextField label="Select Date" name="attendance-date" type="date" value={register.date} onChange={register.setDate} />

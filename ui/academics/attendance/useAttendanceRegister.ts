@@ -1,10 +1,12 @@
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
+import type { RefObject } from "react";
 import type { DatabaseHandle } from "../../host";
 import { withDatabase } from "../../shared/database";
 import { todayIsoDate } from "../../shared/format";
 import { useStatusBanner } from "../../shared/StatusBanner";
 import type { Banner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { focusFormStart } from "../../shared/workFocus";
 import { useKeyedViewData, useViewData } from "../../shared/useViewData";
 import { ensureAttendanceTable, saveMarksOfDay, selectAbsenceTotalsOf, selectAttendanceCourses } from "./attendanceData";
 import { absenceTotalsById, markEveryone } from "./attendanceRules";
@@ -48,6 +50,9 @@ export type AttendanceRegisterModel = {
   setMark(studentId: number, mark: Mark): void;
   markAll(mark: Mark): void;
   save(): void;
+  // The register, whose first field (the date) takes the focus after a save: the next day's or
+  // course's sheet starts there.
+  registerRef: RefObject<HTMLDivElement | null>;
   saving: boolean;
   // A newer sheet is being read: what is shown may be about to change.
   saveDisabled: boolean;
@@ -61,6 +66,7 @@ export function useAttendanceRegister(): AttendanceRegisterModel {
   const status = useStatusBanner();
   const { show: showStatus } = status;
   const saving = useBusyAction();
+  const registerRef = useRef<HTMLDivElement>(null);
 
   const courses = useViewData(loadCourseChoices, [], reportMountFailure);
   const request = useMemo<SheetRequest>(() => ({ course, date }), [course, date]);
@@ -94,6 +100,7 @@ export function useAttendanceRegister(): AttendanceRegisterModel {
         return;
       }
       showStatus("success", "✅ Attendance saved successfully!");
+      focusFormStart(registerRef.current);
       // Every mark is saved by now: a failure to read the totals again is no failure of the save.
       try {
         const rows = await withDatabase((db) => selectAbsenceTotalsOf(db, onScreen.request.course));
@@ -130,6 +137,7 @@ export function useAttendanceRegister(): AttendanceRegisterModel {
     setMark,
     markAll,
     save,
+    registerRef,
     saving: saving.busy,
     saveDisabled: sheet.loading,
   };

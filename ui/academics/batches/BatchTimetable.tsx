@@ -1,4 +1,4 @@
-import { useCallback, useRef, useState } from "react";
+import { useCallback, useRef } from "react";
 import type { DatabaseHandle } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
@@ -6,6 +6,8 @@ import { Panel, RegisterLayout } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import type { BatchRow } from "../../shared/tables/batches";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useEntryDraft } from "../../shared/useEntryDraft";
+import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { addBatch, ensureBatchesTable, removeBatch, selectBatchesByStart, selectCourseTitleList, selectTeacherNameList } from "./batchData";
 import { emptyBatchDraft, type BatchDraft } from "./batchRules";
@@ -41,7 +43,9 @@ async function loadTimetable(db: DatabaseHandle, shown: Timetable): Promise<Time
 
 // The view "Batch Scheduling": makes and removes batches, and shows them as the master timetable.
 export function BatchTimetable() {
-  const [draft, setDraft] = useState<BatchDraft>(emptyBatchDraft);
+  const removal = useRemovalFocus();
+  const entry = useEntryDraft<BatchDraft>(() => emptyBatchDraft);
+  const { draft, setDraft } = entry;
   const status = useStatusBanner();
   const { show: showStatus, clear: clearStatus } = status;
   const saving = useBusyAction();
@@ -57,7 +61,7 @@ export function BatchTimetable() {
       try {
         await withDatabase((db) => addBatch(db, draft));
         showStatus("success", "Batch scheduled successfully!", batchSavedClearMs);
-        setDraft(emptyBatchDraft);
+        entry.saved(draft);
         void timetable.reload();
       } catch (error) {
         console.error("Database error:", error);
@@ -70,14 +74,18 @@ export function BatchTimetable() {
   const reloadList = timetable.reload;
   const deleteBatch = useCallback(
     async (batch: BatchRow) => {
+      const place = removal.starting();
       const deleted = await confirmThenRun({
         question: `⚠️ Are you sure you want to delete the schedule for "${batch.batch_name}"?`,
         action: () => withDatabase((db) => removeBatch(db, batch.id)),
         failureMessage: "❌ Failed to delete batch.",
       });
-      if (deleted) await reloadList();
+      if (deleted) {
+        removal.removed(place);
+        await reloadList();
+      }
     },
-    [reloadList],
+    [reloadList, removal],
   );
 
   return (
@@ -86,7 +94,7 @@ export function BatchTimetable() {
         form={
           <Panel title="Create New Batch" lead="Schedule classes, rooms, and assigned faculty.">
             <StatusBanner banner={status.banner} />
-            <BatchTimetableForm
+            <BatchTimetableForm formRef={entry.formRef} 
               draft={draft}
               courses={timetable.data.courses}
               teachers={timetable.data.teachers}

@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import type { FormEvent, Ref } from "react";
 import { Button, FormActions, FormGrid, SelectField, TextField } from "../../shared/kit";
 import { batchDayPatterns, type BatchDraft } from "./batchRules";
 
@@ -9,10 +9,12 @@ type BatchTimetableFormProps = {
   busy: boolean;
   onChange(draft: BatchDraft): void;
   onSubmit(): void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
 // Every field is required: the course and teacher selects must leave their first entry.
-export function BatchTimetableForm({ draft, courses, teachers, busy, onChange, onSubmit }: BatchTimetableFormProps) {
+export function BatchTimetableForm({ draft, courses, teachers, busy, onChange, onSubmit, formRef }: BatchTimetableFormProps) {
   const edit = (field: keyof BatchDraft) => (value: string) => onChange({ ...draft, [field]: value });
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -20,7 +22,7 @@ export function BatchTimetableForm({ draft, courses, teachers, busy, onChange, o
   };
 
   return (
-    <form onSubmit={submit}>
+    <form ref={formRef} onSubmit={submit}>
       <FormGrid minFieldWidth={130}>
         <TextField label="Batch Name" name="batch_name" required placeholder="e.g. Python Morning A" value={draft.batch_name} onChange={edit("batch_name")} wide />
         <SelectField label="Course" name="course" required emptyOption="-- Select Course --" options={courses} value={draft.course} onChange={edit("course")} wide />

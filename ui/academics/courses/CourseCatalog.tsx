@@ -1,10 +1,12 @@
-import { useCallback, useState } from "react";
+import { useCallback } from "react";
 import type { DatabaseHandle } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
 import { Panel, RegisterLayout } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useEntryDraft } from "../../shared/useEntryDraft";
+import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { errorText } from "../../shared/values";
 import { CourseCatalogForm, emptyCourseDraft, type CourseDraft } from "./CourseCatalogForm";
@@ -22,7 +24,9 @@ async function loadCatalog(db: DatabaseHandle): Promise<CourseRow[]> {
 
 // The view "Course Management": the catalogue of courses that admissions offer.
 export function CourseCatalog() {
-  const [draft, setDraft] = useState<CourseDraft>(emptyCourseDraft);
+  const removal = useRemovalFocus();
+  const entry = useEntryDraft<CourseDraft>(() => emptyCourseDraft);
+  const { draft, setDraft } = entry;
   const status = useStatusBanner();
   const { show: showStatus, clear: clearStatus } = status;
   const saving = useBusyAction();
@@ -44,7 +48,7 @@ export function CourseCatalog() {
       try {
         await withDatabase((db) => addCourse(db, { ...draft, title }));
         showStatus("success", "✅ Course blueprint successfully secured!", courseSavedClearMs);
-        setDraft(emptyCourseDraft);
+        entry.saved(draft);
         void catalog.reload();
       } catch (error) {
         console.error("Insert Error:", error);
@@ -61,14 +65,18 @@ export function CourseCatalog() {
   const reloadList = catalog.reload;
   const deleteCourse = useCallback(
     async (course: CourseRow) => {
+      const place = removal.starting();
       const deleted = await confirmThenRun({
         question: "Are you sure you want to permanently delete this course blueprint?",
         action: () => withDatabase((db) => removeCourse(db, course.id)),
         failureMessage: "Failed to delete the course record.",
       });
-      if (deleted) await reloadList();
+      if (deleted) {
+        removal.removed(place);
+        await reloadList();
+      }
     },
-    [reloadList],
+    [reloadList, removal],
   );
 
   return (
@@ -77,7 +85,7 @@ export function CourseCatalog() {
         form={
           <Panel title="Setup Course Blueprint" icon="fas fa-layer-group" lead="Define academic structures and baseline fee structures.">
             <StatusBanner banner={status.banner} />
-            <CourseCatalogForm draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveCourse} />
+            <CourseCatalogForm formRef={entry.formRef} draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveCourse} />
           </Panel>
         }
         list={

@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import type { FormEvent, Ref } from "react";
 import { Button, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
 import { courseCategories, courseDurations, defaultCourseCategory, defaultCourseDuration } from "./courses";
 
@@ -16,9 +16,11 @@ type CourseCatalogFormProps = {
   busy: boolean;
   onChange: (draft: CourseDraft) => void;
   onSubmit: () => void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
-export function CourseCatalogForm({ draft, busy, onChange, onSubmit }: CourseCatalogFormProps) {
+export function CourseCatalogForm({ draft, busy, onChange, onSubmit, formRef }: CourseCatalogFormProps) {
   const edit = (field: keyof CourseDraft) => (value: string) => onChange({ ...draft, [field]: value });
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -26,7 +28,7 @@ export function CourseCatalogForm({ draft, busy, onChange, onSubmit }: CourseCat
   };
 
   return (
-    <form onSubmit={submit}>
+    <form ref={formRef} onSubmit={submit}>
       <FormGrid minFieldWidth={150}>
         <TextField label="Course Title" name="title" required placeholder="e.g. Libre Office" value={draft.title} onChange={edit("title")} wide />
         <SelectField label="Academic Category" name="category" value={draft.category} options={courseCategories} onChange={edit("category")} wide />

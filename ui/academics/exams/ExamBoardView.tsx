@@ -14,6 +14,7 @@ export function ExamBoardView({ board }: { board: ExamBoardModel }) {
         form={
           <div className={styles.cards}>
             <ExamScheduleForm
+              formRef={board.examFormRef}
               draft={board.examDraft}
               courseTitles={board.courseTitles}
               busy={board.examSaving}
@@ -21,6 +22,7 @@ export function ExamBoardView({ board }: { board: ExamBoardModel }) {
               onSubmit={board.scheduleExam}
             />
             <ScoreEntryCard
+              formRef={board.scoreFormRef}
               exams={board.exams}
               chosenId={board.chosenId}
               onChoose={board.chooseExam}

@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import type { FormEvent, Ref } from "react";
 import { Button, FormActions, FormGrid, NumberField, Panel, SelectField, TextField } from "../../shared/kit";
 
 export type ExamDraft = { name: string; courseTitle: string; maxMarks: string; date: string };
@@ -9,11 +9,13 @@ type ExamScheduleFormProps = {
   busy: boolean;
   onChange(draft: ExamDraft): void;
   onSubmit(): void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
 // A paper is scheduled for a course in the catalogue; with no course there the form cannot be
 // sent, since its required course select stays empty.
-export function ExamScheduleForm({ draft, courseTitles, busy, onChange, onSubmit }: ExamScheduleFormProps) {
+export function ExamScheduleForm({ draft, courseTitles, busy, onChange, onSubmit, formRef }: ExamScheduleFormProps) {
   const edit = (field: keyof ExamDraft) => (value: string) => onChange({ ...draft, [field]: value });
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -21,7 +23,7 @@ export function ExamScheduleForm({ draft, courseTitles, busy, onChange, onSubmit
   };
   return (
     <Panel title="Schedule New Exam" icon="fas fa-file-signature">
-      <form className="exam-schedule-form" onSubmit={submit}>
+      <form ref={formRef} className="exam-schedule-form" onSubmit={submit}>
         <FormGrid minFieldWidth={140}>
           <TextField
             label="Exam Paper Title"

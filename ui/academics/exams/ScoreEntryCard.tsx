@@ -1,4 +1,4 @@
-import { useMemo, type FormEvent } from "react";
+import { useMemo, type FormEvent, type Ref } from "react";
 import { Button, FormGrid, NumberField, Panel, SelectField } from "../../shared/kit";
 import type { CandidateRow, ExamRow } from "./examData";
 
@@ -16,9 +16,11 @@ type ScoreEntryCardProps = {
   busy: boolean;
   // No paper chosen, or its candidates are still being read.
   disabled: boolean;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
-export function ScoreEntryCard({ exams, chosenId, onChoose, candidates, maxMarks, draft, onChange, onSubmit, busy, disabled }: ScoreEntryCardProps) {
+export function ScoreEntryCard({ exams, chosenId, onChoose, candidates, maxMarks, draft, onChange, onSubmit, busy, disabled, formRef }: ScoreEntryCardProps) {
   const submit = (event: FormEvent) => {
     event.preventDefault();
     onSubmit();
@@ -36,7 +38,7 @@ export function ScoreEntryCard({ exams, chosenId, onChoose, candidates, maxMarks
           options={examOptions}
           onChange={onChoose}
         />
-        <form className="score-entry-form" onSubmit={submit}>
+        <form ref={formRef} className="score-entry-form" onSubmit={submit}>
           <FormGrid stacked>
             <SelectField
               label="Select Eligible Candidate"

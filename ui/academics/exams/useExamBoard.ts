@@ -1,4 +1,5 @@
 import { useCallback, useState } from "react";
+import type { RefObject } from "react";
 import type { DatabaseHandle } from "../../host";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
@@ -7,6 +8,8 @@ import { todayIsoDate } from "../../shared/format";
 import { useStatusBanner } from "../../shared/StatusBanner";
 import type { Banner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useAfterSave, useEntryDraft } from "../../shared/useEntryDraft";
+import { useRemovalFocus } from "../../shared/workFocus";
 import { useKeyedViewData } from "../../shared/useViewData";
 import { parseDecimal } from "../../shared/values";
 import { emptyBoard, examChosenAfterLoad, examKey, noLedger, readExamBoard, readExamLedger, startupFailureLabel } from "./examBoardData";
@@ -42,6 +45,7 @@ export type ExamBoardModel = {
   exams: readonly ExamRow[];
   courseTitles: readonly string[];
   examDraft: ExamDraft;
+  examFormRef: RefObject<HTMLFormElement | null>;
   examSaving: boolean;
   changeExamDraft(draft: ExamDraft): void;
   scheduleExam(): void;
@@ -50,6 +54,7 @@ export type ExamBoardModel = {
   candidates: readonly CandidateRow[];
   chosenMaxMarks: number;
   scoreDraft: ScoreDraft;
+  scoreFormRef: RefObject<HTMLFormElement | null>;
   changeScoreDraft(draft: ScoreDraft): void;
   saveScore(): void;
   scoreSaving: boolean;
@@ -68,9 +73,12 @@ export function useExamBoard(): ExamBoardModel {
   const { show: showStatus } = status;
   const examSaving = useBusyAction();
   const scoreSaving = useBusyAction();
-  const [examDraft, setExamDraft] = useState<ExamDraft>(() => freshExamDraft([]));
+  const examEntry = useEntryDraft<ExamDraft>(() => freshExamDraft([]));
+  const { draft: examDraft, setDraft: setExamDraft } = examEntry;
   const [selection, setSelection] = useState<Selection>({ chosenId: "", ledgerId: "", scoreDraft: emptyScoreDraft });
   const { chosenId, ledgerId, scoreDraft } = selection;
+  const scoreEntry = useAfterSave(scoreDraft, (change) => setSelection((current) => ({ ...current, scoreDraft: change(current.scoreDraft) })));
+  const removal = useRemovalFocus();
 
   // Each new exam list may choose the latest paper and preset the schedule form's course; a
   // list that is no longer the newest changes neither.
@@ -84,7 +92,7 @@ export function useExamBoard(): ExamBoardModel {
       setExamDraft((draft) => (draft.courseTitle === "" && data.courseTitles.length > 0 ? { ...draft, courseTitle: data.courseTitles[0] } : draft));
     }
     return data;
-  }, []);
+  }, [setExamDraft]);
   const board = useKeyedViewData("", loadBoard, emptyBoard, reportStartupFailure);
 
   const ledgerExam = board.data.exams.find((exam) => String(exam.id) === ledgerId) ?? null;
@@ -114,7 +122,7 @@ export function useExamBoard(): ExamBoardModel {
         return;
       }
       showStatus("success", "✅ Examination paper registered successfully!");
-      setExamDraft(freshExamDraft(board.data.courseTitles));
+      examEntry.saved(examDraft, freshExamDraft(board.data.courseTitles));
       await board.reload();
     });
 
@@ -138,18 +146,22 @@ export function useExamBoard(): ExamBoardModel {
         return;
       }
       showStatus("success", "🎉 Student mark sheet record synchronized!");
-      setSelection((current) => ({ ...current, scoreDraft: emptyScoreDraft }));
+      scoreEntry.saved(scoreDraft, emptyScoreDraft);
       await ledger.reload();
     });
 
   const deleteScore = (score: ScoreRow) =>
     void (async () => {
+      const place = removal.starting();
       const deleted = await confirmThenRun({
         question: "Permanently wipe this score card entry from the register?",
         action: () => withDatabase((db) => removeScore(db, score.id)),
         failureMessage: "Delete action rejected.",
       });
-      if (deleted) await ledger.reload();
+      if (deleted) {
+        removal.removed(place);
+        await ledger.reload();
+      }
     })();
 
   return {
@@ -158,6 +170,7 @@ export function useExamBoard(): ExamBoardModel {
     exams: board.data.exams,
     courseTitles: board.data.courseTitles,
     examDraft,
+    examFormRef: examEntry.formRef,
     examSaving: examSaving.busy,
     changeExamDraft: setExamDraft,
     scheduleExam,
@@ -166,6 +179,7 @@ export function useExamBoard(): ExamBoardModel {
     candidates: shown?.candidates ?? [],
     chosenMaxMarks: chosenExam?.max_marks ?? 100,
     scoreDraft,
+    scoreFormRef: scoreEntry.formRef,
     changeScoreDraft: (draft) => setSelection((current) => ({ ...current, scoreDraft: draft })),
     saveScore,
     scoreSaving: scoreSaving.busy,

@@ -1,4 +1,4 @@
-import { useMemo, type FormEvent } from "react";
+import { useMemo, type FormEvent, type Ref } from "react";
 import { Button, FormActions, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
 import { textOf } from "../../shared/values";
 import type { PlacementDraft, PlacementStudent } from "./placementData";
@@ -10,9 +10,11 @@ type PlacementFormProps = {
   busy: boolean;
   onChange(draft: PlacementDraft): void;
   onSubmit(): void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
-export function PlacementForm({ draft, students, busy, onChange, onSubmit }: PlacementFormProps) {
+export function PlacementForm({ draft, students, busy, onChange, onSubmit, formRef }: PlacementFormProps) {
   const edit = (field: keyof PlacementDraft) => (value: string) => onChange({ ...draft, [field]: value });
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -24,7 +26,7 @@ export function PlacementForm({ draft, students, busy, onChange, onSubmit }: Pla
   );
 
   return (
-    <form onSubmit={submit}>
+    <form ref={formRef} onSubmit={submit}>
       <FormGrid minFieldWidth={140}>
         <SelectField label="Select Candidate Profile" name="student_id" required emptyOption="-- Choose Student --" options={candidates} value={draft.student_id} onChange={edit("student_id")} wide />
         <TextField label="Corporate Recruiting Company" name="company_name" required placeholder="e.g. Infosys, Zoho, a local startup" value={draft.company_name} onChange={edit("company_name")} wide />

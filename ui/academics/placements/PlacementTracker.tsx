@@ -6,6 +6,8 @@ import { formatRupees, todayIsoDate } from "../../shared/format";
 import { FilterSelect, ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useEntryDraft } from "../../shared/useEntryDraft";
+import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { loadPlacementBoard, removePlacement, savePlacement, type PlacementBoard, type PlacementDraft } from "./placementData";
 import { PlacementForm } from "./PlacementForm";
@@ -29,7 +31,9 @@ function reportLoadFailure(error: unknown) {
 
 // The view "Placements": one placement record per student, three figures over all of them.
 export function PlacementTracker() {
-  const [draft, setDraft] = useState<PlacementDraft>(emptyDraft);
+  const removal = useRemovalFocus();
+  const entry = useEntryDraft<PlacementDraft>(emptyDraft);
+  const { draft, setDraft } = entry;
   const [search, setSearch] = useState("");
   const [filter, setFilter] = useState(allPipelines);
   const status = useStatusBanner();
@@ -51,7 +55,7 @@ export function PlacementTracker() {
       try {
         await withDatabase((db) => savePlacement(db, draft));
         showStatus("success", "✅ Placement record tracking card updated successfully!", savedClearMs);
-        setDraft(emptyDraft());
+        entry.saved(draft);
         void board.reload();
       } catch (error) {
         console.error("Placement save failure:", error);
@@ -64,14 +68,18 @@ export function PlacementTracker() {
   const reloadList = board.reload;
   const deleteRecord = useCallback(
     async (record: PlacementRecord) => {
+      const place = removal.starting();
       const deleted = await confirmThenRun({
         question: "Permanently drop this student placement entry from institutional dashboard logs?",
         action: () => withDatabase((db) => removePlacement(db, record.id)),
         failureMessage: "Database execution error.",
       });
-      if (deleted) await reloadList();
+      if (deleted) {
+        removal.removed(place);
+        await reloadList();
+      }
     },
-    [reloadList],
+    [reloadList, removal],
   );
 
   return (
@@ -87,7 +95,7 @@ export function PlacementTracker() {
         form={
           <Panel title=" Log Selection Event" icon="fas fa-graduation-cap" lead="Log company hiring milestones or alumni profiles.">
             <StatusBanner banner={status.banner} />
-            <PlacementForm draft={draft} students={board.data.students} busy={saving.busy} onChange={setDraft} onSubmit={publish} />
+            <PlacementForm formRef={entry.formRef} draft={draft} students={board.data.students} busy={saving.busy} onChange={setDraft} onSubmit={publish} />
           </Panel>
         }
         list={

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { withDatabase } from "../../shared/database";
 import { trackWork } from "../../shared/workMarks";
 import { saveTick } from "./syllabusData";
@@ -36,8 +36,9 @@ export function useTopicTicks(progress: Progress, onWriteFailure: (error: unknow
     setShown(progress.ticks);
   }
 
-  // Two clicks may arrive before React draws again: each flips what the one before it left.
-  const shownNow = useRef(shown);
+  // The ticks a click flips, with the batch they were drawn for. Two clicks may arrive before
+  // React draws again: each flips what the one before it left.
+  const shownNow = useRef({ progress, ticks: shown });
   const queue = useRef(createKeyedQueue()).current;
   const stored = useRef(new Map<string, boolean>());
   // Per topic, the number of the newest click: only the newest write's answer redraws.
@@ -47,25 +48,24 @@ export function useTopicTicks(progress: Progress, onWriteFailure: (error: unknow
   const writes = useRef(new Set<Promise<void>>());
   const current = useRef(progress);
   const failureRef = useRef(onWriteFailure);
-  useEffect(() => {
-    shownNow.current = shown;
-  }, [shown]);
-  // Set as soon as the page is drawn: a click acts on the batch whose topics it was drawn with.
+  // Set as soon as the page is drawn, all in one place: a click that lands the moment a batch's
+  // ticks are drawn, before any passive effect has run, acts on that batch and flips the ticks
+  // it sees. A batch loaded afresh starts from its own stored ticks.
   useLayoutEffect(() => {
+    if (current.current !== progress) stored.current = new Map();
     current.current = progress;
+    shownNow.current = { progress, ticks: shown };
     failureRef.current = onWriteFailure;
   });
-  useEffect(() => {
-    stored.current = new Map();
-  }, [progress]);
 
   const flip = useCallback(
     (topic: string) => {
       const { batchId, ticks } = current.current;
       if (batchId === null) return;
       const key = tickKey(batchId, topic);
-      const next = !(shownNow.current[topic] ?? false);
-      shownNow.current = { ...shownNow.current, [topic]: next };
+      const ticksSeen = shownNow.current.progress === current.current ? shownNow.current.ticks : ticks;
+      const next = !(ticksSeen[topic] ?? false);
+      shownNow.current = { progress: current.current, ticks: { ...ticksSeen, [topic]: next } };
       const click = (newestClick.current.get(key) ?? 0) + 1;
       newestClick.current.set(key, click);
       setShown((ticksShown) => ({ ...ticksShown, [topic]: next }));

@@ -13,6 +13,8 @@ import { withDatabase } from "../../shared/database";
 import { ListToolbar, Panel, RegisterLayout, SearchInput } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useEntryDraft } from "../../shared/useEntryDraft";
+import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { initialAdminPasswordHash } from "../../shared/pageSettings";
 import { ensureErpUsersTable } from "../../shared/tables/erpUsers";
@@ -46,7 +48,9 @@ function reportLoadFailure(error: unknown) {
 
 // The view "System Users": the sign-in accounts, created or replaced by user name and revoked.
 export function UserAccounts() {
-  const [draft, setDraft] = useState<AccountDraft>(emptyAccountDraft);
+  const removal = useRemovalFocus();
+  const entry = useEntryDraft<AccountDraft>(() => emptyAccountDraft);
+  const { draft, setDraft } = entry;
   const [search, setSearch] = useState("");
   const status = useStatusBanner();
   const { show: showStatus, clear: clearStatus } = status;
@@ -68,7 +72,7 @@ export function UserAccounts() {
           return;
         }
         showStatus("success", "✅ User credential profile synchronized successfully!", savedClearMs);
-        setDraft(emptyAccountDraft);
+        entry.saved(draft);
         void accounts.reload();
       } catch (error) {
         console.error("Account save failed:", error);
@@ -90,6 +94,7 @@ export function UserAccounts() {
         return;
       }
       let refused = false;
+      const place = removal.starting();
       const ran = await confirmThenRun({
         question: `Are you absolutely sure you want to permanently revoke application access credentials for key terminal [${account.username}]?`,
         action: async () => {
@@ -100,9 +105,10 @@ export function UserAccounts() {
       // The statement refused a row that changed since the list was read: it became "admin" or
       // the last Admin.
       if (ran && refused) showMessage(account.role === "Admin" ? lastAdminRefusal : rootLockMessage);
+      if (ran && !refused) removal.removed(place);
       if (ran) await reloadList();
     },
-    [accountRows, reloadList],
+    [accountRows, reloadList, removal],
   );
   const listedAccounts = useMemo(() => filterAccounts(accountRows, search), [accountRows, search]);
 
@@ -115,7 +121,7 @@ export function UserAccounts() {
         form={
           <Panel title="Provision Access Key" icon="fas fa-user-shield" lead="Issue unique operational profile handles and assign system roles.">
             <StatusBanner banner={status.banner} />
-            <UserAccountsForm draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveAccount} />
+            <UserAccountsForm formRef={entry.formRef} draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveAccount} />
           </Panel>
         }
         list={

@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import type { FormEvent, Ref } from "react";
 import type { AccountDraft } from "../../shared/accounts";
 import { accountRoles } from "../../shared/accounts";
 import { Button, FormGrid, SelectField, TextField } from "../../shared/kit";
@@ -12,9 +12,11 @@ type UserAccountsFormProps = {
   busy: boolean;
   onChange: (draft: AccountDraft) => void;
   onSubmit: () => void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
-export function UserAccountsForm({ draft, busy, onChange, onSubmit }: UserAccountsFormProps) {
+export function UserAccountsForm({ draft, busy, onChange, onSubmit, formRef }: UserAccountsFormProps) {
   const edit = (field: keyof AccountDraft) => (value: string) => onChange({ ...draft, [field]: value });
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -22,7 +24,7 @@ export function UserAccountsForm({ draft, busy, onChange, onSubmit }: UserAccoun
   };
 
   return (
-    <form onSubmit={submit}>
+    <form ref={formRef} onSubmit={submit}>
       <FormGrid minFieldWidth={140}>
         <TextField
           label="System Operator Profile Name"

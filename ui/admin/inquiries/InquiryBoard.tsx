@@ -5,6 +5,8 @@ import { withDatabase } from "../../shared/database";
 import { FilterSelect, ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useEntryDraft } from "../../shared/useEntryDraft";
+import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { textOf } from "../../shared/values";
 import { addInquiry, changeInquiryStatus, loadInquiryRows, removeInquiry } from "./inquiryData";
@@ -22,7 +24,9 @@ function reportLoadFailure(error: unknown) {
 
 // The view "Inquiries": prospective students, their next call and the share that joined.
 export function InquiryBoard() {
-  const [draft, setDraft] = useState<InquiryDraft>(() => emptyInquiryDraft());
+  const removal = useRemovalFocus();
+  const entry = useEntryDraft<InquiryDraft>(emptyInquiryDraft);
+  const { draft, setDraft } = entry;
   const [search, setSearch] = useState("");
   const [statusFilter, setStatusFilter] = useState("All");
   const status = useStatusBanner();
@@ -37,7 +41,7 @@ export function InquiryBoard() {
         const inquiry = inquiryFrom(draft);
         await withDatabase((db) => addInquiry(db, inquiry));
         showStatus("success", "✅ Prospective lead successfully registered!", inquirySavedClearMs);
-        setDraft(emptyInquiryDraft());
+        entry.saved(draft);
         void ledger.reload();
       } catch (error) {
         console.error("Inquiry insert failure:", error);
@@ -64,14 +68,18 @@ export function InquiryBoard() {
 
   const deleteInquiry = useCallback(
     async (inquiry: InquiryRow) => {
+      const place = removal.starting();
       const removed = await confirmThenRun({
         question: "Permanently remove inquiry history for " + textOf(inquiry.candidate_name) + "?",
         action: () => withDatabase((db) => removeInquiry(db, inquiry.id)),
         failureMessage: "Action rejected.",
       });
-      if (removed) void reloadList();
+      if (removed) {
+        removal.removed(place);
+        void reloadList();
+      }
     },
-    [reloadList],
+    [reloadList, removal],
   );
 
   const totals = inquiryTotals(ledger.data);
@@ -90,7 +98,7 @@ export function InquiryBoard() {
         form={
           <Panel title="Log New Inquiry" icon="fas fa-clipboard-list" lead="Record prospective student walk-ins or advisory queries.">
             <StatusBanner banner={status.banner} />
-            <InquiryForm draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveInquiry} />
+            <InquiryForm formRef={entry.formRef} draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveInquiry} />
           </Panel>
         }
         list={

@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import type { FormEvent, Ref } from "react";
 import { Button, FormActions, FormGrid, SelectField, TextAreaField, TextField } from "../../shared/kit";
 import { leadSources } from "./inquiryRules";
 import type { InquiryDraft } from "./inquiryRules";
@@ -8,9 +8,11 @@ type InquiryFormProps = {
   busy: boolean;
   onChange(draft: InquiryDraft): void;
   onSubmit(): void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
-export function InquiryForm({ draft, busy, onChange, onSubmit }: InquiryFormProps) {
+export function InquiryForm({ draft, busy, onChange, onSubmit, formRef }: InquiryFormProps) {
   const edit = (field: keyof InquiryDraft) => (value: string) => onChange({ ...draft, [field]: value });
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -18,7 +20,7 @@ export function InquiryForm({ draft, busy, onChange, onSubmit }: InquiryFormProp
   };
 
   return (
-    <form onSubmit={submit}>
+    <form ref={formRef} onSubmit={submit}>
       <FormGrid minFieldWidth={150}>
         <TextField
           label="Prospect Candidate Name"

@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import type { FormEvent, Ref } from "react";
 import { Button, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
 import { inventoryCategories, type StockDraft } from "./inventoryRules";
 import styles from "./InventoryForm.module.css";
@@ -8,9 +8,11 @@ type InventoryFormProps = {
   busy: boolean;
   onChange: (draft: StockDraft) => void;
   onSubmit: () => void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
-export function InventoryForm({ draft, busy, onChange, onSubmit }: InventoryFormProps) {
+export function InventoryForm({ draft, busy, onChange, onSubmit, formRef }: InventoryFormProps) {
   const edit = (field: keyof StockDraft) => (value: string) => onChange({ ...draft, [field]: value });
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -18,7 +20,7 @@ export function InventoryForm({ draft, busy, onChange, onSubmit }: InventoryForm
   };
 
   return (
-    <form onSubmit={submit}>
+    <form ref={formRef} onSubmit={submit}>
       <FormGrid minFieldWidth={120}>
         <TextField
           label="Item Label Description"

@@ -5,6 +5,8 @@ import { withDatabase } from "../../shared/database";
 import { ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useEntryDraft } from "../../shared/useEntryDraft";
+import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { numberOf } from "../../shared/values";
 import { loadInventoryRows, receiveStockRow, removeStockRow, stepStockRow, type InventoryRow } from "./inventoryData";
@@ -21,7 +23,9 @@ function reportLoadFailure(error: unknown) {
 
 // The view "Inventory": stock items received, stepped up and down, and removed.
 export function InventoryLedger() {
-  const [draft, setDraft] = useState<StockDraft>(emptyStockDraft);
+  const removal = useRemovalFocus();
+  const entry = useEntryDraft<StockDraft>(() => emptyStockDraft);
+  const { draft, setDraft } = entry;
   const [search, setSearch] = useState("");
   const status = useStatusBanner();
   const { show: showStatus, clear: clearStatus } = status;
@@ -40,7 +44,7 @@ export function InventoryLedger() {
       try {
         await withDatabase((db) => receiveStockRow(db, receipt));
         showStatus("success", "✅ Inventory stock ledger synchronized!", savedClearMs);
-        setDraft(emptyStockDraft);
+        entry.saved(draft);
         void inventory.reload();
       } catch (error) {
         console.error("Stock receipt failed:", error);
@@ -71,14 +75,18 @@ export function InventoryLedger() {
 
   const removeItem = useCallback(
     async (item: InventoryRow) => {
+      const place = removal.starting();
       const removed = await confirmThenRun({
         question: `Permanently remove item entry asset row [${item.item_name}] from stock logs?`,
         action: () => withDatabase((db) => removeStockRow(db, item.id)),
         failureMessage: "Action rejected.",
       });
-      if (removed) await reloadList();
+      if (removed) {
+        removal.removed(place);
+        await reloadList();
+      }
     },
-    [reloadList],
+    [reloadList, removal],
   );
 
   const listedItems = useMemo(() => filterInventory(inventory.data, search), [inventory.data, search]);
@@ -94,7 +102,7 @@ export function InventoryLedger() {
         form={
           <Panel title="Update Stock Inventory" icon="fas fa-boxes" lead="Log item purchases or adjust baseline resource counts.">
             <StatusBanner banner={status.banner} />
-            <InventoryForm draft={draft} busy={receiving.busy} onChange={setDraft} onSubmit={receiveStock} />
+            <InventoryForm formRef={entry.formRef} draft={draft} busy={receiving.busy} onChange={setDraft} onSubmit={receiveStock} />
           </Panel>
         }
         list={

@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import type { FormEvent, Ref } from "react";
 import { Button, FormActions, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
 import { staffRoles } from "../../shared/tables/staff";
 import type { StaffDraft } from "./staffRules";
@@ -8,9 +8,11 @@ type StaffFormProps = {
   busy: boolean;
   onChange(draft: StaffDraft): void;
   onSubmit(): void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
-export function StaffForm({ draft, busy, onChange, onSubmit }: StaffFormProps) {
+export function StaffForm({ draft, busy, onChange, onSubmit, formRef }: StaffFormProps) {
   const edit = (field: keyof StaffDraft) => (value: string) => onChange({ ...draft, [field]: value });
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -18,7 +20,7 @@ export function StaffForm({ draft, busy, onChange, onSubmit }: StaffFormProps) {
   };
 
   return (
-    <form onSubmit={submit}>
+    <form ref={formRef} onSubmit={submit}>
       <FormGrid minFieldWidth={160}>
         <TextField label="Full Staff Name" name="name" required placeholder="e.g. Dr. Nerav Kostin" value={draft.name} onChange={edit("name")} wide />
         <SelectField label="Designation / System Role" name="role" value={draft.role} options={staffRoles} onChange={edit("role")} wide />

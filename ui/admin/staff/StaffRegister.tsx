@@ -6,6 +6,8 @@ import { ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } f
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import type { StaffRow } from "../../shared/tables/staff";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useEntryDraft } from "../../shared/useEntryDraft";
+import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { textOf } from "../../shared/values";
 import { addStaffMember, loadStaffRows, removeStaffMember } from "./staffData";
@@ -22,7 +24,9 @@ function reportLoadFailure(error: unknown) {
 
 // The view "Staff Management": the register of employees and the monthly payroll.
 export function StaffRegister() {
-  const [draft, setDraft] = useState<StaffDraft>(() => emptyStaffDraft());
+  const removal = useRemovalFocus();
+  const entry = useEntryDraft<StaffDraft>(emptyStaffDraft);
+  const { draft, setDraft } = entry;
   const [search, setSearch] = useState("");
   const status = useStatusBanner();
   const { show: showStatus, clear: clearStatus } = status;
@@ -37,7 +41,7 @@ export function StaffRegister() {
       try {
         await withDatabase((db) => addStaffMember(db, member));
         showStatus("success", "✅ Staff record initialized successfully!", staffSavedClearMs);
-        setDraft(emptyStaffDraft());
+        entry.saved(draft);
         void register.reload();
       } catch (error) {
         console.error("Staff insert failure:", error);
@@ -50,14 +54,18 @@ export function StaffRegister() {
   const reloadList = register.reload;
   const removeRow = useCallback(
     async (row: StaffRow) => {
+      const place = removal.starting();
       const removed = await confirmThenRun({
         question: "Are you sure you want to completely remove " + textOf(row.name) + " from the active staff index?",
         action: () => withDatabase((db) => removeStaffMember(db, row.id)),
         failureMessage: "Database mutation request rejected.",
       });
-      if (removed) void reloadList();
+      if (removed) {
+        removal.removed(place);
+        void reloadList();
+      }
     },
-    [reloadList],
+    [reloadList, removal],
   );
 
   const totals = staffTotals(register.data);
@@ -75,7 +83,7 @@ export function StaffRegister() {
         form={
           <Panel title="Onboard New Staff" icon="fas fa-user-tie" lead="Register administrative faculty configurations.">
             <StatusBanner banner={status.banner} />
-            <StaffForm draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveStaffMember} />
+            <StaffForm formRef={entry.formRef} draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={saveStaffMember} />
           </Panel>
         }
         list={

@@ -7,6 +7,8 @@ import { FilterSelect, ListToolbar, Panel, RegisterLayout } from "../../shared/k
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import type { TaskRow } from "../../shared/tables/erpTasks";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useEntryDraft } from "../../shared/useEntryDraft";
+import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { addTask, changeTaskStatus, loadTaskDesk, removeTask } from "./taskData";
 import type { TaskDeskData } from "./taskData";
@@ -25,7 +27,9 @@ function reportLoadFailure(error: unknown) {
 // The view "Task Desk": the internal task board. Every task records the signed-in account's
 // staff name as its author.
 export function TaskDesk({ currentUser }: { currentUser: SessionUser }) {
-  const [draft, setDraft] = useState<TaskDraft>(emptyTaskDraft);
+  const removal = useRemovalFocus();
+  const entry = useEntryDraft<TaskDraft>(() => emptyTaskDraft);
+  const { draft, setDraft } = entry;
   const [filter, setFilter] = useState("All");
   const status = useStatusBanner();
   const { show: showStatus, clear: clearStatus } = status;
@@ -37,7 +41,7 @@ export function TaskDesk({ currentUser }: { currentUser: SessionUser }) {
   // load); a failed load leaves it alone.
   useEffect(() => {
     setDraft((current) => ({ ...current, assigned_to: assigneesAfterLoad(loaded.staffNames, current.assigned_to).assignedTo }));
-  }, [loaded]);
+  }, [loaded, setDraft]);
 
   const saveTask = () =>
     saving.run(async () => {
@@ -47,7 +51,8 @@ export function TaskDesk({ currentUser }: { currentUser: SessionUser }) {
       try {
         await withDatabase((db) => addTask(db, task));
         showStatus("success", "✅ Operational assignment logged onto task boards!", taskSavedClearMs);
-        setDraft((current) => ({ ...current, title: "", notes: "" }));
+        // Only the title and the notes start afresh: the next task often goes to the same person.
+        entry.saved(draft, { ...draft, title: "", notes: "" });
         void desk.reload();
       } catch (error) {
         console.error("Task insert failure:", error);
@@ -74,14 +79,18 @@ export function TaskDesk({ currentUser }: { currentUser: SessionUser }) {
 
   const deleteTask = useCallback(
     async (task: TaskRow) => {
+      const place = removal.starting();
       const removed = await confirmThenRun({
         question: "Permanently archive and delete this task voucher entry?",
         action: () => withDatabase((db) => removeTask(db, task.id)),
         failureMessage: "Action rejected.",
       });
-      if (removed) void reloadList();
+      if (removed) {
+        removal.removed(place);
+        void reloadList();
+      }
     },
-    [reloadList],
+    [reloadList, removal],
   );
 
   const assignees = assigneesAfterLoad(loaded.staffNames, draft.assigned_to).assignees;
@@ -92,7 +101,7 @@ export function TaskDesk({ currentUser }: { currentUser: SessionUser }) {
         form={
           <Panel title="File Task Assignment" icon="fas fa-tasks" lead="Log internal administrative goals and map core deadlines.">
             <StatusBanner banner={status.banner} />
-            <TaskForm draft={draft} assignees={assignees} busy={saving.busy} onChange={setDraft} onSubmit={saveTask} />
+            <TaskForm formRef={entry.formRef} draft={draft} assignees={assignees} busy={saving.busy} onChange={setDraft} onSubmit={saveTask} />
           </Panel>
         }
         list={

@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import type { FormEvent, Ref } from "react";
 import { Button, FormActions, FormGrid, SelectField, TextAreaField, TextField } from "../../shared/kit";
 import { taskPriorities } from "./taskRules";
 import type { TaskDraft } from "./taskRules";
@@ -9,9 +9,11 @@ type TaskFormProps = {
   busy: boolean;
   onChange(draft: TaskDraft): void;
   onSubmit(): void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
-export function TaskForm({ draft, assignees, busy, onChange, onSubmit }: TaskFormProps) {
+export function TaskForm({ draft, assignees, busy, onChange, onSubmit, formRef }: TaskFormProps) {
   const edit = (field: keyof TaskDraft) => (value: string) => onChange({ ...draft, [field]: value });
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -19,7 +21,7 @@ export function TaskForm({ draft, assignees, busy, onChange, onSubmit }: TaskFor
   };
 
   return (
-    <form onSubmit={submit}>
+    <form ref={formRef} onSubmit={submit}>
       <FormGrid minFieldWidth={160}>
         <TextField
           label="Task Title / Target Goal"

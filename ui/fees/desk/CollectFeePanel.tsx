@@ -1,4 +1,4 @@
-import { useMemo, type FormEvent } from "react";
+import { useMemo, type FormEvent, type Ref } from "react";
 import { formatRupees, formatStudentCode } from "../../shared/format";
 import { Button, FormGrid, Panel, SelectField } from "../../shared/kit";
 import { StatusBanner } from "../../shared/StatusBanner";
@@ -17,6 +17,8 @@ type CollectFeePanelProps = {
   busy: boolean;
   onChange(change: Partial<CollectForm>): void;
   onSubmit(event: FormEvent<HTMLFormElement>): void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
 function BalanceLine({ balance }: { balance: number }) {
@@ -25,7 +27,7 @@ function BalanceLine({ balance }: { balance: number }) {
 }
 
 // The collect form: a student, the amount (filled with what they owe) and the payment mode.
-export function CollectFeePanel({ students, form, balance, banner, busy, onChange, onSubmit }: CollectFeePanelProps) {
+export function CollectFeePanel({ students, form, balance, banner, busy, onChange, onSubmit, formRef }: CollectFeePanelProps) {
   // A student who owes nothing cannot be charged again until the fee or the payments change.
   const fullyPaid = balance !== null && !(balance > 0);
   const studentOptions = useMemo(
@@ -36,7 +38,7 @@ export function CollectFeePanel({ students, form, balance, banner, busy, onChang
     <div className="fees-collect">
       <Panel title="Collect Fee" lead="Process a new payment.">
         <StatusBanner banner={banner} showsInfo />
-        <form className="fees-form" onSubmit={onSubmit}>
+        <form ref={formRef} className="fees-form" onSubmit={onSubmit}>
           <FormGrid stacked>
             <SelectField
               label="Select Student"

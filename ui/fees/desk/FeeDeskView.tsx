@@ -15,6 +15,7 @@ export function FeeDeskView({ desk }: { desk: FeeDeskModel }) {
       <RegisterLayout
         form={
           <CollectFeePanel
+            formRef={desk.collectFormRef}
             students={desk.students}
             form={desk.form}
             balance={desk.balance}

@@ -1,10 +1,12 @@
-import { useCallback, useMemo, useState } from "react";
-import type { FormEvent } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
+import type { FormEvent, RefObject } from "react";
 import { showMessage, type DatabaseHandle } from "../../host";
 import { withDatabase } from "../../shared/database";
 import { useStatusBanner } from "../../shared/StatusBanner";
 import type { Banner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useAfterSave } from "../../shared/useEntryDraft";
+import { useRemovalFocus, type RowPlace } from "../../shared/workFocus";
 import { useKeyedViewData, useViewData } from "../../shared/useViewData";
 import type { ReceiptData } from "../receipt/receiptData";
 import { amountBasis, amountOnForm, balanceOwed, typedAmountAfterAnswer } from "./collectBalance";
@@ -17,6 +19,10 @@ import { defaultPaymentMode } from "./paymentModes";
 import type { ModeFilter, PaymentMode } from "./paymentModes";
 import { filterTransactions } from "./transactionFilter";
 
+// The collect form as the user sees it, for what a payment empties once it is stored.
+type CollectDraft = { studentId: string; paymentMode: string; amount: string };
+const emptyCollectDraft: CollectDraft = { studentId: "", paymentMode: defaultPaymentMode, amount: "" };
+
 export type PendingDelete = { receiptNo: number; amount: number; studentName: string };
 
 
@@ -26,6 +32,7 @@ export type FeeDeskModel = {
   students: readonly FeeStudent[];
   transactions: readonly FeeTransactionRow[];
   form: CollectForm;
+  collectFormRef: RefObject<HTMLFormElement | null>;
   balance: number | null;
   banner: Banner;
   collecting: boolean;
@@ -73,6 +80,9 @@ export function useFeeDesk(): FeeDeskModel {
   const [pendingDelete, setPendingDelete] = useState<PendingDelete | null>(null);
   const [receipt, setReceipt] = useState<ReceiptData | null>(null);
   const collecting = useBusyAction();
+  const removal = useRemovalFocus();
+  // The payment row whose delete is being asked, for the focus once it is gone.
+  const deletePlace = useRef<RowPlace | null>(null);
   const savingEdit = useBusyAction();
   const deleting = useBusyAction();
   const banner = useStatusBanner();
@@ -99,6 +109,15 @@ export function useFeeDesk(): FeeDeskModel {
   const basis = amountBasis(owed);
   const amount = amountOnForm(typedAmount, owed);
   const form: CollectForm = { studentId, amount, paymentMode };
+  // A payment stored empties only what still holds the values it was made with; an amount
+  // emptied goes back to the one the chosen student owes, if any.
+  const collectDraft: CollectDraft = { studentId, paymentMode, amount };
+  const collectEntry = useAfterSave(collectDraft, (next) => {
+    const after = next(collectDraft);
+    if (after.studentId !== studentId) setStudentId(after.studentId);
+    if (after.paymentMode !== paymentMode) setPaymentMode(after.paymentMode);
+    if (after.amount !== amount) setTypedAmount(null);
+  });
 
   const changeForm = (change: Partial<CollectForm>) => {
     if (change.studentId !== undefined && change.studentId !== studentId) {
@@ -115,6 +134,7 @@ export function useFeeDesk(): FeeDeskModel {
     const paid = Number(amount);
     if (studentId === "" || !student || !(paid > 0)) return;
     const mode = paymentMode as PaymentMode;
+    const submitted = collectDraft;
     void collecting.run(async () => {
       banner.show("info", "Processing payment...");
       try {
@@ -136,9 +156,8 @@ export function useFeeDesk(): FeeDeskModel {
           date: timestamp,
         });
         banner.show("success", "Fee receipt generated successfully!");
-        setStudentId("");
-        setPaymentMode(defaultPaymentMode);
-        setTypedAmount(null);
+        // Before the receipt is drawn, so that closing it gives the focus back to the form.
+        collectEntry.saved(submitted, emptyCollectDraft);
         void desk.reload();
       } catch (error) {
         console.error("Failed to process the fee:", error);
@@ -174,8 +193,11 @@ export function useFeeDesk(): FeeDeskModel {
     [],
   );
   const askDelete = useCallback(
-    (row: FeeTransactionRow) => setPendingDelete({ receiptNo: row.receipt_no, amount: row.amount, studentName: row.full_name }),
-    [],
+    (row: FeeTransactionRow) => {
+      deletePlace.current = removal.starting();
+      setPendingDelete({ receiptNo: row.receipt_no, amount: row.amount, studentName: row.full_name });
+    },
+    [removal],
   );
 
   const saveEdit = () => {
@@ -207,6 +229,7 @@ export function useFeeDesk(): FeeDeskModel {
         return;
       }
       setPendingDelete(null);
+      removal.removed(deletePlace.current);
       void desk.reload();
     });
   };
@@ -219,6 +242,7 @@ export function useFeeDesk(): FeeDeskModel {
     students,
     transactions: shownTransactions,
     form,
+    collectFormRef: collectEntry.formRef,
     balance,
     banner: banner.banner,
     collecting: collecting.busy,

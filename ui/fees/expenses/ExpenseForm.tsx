@@ -1,4 +1,4 @@
-import type { FormEvent } from "react";
+import type { FormEvent, Ref } from "react";
 import { Button, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
 import { expenseCategories, type ExpenseDraft } from "./expenseRules";
 
@@ -7,11 +7,13 @@ type ExpenseFormProps = {
   busy: boolean;
   onChange(draft: ExpenseDraft): void;
   onSubmit(): void;
+  // The form element, for the focus after a save.
+  formRef?: Ref<HTMLFormElement>;
 };
 
 // The voucher form. The amount takes paise (step 0.01); whether it is above zero is the
 // ledger's own check after the browser's, so that it can say so in its own words.
-export function ExpenseForm({ draft, busy, onChange, onSubmit }: ExpenseFormProps) {
+export function ExpenseForm({ draft, busy, onChange, onSubmit, formRef }: ExpenseFormProps) {
   const edit = (field: keyof ExpenseDraft) => (value: string) => onChange({ ...draft, [field]: value });
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -19,7 +21,7 @@ export function ExpenseForm({ draft, busy, onChange, onSubmit }: ExpenseFormProp
   };
 
   return (
-    <form onSubmit={submit}>
+    <form ref={formRef} onSubmit={submit}>
       <FormGrid stacked>
         <NumberField
           label="Amount Disbursed (₹)"

@@ -7,6 +7,8 @@ import { formatRupees } from "../../shared/format";
 import { FilterSelect, ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useEntryDraft } from "../../shared/useEntryDraft";
+import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { numberOf, parseDecimal } from "../../shared/values";
 import { recordExpense, removeExpense, selectExpenses, type ExpenseRow } from "./expenseData";
@@ -43,7 +45,9 @@ function reportLoadFailure(error: unknown) {
 // The view "Expenses": the institute's outgoing payments as vouchers, with this month's and
 // the all-time total.
 export function ExpenseLedger() {
-  const [draft, setDraft] = useState<ExpenseDraft>(() => emptyExpenseDraft());
+  const removal = useRemovalFocus();
+  const entry = useEntryDraft<ExpenseDraft>(emptyExpenseDraft);
+  const { draft, setDraft } = entry;
   const [search, setSearch] = useState("");
   const [category, setCategory] = useState<string>(allCategories);
   const status = useStatusBanner();
@@ -67,7 +71,7 @@ export function ExpenseLedger() {
         return;
       }
       showStatus("success", "✅ Expense voucher logged and balance sheets updated!", voucherLoggedClearMs);
-      setDraft(emptyExpenseDraft());
+      entry.saved(draft);
       await reload();
     });
 
@@ -75,15 +79,19 @@ export function ExpenseLedger() {
   // list is not drawn again while the clerk types.
   const voidExpense = useCallback(
     async (row: ExpenseRow) => {
+      const place = removal.starting();
       const voided = await confirmThenRun({
         question: voidQuestion(row.id, numberOf(row.amount)),
         action: () => withDatabase((db) => removeExpense(db, row.id)),
         failureMessage: "Database mutation request rejected.",
         consoleLabel: "Expense void failed:",
       });
-      if (voided) await reload();
+      if (voided) {
+        removal.removed(place);
+        await reload();
+      }
     },
-    [reload],
+    [reload, removal],
   );
 
   const { rows, totals } = ledger.data;
@@ -113,7 +121,7 @@ export function ExpenseLedger() {
             lead="File debit records for physical operations cost checks."
           >
             <StatusBanner banner={status.banner} />
-            <ExpenseForm draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={logExpense} />
+            <ExpenseForm formRef={entry.formRef} draft={draft} busy={saving.busy} onChange={setDraft} onSubmit={logExpense} />
           </Panel>
         }
         list={

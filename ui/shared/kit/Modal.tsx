@@ -42,7 +42,8 @@ export function Modal({ title, onClose, children, footer, width = 560, busy = fa
       className={backdropClass}
       style={veil !== undefined && backdrop === "dark" ? { background: veil } : undefined}
       onMouseDown={(event) => {
-        if (event.target === event.currentTarget) requestClose();
+        // The second press of a double click that opened the dialog belongs to that click.
+        if (event.target === event.currentTarget && event.detail < 2) requestClose();
       }}
     >
       <div

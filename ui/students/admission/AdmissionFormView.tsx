@@ -22,7 +22,7 @@ export function AdmissionFormView({ form }: { form: AdmissionFormModel }) {
         <div className={styles.banner}>
           <StatusBanner banner={form.banner} showsInfo />
         </div>
-        <form className={`${styles.form} admission__form`} onSubmit={form.enrol}>
+        <form ref={form.formRef} className={`${styles.form} admission__form`} onSubmit={form.enrol}>
           <PhotoPicker
             photo={draft.photo}
             caption="Upload Student Profile Photo"

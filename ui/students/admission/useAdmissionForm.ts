@@ -1,10 +1,11 @@
-import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useRef, useState, type FormEvent, type RefObject } from "react";
 import { showMessage } from "../../host";
 import { withDatabase } from "../../shared/database";
 import { todayIsoDate } from "../../shared/format";
 import { useStatusBanner } from "../../shared/StatusBanner";
 import type { Banner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
+import { useEntryDraft } from "../../shared/useEntryDraft";
 import { useViewData } from "../../shared/useViewData";
 import { addInlineCourse, enrolStudent, loadCourseChoices } from "./admissionData";
 import type { CourseChoice } from "./admissionData";
@@ -25,6 +26,8 @@ function reportCourseLoadFailure(error: unknown) {
 export type AdmissionFormModel = {
   banner: Banner;
   draft: AdmissionDraft;
+  // The form element, whose first field takes the focus after an enrolment.
+  formRef: RefObject<HTMLFormElement | null>;
   courses: readonly CourseChoice[];
   // The change of one field of the draft to the text given.
   edit(field: keyof AdmissionDraft): (value: string) => void;
@@ -43,7 +46,8 @@ export type AdmissionFormModel = {
 // The admission form's loads and writes: the course choices, a course added from the form, and
 // the enrolment.
 export function useAdmissionForm(): AdmissionFormModel {
-  const [draft, setDraft] = useState<AdmissionDraft>(() => emptyAdmissionDraft([], todayIsoDate()));
+  const entry = useEntryDraft<AdmissionDraft>(() => emptyAdmissionDraft([], todayIsoDate()));
+  const { draft, setDraft } = entry;
   const [courseDraft, setCourseDraft] = useState<InlineCourseDraft>(emptyInlineCourseDraft);
   const [creatorOpen, setCreatorOpen] = useState(false);
   const enrolling = useBusyAction();
@@ -58,9 +62,9 @@ export function useAdmissionForm(): AdmissionFormModel {
     if (choices.loading || mountLoadSeen.current) return;
     mountLoadSeen.current = true;
     if (courses.length > 0) setDraft((current) => ({ ...current, ...courseDefaults(courses) }));
-  }, [choices.loading, courses]);
+  }, [choices.loading, courses, setDraft]);
 
-  const edit = useCallback((field: keyof AdmissionDraft) => (value: string) => setDraft((current) => ({ ...current, [field]: value })), []);
+  const edit = useCallback((field: keyof AdmissionDraft) => (value: string) => setDraft((current) => ({ ...current, [field]: value })), [setDraft]);
 
   const saveInlineCourse = () =>
     void addingCourse.run(async () => {
@@ -92,7 +96,7 @@ export function useAdmissionForm(): AdmissionFormModel {
       try {
         await withDatabase((db) => enrolStudent(db, enrolmentValues(draft)));
         status.show("success", "🎉 Student enrollment processed and synced successfully!", enrolmentClearMs);
-        setDraft(emptyAdmissionDraft(courses, todayIsoDate()));
+        entry.saved(draft, emptyAdmissionDraft(courses, todayIsoDate()));
       } catch (error) {
         console.error("Student enrollment failed:", error);
         status.show("error", "❌ Failed to complete student admission profile.");
@@ -103,6 +107,7 @@ export function useAdmissionForm(): AdmissionFormModel {
   return {
     banner: status.banner,
     draft,
+    formRef: entry.formRef,
     courses,
     edit,
     chooseCourse: (title) => setDraft((current) => chooseCourse(current, title, courses)),

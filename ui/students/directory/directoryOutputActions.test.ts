@@ -46,6 +46,25 @@ describe("the group reminder", () => {
   });
 });
 
+test("a second click while the reminder's message is open copies and tells nothing more", async () => {
+  let close: (answer: string) => void = () => {};
+  const calls = hostAnswering({ "plugin:dialog|message": () => new Promise((resolve) => (close = resolve)) });
+  const writeText = vi.fn(async () => {});
+  vi.stubGlobal("navigator", { clipboard: { writeText } });
+  const first = copyGroupReminder([owing]);
+  await vi.waitFor(() => expect(messagesOf(calls)).toHaveLength(1));
+  await copyGroupReminder([owing]);
+  close("Ok");
+  await first;
+  expect(writeText).toHaveBeenCalledTimes(1);
+  expect(messagesOf(calls)).toHaveLength(1);
+  const again = copyGroupReminder([owing]);
+  await vi.waitFor(() => expect(messagesOf(calls)).toHaveLength(2));
+  close("Ok");
+  await again;
+  expect(writeText).toHaveBeenCalledTimes(2);
+});
+
 describe("the export", () => {
   test("asks for the file with its default name and filter, and writes the bytes to the chosen path", async () => {
     const calls = hostAnswering({ "plugin:dialog|save": async () => "/home/desk/list.csv" });

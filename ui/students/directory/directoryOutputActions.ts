@@ -1,10 +1,11 @@
-import { saveFileDialog, showMessage, writeFileBytes } from "../../host";
+import { saveFileDialog, showMessage, showMessageUntilClosed, writeFileBytes } from "../../host";
+import { askingOnce } from "../../shared/singleFlight";
 import { rowBalance, type DirectoryRow } from "./directoryRows";
 import { buildGroupReminder, buildReminderLink, directoryCsvBytes, rowsWithDues } from "./directoryOutputs";
 import { computeNextDueDate } from "./nextDueDate";
 
-// The directory's three outputs as the buttons start them; every message box is one the view
-// does not wait for.
+// The directory's three outputs as the buttons start them; only the group reminder waits for its
+// message box, so that one click tells once.
 
 // Opens the WhatsApp link in a new window, which the host hands to the system's browser. The
 // caller marks the row; nothing is stored.
@@ -13,21 +14,24 @@ export function sendFeeReminder(row: DirectoryRow): void {
   window.open(link, "_blank", "noopener");
 }
 
-// Every row with dues, whatever the filters, as one text on the clipboard.
+// Every row with dues, whatever the filters, as one text on the clipboard. Copied and told
+// once per intent: a second click while the message is open does nothing.
 export async function copyGroupReminder(rows: readonly DirectoryRow[]): Promise<void> {
-  const dues = rowsWithDues(rows);
-  if (dues.length === 0) {
-    showMessage("🎉 Awesome! No students have pending dues right now.");
-    return;
-  }
-  try {
-    await navigator.clipboard.writeText(buildGroupReminder(dues));
-  } catch (error) {
-    console.error("Failed to copy:", error);
-    showMessage("❌ Failed to copy to clipboard.");
-    return;
-  }
-  showMessage("✅ Message copied to clipboard!\n\nYou can now open your WhatsApp class group, right-click, and Paste.");
+  await askingOnce(async () => {
+    const dues = rowsWithDues(rows);
+    if (dues.length === 0) {
+      await showMessageUntilClosed("🎉 Awesome! No students have pending dues right now.");
+      return;
+    }
+    try {
+      await navigator.clipboard.writeText(buildGroupReminder(dues));
+    } catch (error) {
+      console.error("Failed to copy:", error);
+      await showMessageUntilClosed("❌ Failed to copy to clipboard.");
+      return;
+    }
+    await showMessageUntilClosed("✅ Message copied to clipboard!\n\nYou can now open your WhatsApp class group, right-click, and Paste.");
+  });
 }
 
 // Every row, whatever the filters, to a CSV file the user picks.

@@ -1,9 +1,10 @@
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { showMessage } from "../../host";
 import { withDatabase } from "../../shared/database";
 import { useLatestGate } from "../../shared/latestRequest";
 import { useBusyAction } from "../../shared/useBusyAction";
 import { useViewData } from "../../shared/useViewData";
+import { useRemovalFocus, type RowPlace } from "../../shared/workFocus";
 import { trackWork } from "../../shared/workMarks";
 import { errorText, textOf } from "../../shared/values";
 import { changeStudent, loadDirectory, readStudentDetails, removeStudentWithPayments } from "./directoryData";
@@ -77,6 +78,9 @@ export function useStudentDirectory(): StudentDirectoryModel {
   const [idCardRow, setIdCardRow] = useState<DirectoryRow | null>(null);
   const saving = useBusyAction();
   const deleting = useBusyAction();
+  const removal = useRemovalFocus();
+  // The row whose delete is being asked, for the focus once it is gone.
+  const deletePlace = useRef<RowPlace | null>(null);
   const exporting = useBusyAction();
   // The rows whose one-to-one reminder was opened since the view was opened.
   const [remindedIds, setRemindedIds] = useState<ReadonlySet<number>>(() => new Set());
@@ -155,7 +159,13 @@ export function useStudentDirectory(): StudentDirectoryModel {
     sendFeeReminder(row);
     setRemindedIds((ids) => (ids.has(row.id) ? ids : new Set(ids).add(row.id)));
   }, []);
-  const askDelete = useCallback((row: DirectoryRow) => setDeleteTarget({ id: row.id, fullName: textOf(row.full_name) }), []);
+  const askDelete = useCallback(
+    (row: DirectoryRow) => {
+      deletePlace.current = removal.starting();
+      setDeleteTarget({ id: row.id, fullName: textOf(row.full_name) });
+    },
+    [removal],
+  );
 
   const saveEdit = () => {
     const draft = editDraft;
@@ -186,6 +196,7 @@ export function useStudentDirectory(): StudentDirectoryModel {
         return;
       }
       setDeleteTarget(null);
+      removal.removed(deletePlace.current);
       void directory.reload();
     });
   };
