@@ -2,13 +2,14 @@ import { useCallback, useRef, useState } from "react";
 import type { DatabaseHandle } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { Panel, RegisterLayout } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import type { BatchRow } from "../../shared/tables/batches";
 import { useBusyAction } from "../../shared/useBusyAction";
 import { useViewData } from "../../shared/useViewData";
 import { addBatch, ensureBatchesTable, removeBatch, selectBatchesByStart, selectCourseTitleList, selectTeacherNameList } from "./batchData";
-import { emptyBatchDraft, type BatchDraft } from "./batchRules";
+import { emptyBatchDraft, type BatchDraft, batchFieldRules } from "./batchRules";
 import { BatchTimetableForm } from "./BatchTimetableForm";
 import { BatchTimetableTable } from "./BatchTimetableTable";
 
@@ -53,6 +54,11 @@ export function BatchTimetable() {
 
   const scheduleBatch = () =>
     saving.run(async () => {
+      const refusal = firstFieldRefusal(batchFieldRules, draft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
+        return;
+      }
       clearStatus();
       try {
         await withDatabase((db) => addBatch(db, draft));

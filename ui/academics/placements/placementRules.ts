@@ -1,3 +1,5 @@
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
+import type { PlacementDraft } from "./placementData";
 import { containsFolded, numberOf, textOf } from "../../shared/values";
 
 // The placement tracker's pure rules: the figures over all records, the list's filter and the
@@ -62,3 +64,10 @@ export function driveDate(iso: unknown): string {
   if (Number.isNaN(moment.getTime())) return text;
   return moment.toLocaleDateString("en-IN", { day: "2-digit", month: "short", year: "numeric" });
 }
+
+// What each field of the form takes, for the field and for the save.
+export const placementFieldRules = {
+  company_name: { fieldName: "Corporate Recruiting Company", maxLength: textLimits.shortText },
+  designation: { fieldName: "Assigned Designation / Role", maxLength: textLimits.shortText },
+  placement_date: { fieldName: "Drive / Selection Date", span: "schedule" },
+} as const satisfies FieldRules<PlacementDraft>;

@@ -2,6 +2,7 @@ import { useState } from "react";
 import type { CSSProperties, ReactNode } from "react";
 import type { Tone } from "./StatCard";
 import type { SelectOption } from "./Form";
+import { textLimits } from "../fieldChecks";
 import styles from "./Controls.module.css";
 
 // The buttons at the end of a list row, kept on one line.
@@ -66,7 +67,7 @@ export function SearchInput({ id, value, onChange, placeholder, name = "search" 
   return (
     <div className={styles.search}>
       <i className="fas fa-search" />
-      <input id={id} type="search" name={name} value={value} placeholder={placeholder} onChange={(event) => onChange(event.target.value)} />
+      <input id={id} type="search" name={name} maxLength={textLimits.shortText} value={value} placeholder={placeholder} onChange={(event) => onChange(event.target.value)} />
     </div>
   );
 }

@@ -1,5 +1,6 @@
 import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
 import type { ButtonHTMLAttributes, CSSProperties, ReactNode, RefObject } from "react";
+import { dateBounds, dateRangeRefusal, localIsoDate, type DateSpan } from "../dateRange";
 import { firstColumnWidth, needsWholeRow } from "./fieldFit";
 import { stepMismatchMessage } from "./numberStep";
 import styles from "./Form.module.css";
@@ -74,16 +75,39 @@ type CommonInputProps = {
   wide?: boolean;
 };
 
-type TextFieldProps = CommonInputProps & {
-  type?: "text" | "date" | "time" | "tel" | "email" | "password";
-  maxLength?: number;
-  autoComplete?: string;
-};
+// Every field of typed text has a length: a list or a document must be able to draw whatever
+// was stored (a time field's value is fixed by the browser).
+type TextFieldProps = CommonInputProps & { autoComplete?: string } & (
+    | { type?: "text" | "tel" | "email" | "password"; maxLength: number }
+    | { type: "time"; maxLength?: undefined }
+  );
 
 export function TextField({ label, wide, onChange, type = "text", ...input }: TextFieldProps) {
   return (
     <Field label={label} wide={wide}>
       <input {...input} type={type} className={styles.control} onChange={(event) => onChange(event.target.value)} />
+    </Field>
+  );
+}
+
+type DateFieldProps = Omit<CommonInputProps, "placeholder"> & {
+  // The field's name in its complaint and the years it takes (see dateRange.ts).
+  rule: { fieldName: string; span: DateSpan };
+};
+
+// A date field that takes only the years of its span: the browser's form check stops the
+// submit with the field's own complaint, so a year typed short is never written.
+export function DateField({ label, wide, onChange, rule, ...input }: DateFieldProps) {
+  const ref = useRef<HTMLInputElement>(null);
+  const today = localIsoDate();
+  const { min, max } = dateBounds(rule.span, today);
+  const refusal = dateRangeRefusal(rule.fieldName, input.value, rule.span, today);
+  useEffect(() => {
+    ref.current?.setCustomValidity(refusal);
+  }, [refusal]);
+  return (
+    <Field label={label} wide={wide}>
+      <input {...input} ref={ref} type="date" min={min} max={max} className={styles.control} onChange={(event) => onChange(event.target.value)} />
     </Field>
   );
 }
@@ -190,7 +214,7 @@ export function SelectField({ label, wide = false, onChange, options, emptyOptio
   );
 }
 
-type TextAreaFieldProps = CommonInputProps & { rows?: number; maxLength?: number };
+type TextAreaFieldProps = CommonInputProps & { rows?: number; maxLength: number };
 
 export function TextAreaField({ label, wide, onChange, ...input }: TextAreaFieldProps) {
   return (
