@@ -1,4 +1,4 @@
-import { DataTable, IconButton } from "../../shared/kit";
+import { DataTable, IconButton, Figure } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { formatRupees } from "../../shared/format";
 import { numberOf, textOf, textOr } from "../../shared/values";
@@ -24,7 +24,7 @@ export function CourseCatalogTable({ courses, onDelete }: CourseCatalogTableProp
       ),
     },
     { header: "CATEGORY", cell: (course) => <span className="course-category">{textOr(course.category, "Legacy Course")}</span> },
-    { header: "FEES", nowrap: true, cell: (course) => <span className="course-fees">{formatRupees(numberOf(course.fees))}</span> },
+    { header: "FEES", nowrap: true, cell: (course) => <Figure className="course-fees">{formatRupees(numberOf(course.fees))}</Figure> },
     {
       header: "ACTION",
       nowrap: true,

@@ -1,5 +1,5 @@
 import { formatDateTime, formatRupees } from "../../shared/format";
-import { FilterSelect, IconButton, ListToolbar, Panel, RowActions, SearchInput } from "../../shared/kit";
+import { FilterSelect, IconButton, ListToolbar, Panel, RowActions, SearchInput, Figure } from "../../shared/kit";
 import { formatReceiptCode } from "../receipt/receiptCode";
 import type { FeeTransactionRow } from "./feeDeskData";
 import { allModesLabel, paymentModes } from "./paymentModes";
@@ -27,10 +27,10 @@ function TransactionItem({ row, onReprint, onEdit, onDelete }: { row: FeeTransac
       <div className={styles.text}>
         <strong className={`${styles.name} fees-transaction__name`}>{row.full_name}</strong>
         <span className={`${styles.meta} fees-transaction__meta`}>
-          {formatReceiptCode(row.receipt_no)} • {row.payment_mode} • {formatDateTime(row.payment_date)}
+          {formatReceiptCode(row.receipt_no)} • {row.payment_mode} • <Figure>{formatDateTime(row.payment_date)}</Figure>
         </span>
       </div>
-      <span className={`${styles.amount} fees-transaction__amount`}>+{formatRupees(row.amount)}</span>
+      <Figure className={`${styles.amount} fees-transaction__amount`}>+{formatRupees(row.amount)}</Figure>
       <RowActions>
         <IconButton icon="fas fa-print" label="Print Receipt" tone="plain" onClick={() => onReprint(row)} />
         <IconButton icon="fas fa-pen-to-square" label="Edit Fee" tone="plain" onClick={() => onEdit(row)} />

@@ -11,7 +11,7 @@ export { Modal } from "./Modal";
 export { DocumentFrame } from "./DocumentFrame";
 export { a4Landscape, a4Portrait } from "./documentPrintRules";
 export type { Paper } from "./documentPrintRules";
-export { RowActions, IconButton, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
+export { RowActions, IconButton, Figure, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
 export { useVisibleRows } from "./visibleRows";
 export type { RowRange, VisibleRows } from "./visibleRows";
 export { usePinnedEnd, pinnedCell } from "./pinnedEnd";
