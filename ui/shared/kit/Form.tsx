@@ -40,6 +40,20 @@ export function Field({ label, children, wide = false }: FieldProps) {
   );
 }
 
+// A label over a shown value that is no control of its own (a name with a button beside it): a
+// <label> would hand a click on its caption to the first button inside.
+export function FieldDisplay({ label, children, wide = false }: FieldProps) {
+  const captionId = useId();
+  return (
+    <div role="group" aria-labelledby={captionId} className={wide ? `${styles.field} ${styles.wide}` : styles.field}>
+      <span id={captionId} className={styles.label}>
+        {label}
+      </span>
+      {children}
+    </div>
+  );
+}
+
 type FieldWithAsideProps = FieldProps & {
   // The control's id, which the label names.
   controlId: string;

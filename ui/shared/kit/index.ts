@@ -3,7 +3,7 @@
 export { Panel, RegisterLayout, ListToolbar } from "./Panel";
 export { StatCard, StatGrid } from "./StatCard";
 export type { Tone } from "./StatCard";
-export { FormGrid, Field, TextField, DateField, NumberField, SelectField, TextAreaField, FormActions, Button } from "./Form";
+export { FormGrid, Field, FieldDisplay, TextField, DateField, NumberField, SelectField, TextAreaField, FormActions, Button } from "./Form";
 export type { SelectOption } from "./Form";
 export { DataTable } from "./DataTable";
 export type { Column } from "./DataTable";
