@@ -1,6 +1,7 @@
 // What a form's fields take: a date typed with a short year and a text longer than its field
 // are refused, with the field named, before anything is written.
 
+import { execFileSync } from "node:child_process";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key, until } from "selenium-webdriver";
@@ -106,6 +107,37 @@ test("a name of 201 characters is refused with the field named; each text field 
     await form.findElement(By.css("button[type=submit]")).click();
     await waitForBanner(app, ".admission", "❌ Candidate Full Name takes at most 200 characters; this one has 201.");
     assert.equal(await studentCount(app), 0);
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a name of 10,000 characters brought by a backup is listed, found by search and drawn in its row", async () => {
+  const app = await launchApp();
+  try {
+    const words = "Venkata Lakshmi Narasimha Subrahmanya Sastry Bhagavatula Ramachandra Murthy Kameswara";
+    let longName = "";
+    while (longName.length < 10000) longName += (longName === "" ? "" : " ") + words;
+    longName = longName.slice(0, 10000);
+    for (const name of ["Asha Verma", "Ravi Kant", "Zoya Khan"]) {
+      await app.sql("INSERT INTO students (full_name, contact_number, course, admission_date, total_fee) VALUES ($1, '9876543210', 'Tally', '2026-01-05', 4500)", [name]);
+    }
+    // Written by sqlite3 itself, as a restored file would bring it: no field of the page took it.
+    execFileSync("sqlite3", [app.paths.database, `INSERT INTO students (full_name, contact_number, course, admission_date, total_fee) VALUES ('${longName}', '9000000001', 'Tally', '2026-01-06', 4500)`]);
+    const [{ id }] = await app.select("SELECT id FROM students WHERE length(full_name) = 10000");
+    await signIn(app);
+    await openView(app, "Student Directory");
+    const rowCount = () => app.driver.executeScript("return document.querySelector('.directory__table')?.dataset.rowCount ?? null");
+    await app.driver.wait(async () => (await rowCount()) === "4", 10000, "the four students listed");
+
+    const search = await app.driver.findElement(By.css(".directory__toolbar input[name=search]"));
+    await search.sendKeys("kameswara");
+    await app.driver.wait(async () => (await rowCount()) === "1", 10000, "the search keeps only the long name");
+    const row = await app.driver.wait(until.elementLocated(By.css(`tr[data-student-id="${id}"]`)), 10000);
+    assert.ok((await row.getText()).includes("Venkata Lakshmi"), "the row shows the name");
+    await search.sendKeys(Key.BACK_SPACE.repeat(9));
+    await app.driver.wait(async () => (await rowCount()) === "4", 10000, "the whole list back after the search is emptied");
+    await pageSettled(app);
   } finally {
     await app.quit();
   }
