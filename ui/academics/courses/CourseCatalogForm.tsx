@@ -1,5 +1,5 @@
-import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import type { FormEvent } from "react";
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import { Button, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
 import { courseCategories, courseDurations, defaultCourseCategory, defaultCourseDuration } from "./courses";
 

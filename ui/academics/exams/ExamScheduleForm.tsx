@@ -1,5 +1,5 @@
-import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import type { FormEvent } from "react";
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import { Button, FormActions, FormGrid, NumberField, Panel, SelectField, DateField, TextField } from "../../shared/kit";
 
 export type ExamDraft = { name: string; courseTitle: string; maxMarks: string; date: string };

@@ -1,5 +1,5 @@
-import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import type { FormEvent } from "react";
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import { Button, FormActions, FormGrid, Modal, NumberField, SelectField, TextField } from "../../shared/kit";
 
 export type InlineCourseDraft = { title: string; duration: string; fees: string };
