@@ -65,7 +65,10 @@ async function closeDocument() {
 }
 
 const printsFolder = () => join(app.paths.testState, "prints");
-const prints = () => (existsSync(printsFolder()) ? readdirSync(printsFolder()).filter((name) => name.endsWith(".pdf")).sort() : []);
+// In the order they were printed: "print-10.pdf" comes after "print-9.pdf".
+const printNumber = (name) => Number(/(\d+)\.pdf$/.exec(name)?.[1] ?? 0);
+const prints = () =>
+  existsSync(printsFolder()) ? readdirSync(printsFolder()).filter((name) => name.endsWith(".pdf")).sort((a, b) => printNumber(a) - printNumber(b)) : [];
 
 // Presses the print button and answers the printed PDF's pages and text.
 async function print(buttonLabel, picture) {
