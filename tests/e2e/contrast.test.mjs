@@ -11,7 +11,7 @@ import { createRequire } from "node:module";
 import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { addPayment, addStudent } from "./fees-support.mjs";
-import { openView, pageNavigation, pageSettled, signIn } from "./session.mjs";
+import { clickInScrolledBox, locateInWindowedList, openView, pageNavigation, pageSettled, setValue, signIn } from "./session.mjs";
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
@@ -40,7 +40,10 @@ const fixedColours = [
   { name: "the dashboard's tagline", where: ".dashboard-tagline", fg: "#64748b", bg: "#f1f5f9" },
   { name: "the dashboard's revenue figure", where: ".stat-card", fg: "#10b981", bg: "#ffffff" },
   { name: "the yearly report's revenue", where: ".profit-loss-report", fg: "#16a34a", bg: "#ffffff" },
-  { name: "the restore button", where: "[data-backup-action=restore]", fg: "#ffffff", bg: "#ef4444" },
+  { name: "the backup's export button", where: "[data-backup-action=export]", fg: "#ffffff", bg: "#10b981" },
+  { name: "the backup's restore button", where: "[data-backup-action=restore]", fg: "#ffffff", bg: "#ef4444" },
+  { name: "the accounts' user names", where: ".user-accounts", fg: "#38bdf8", bg: "#ffffff" },
+  { name: "a completed task's title", where: "tr[data-task-id]", fg: "#94a3b8", bg: "#f8fafc" },
 ];
 
 // Runs the rule over the page and gives back each text it finds too faint, with its colours,
@@ -63,9 +66,24 @@ async function contrastFailures() {
   );
 }
 
-// What a view shows too faint, apart from the fixed colours.
+// What a view shows too faint, apart from the fixed colours. The rule measures only what is on
+// screen, so the page area is scrolled through a screen at a time and measured at each step.
 async function faintTexts() {
-  return (await contrastFailures()).filter((failure) => failure.exempt === null);
+  const scroller = `(document.querySelector(".dashboard-view") ?? document.scrollingElement)`;
+  const found = new Map();
+  await app.driver.executeScript(`${scroller}.scrollTop = 0;`);
+  for (let atEnd = false; ; ) {
+    await app.driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
+    for (const failure of await contrastFailures()) {
+      if (failure.exempt === null) found.set(`${failure.text} ${failure.colours}`, failure);
+    }
+    if (atEnd) break;
+    atEnd = await app.driver.executeScript(
+      `const box = ${scroller}; const before = box.scrollTop; box.scrollTop += box.clientHeight * 0.8; return box.scrollTop === before;`,
+    );
+  }
+  await app.driver.executeScript(`${scroller}.scrollTop = 0;`);
+  return [...found.values()];
 }
 
 test("the sign-in screen's own colours are readable", async () => {
@@ -84,4 +102,43 @@ test("every view's own colours are readable", async () => {
     if (found.length > 0) faint[entry.viewKey] = found;
   }
   assert.deepEqual(faint, {});
+});
+
+// Opens the view once so that it creates its tables, writes rows into them, and opens it afresh.
+async function openWithRows(viewKey, table, write) {
+  await openView(app, viewKey);
+  await app.driver.wait(
+    async () => (await app.select("SELECT name FROM sqlite_master WHERE type = 'table' AND name = $1", [table])).length === 1,
+    10000,
+    `${viewKey} creates ${table}`,
+  );
+  await write();
+  await openView(app, "Dashboard");
+  await openView(app, viewKey);
+}
+
+test("the captions of a task, a score, and a student's profile are readable", async () => {
+  await openWithRows("Task Desk", "erp_tasks", () =>
+    app.sql("INSERT INTO erp_tasks (title, priority, assigned_to, status, notes, created_by) VALUES ('Renew antivirus', 'High', 'Meera Iyer', 'Pending', 'Twenty licences', 'System Director')"),
+  );
+  await app.driver.wait(until.elementLocated(By.css(".task-author")), 10000);
+  assert.deepEqual(await faintTexts(), [], "the task desk with a task");
+
+  let exam;
+  await openWithRows("Exam & Marks", "erp_exam_marks", async () => {
+    [, exam] = await app.sql("INSERT INTO erp_exams (exam_name, course_title, max_marks, exam_date) VALUES ('Tally Theory', 'Tally Prime', 100, '2026-02-10')");
+    await app.sql("INSERT INTO erp_exam_marks (exam_id, student_id, marks_obtained, grade, status) SELECT $1, id, 38.5, 'F', 'Fail / Re-test' FROM students", [exam]);
+  });
+  await app.driver.wait(async () => (await app.driver.findElements(By.css("select[name=exam_id] option"))).length > 1, 10000, "the papers");
+  await setValue(app, "select[name=exam_id]", String(exam));
+  await app.driver.wait(until.elementLocated(By.css(".score-ledger tr[data-score-id]")), 10000, "the ledger");
+  await pageSettled(app);
+  assert.deepEqual(await faintTexts(), [], "the score ledger");
+
+  await openView(app, "Student Directory");
+  const [{ id }] = await app.select("SELECT id FROM students WHERE full_name = 'Asha Verma'");
+  await clickInScrolledBox(app, await locateInWindowedList(app, `tr[data-student-id="${id}"] button[title="View Profile"]`));
+  await app.driver.wait(until.elementLocated(By.css("[role=dialog]")), 5000);
+  await pageSettled(app);
+  assert.deepEqual(await faintTexts(), [], "the student's profile");
 });
