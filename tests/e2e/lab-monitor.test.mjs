@@ -258,7 +258,7 @@ test("the editor shows a seated 60-character name whole, wrapped between its wor
     await app.sql("UPDATE erp_labs SET status = 'Occupied', assigned_student = $1 WHERE lab_name = 'Lab 1' AND system_code = 'PC-05'", [name]);
     await openView(app, "Dashboard");
     await openLabs(app);
-    await waitForScreen(app, (s) => s.tiles[4][1] === "occupied", "PC-05 occupied");
+    await waitForScreen(app, (s) => s.tiles[4]?.[1] === "occupied", "PC-05 occupied");
     const editor = await openEditor(app, "PC-05");
     const shown = await app.driver.executeScript(
       `const box = arguments[0].querySelector(".seated-student");
