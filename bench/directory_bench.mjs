@@ -222,7 +222,8 @@ async function measure(count, longName = 0) {
     const photo = await samplePhoto(driver);
     const seedStart = Date.now();
     seed(app.paths.database, count, photo);
-    if (longName > 0) execFileSync("sqlite3", [app.paths.database, `UPDATE students SET full_name = '${longNameOf(longName)}' WHERE id = 1`]);
+    // The newest student, whose row the list draws first.
+    if (longName > 0) execFileSync("sqlite3", [app.paths.database, `UPDATE students SET full_name = '${longNameOf(longName)}' WHERE id = ${count}`]);
     const photoKb = (photoFor(photo, count).length / 1024).toFixed(1);
     const named = longName > 0 ? `, one name ${longName.toLocaleString("en-IN")} characters long` : "";
     console.log(`\n${count} students${named}, photos of ${photoKb} KB as data URL text, 3 payments each (seeded in ${((Date.now() - seedStart) / 1000).toFixed(1)} s)`);
