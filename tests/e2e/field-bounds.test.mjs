@@ -142,3 +142,38 @@ test("a name of 10,000 characters brought by a backup is listed, found by search
     await app.quit();
   }
 });
+
+test("a stored date of year 5 is shown in the edit form as it is, and the save is refused until it is mended", async () => {
+  const app = await launchApp();
+  try {
+    const [, id] = await app.sql(
+      `INSERT INTO students (full_name, guardian_name, dob, contact_number, address, course, admission_date, total_fee)
+       VALUES ('Asha Rao', 'Ravi Rao', '0005-04-12', '9876543210', '12 Mill Road', 'Tally', '2026-01-05', 4500)`,
+    );
+    await signIn(app);
+    await openView(app, "Student Directory");
+    await (await app.driver.wait(until.elementLocated(By.css(`tr[data-student-id="${id}"] button[title="Edit Student"]`)), 10000)).click();
+    const editor = await app.driver.wait(until.elementLocated(By.css("[role=dialog] form.student-edit")), 5000);
+    const dob = await editor.findElement(By.name("dob"));
+    const shown = await validity(app, dob);
+    assert.equal(shown.value, "0005-04-12", "the stored date is shown as it is");
+    assert.equal(shown.valid, false);
+    assert.match(shown.message, /^Date of Birth must be a date between 01\/01\/1900 and /);
+
+    // Past the form check, the save itself refuses and says why.
+    const seen = app.dialogs.requests().length;
+    app.dialogs.queue("Ok");
+    await app.driver.executeScript("arguments[0].noValidate = true; arguments[0].requestSubmit();", editor);
+    const [request] = (await app.dialogs.waitForRequests(seen + 1)).slice(seen);
+    assert.match(request.message, /^❌ Date of Birth must be a date between 01\/01\/1900 and \d\d\/\d\d\/\d{4}, with the year in four digits: 12\/04\/0005 is not\.$/);
+    assert.deepEqual(await app.select("SELECT dob FROM students WHERE id = $1", [id]), [{ dob: "0005-04-12" }]);
+
+    await setValue(app, dob, "2005-04-12");
+    app.dialogs.queue("Ok");
+    await editor.findElement(By.xpath(".//button[normalize-space(.)='Save All Changes']")).click();
+    await app.dialogs.waitForRequests(seen + 2);
+    assert.deepEqual(await app.select("SELECT dob FROM students WHERE id = $1", [id]), [{ dob: "2005-04-12" }]);
+  } finally {
+    await app.quit();
+  }
+});
