@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
-import { openView, pageSettled, replaceText, setValue, signIn, waitForBanner } from "./session.mjs";
+import { openView, pageNavigation, pageSettled, replaceText, setValue, signIn, waitForBanner } from "./session.mjs";
 
 process.env.TZ = "Asia/Kolkata";
 
@@ -173,6 +173,30 @@ test("a stored date of year 5 is shown in the edit form as it is, and the save i
     await editor.findElement(By.xpath(".//button[normalize-space(.)='Save All Changes']")).click();
     await app.dialogs.waitForRequests(seen + 2);
     assert.deepEqual(await app.select("SELECT dob FROM students WHERE id = $1", [id]), [{ dob: "2005-04-12" }]);
+  } finally {
+    await app.quit();
+  }
+});
+
+test("every field of typed text in every view has a length", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    const { allNavEntries } = await pageNavigation();
+    const unbounded = {};
+    let measured = 0;
+    for (const entry of allNavEntries) {
+      await openView(app, entry.viewKey);
+      await pageSettled(app);
+      const fields = await app.driver.executeScript(`
+        const typed = ".dashboard-view input:not([type=date]):not([type=time]):not([type=number]):not([type=file]):not([type=checkbox]):not([type=radio]), .dashboard-view textarea";
+        const all = [...document.querySelectorAll(typed)];
+        return { count: all.length, unbounded: all.filter((field) => !(field.maxLength > 0)).map((field) => field.name || field.id || field.outerHTML.slice(0, 60)) };`);
+      measured += fields.count;
+      if (fields.unbounded.length > 0) unbounded[entry.viewKey] = fields.unbounded;
+    }
+    assert.ok(measured >= 30, `only ${measured} text fields found in the views`);
+    assert.deepEqual(unbounded, {});
   } finally {
     await app.quit();
   }
