@@ -3,8 +3,10 @@
 // filtered list drawn, for a database of N students, each with a photo of about 20 KB and three
 // payments. Prints figures; asserts nothing.
 //
-//   node bench/directory_bench.mjs [students ...] [--effects]     (default: 2000 10000)
+//   node bench/directory_bench.mjs [students ...] [--effects] [--long-name=N]   (default: 2000 10000)
 //
+// --long-name=N measures each size twice: as seeded, then with one student's name N characters
+// long (written by sqlite3, as a restored backup may bring it), which the list must draw too.
 // --effects types the keystrokes again with each of the rows' costly paint effects turned off in
 // turn (shadows, the sticky column, the table's own scrolling box with its drawn scroll bars, the
 // photos, the clamped names, the faded buttons), to show what each one costs in this web view.
@@ -20,6 +22,8 @@ import { launchApp } from "../tests/e2e/harness.mjs";
 const args = process.argv.slice(2);
 const sizes = args.map(Number).filter((n) => n > 0);
 const withEffects = args.includes("--effects");
+const longNameArgument = args.find((arg) => arg.startsWith("--long-name="));
+const longNameLength = longNameArgument ? Number(longNameArgument.slice("--long-name=".length)) : 0;
 if (sizes.length === 0) sizes.push(2000, 10000);
 const rounds = 5;
 // The pause after each keystroke, as between the keys of someone typing.
@@ -202,7 +206,15 @@ async function openMenuEntry(driver, label) {
   await driver.findElement(By.xpath(`//nav//button[normalize-space(.)='${label}']`)).click();
 }
 
-async function measure(count) {
+// A name of words of a long South Indian name, `length` characters in all.
+function longNameOf(length) {
+  const words = "Venkata Lakshmi Narasimha Subrahmanya Sastry Bhagavatula Ramachandra Murthy Kameswara";
+  let name = "";
+  while (name.length < length) name += (name === "" ? "" : " ") + words;
+  return name.slice(0, length);
+}
+
+async function measure(count, longName = 0) {
   const app = await launchApp();
   const { driver } = app;
   try {
@@ -210,8 +222,11 @@ async function measure(count) {
     const photo = await samplePhoto(driver);
     const seedStart = Date.now();
     seed(app.paths.database, count, photo);
+    // The newest student, whose row the list draws first.
+    if (longName > 0) execFileSync("sqlite3", [app.paths.database, `UPDATE students SET full_name = '${longNameOf(longName)}' WHERE id = ${count}`]);
     const photoKb = (photoFor(photo, count).length / 1024).toFixed(1);
-    console.log(`\n${count} students, photos of ${photoKb} KB as data URL text, 3 payments each (seeded in ${((Date.now() - seedStart) / 1000).toFixed(1)} s)`);
+    const named = longName > 0 ? `, one name ${longName.toLocaleString("en-IN")} characters long` : "";
+    console.log(`\n${count} students${named}, photos of ${photoKb} KB as data URL text, 3 payments each (seeded in ${((Date.now() - seedStart) / 1000).toFixed(1)} s)`);
 
     const opens = [];
     for (let round = 0; round < rounds; round++) {
@@ -342,4 +357,7 @@ async function measure(count) {
   }
 }
 
-for (const count of sizes) await measure(count);
+for (const count of sizes) {
+  await measure(count);
+  if (longNameLength > 0) await measure(count, longNameLength);
+}

@@ -9,16 +9,9 @@ import { viewRegistry } from "./app/views";
 import { AppShell } from "./shell/AppShell";
 import { ViewRegistryContext } from "./shell/viewRegistry";
 
-// The sign-in page's icons are drawn in the icon font's solid face, which the document asks for
-// beside this script. Drawn before the face is ready, the page would be drawn again a moment
-// later with its icons: the first render waits for it (a little while at most), so the window
-// is drawn once.
-const iconFaceWaitMs = 500;
-await Promise.race([
-  document.fonts.load('900 1em "Font Awesome 6 Free"').catch(() => undefined),
-  new Promise((done) => setTimeout(done, iconFaceWaitMs)),
-]);
-
+// The page is drawn at once. The icon faces are declared with `font-display: block`, so an
+// icon whose face is still on its way takes its room unpainted and is painted when the face
+// is ready: the window waits for nothing, and never shows an icon as a letter of another font.
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <ViewRegistryContext.Provider value={viewRegistry}>

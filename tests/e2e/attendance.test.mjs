@@ -7,9 +7,11 @@ import { By } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits } from "./layout.mjs";
 import { setValue, eventually, openView, signIn, texts } from "./fees-support.mjs";
+import { bannerText, waitForBanner as waitForBannerIn } from "./session.mjs";
 import {
   ABSENT_ROW,
   AMBER,
+  CREATE_ATTENDANCE,
   GREEN,
   RED,
   addCourse,
@@ -176,6 +178,26 @@ test("a save refused part-way leaves the whole day as it was and says so", async
     await app.sql("DROP TRIGGER refuse_third");
     await save(app);
     assert.deepEqual(await storedDay(app, "DCA", today), ids.map((id) => ({ student_id: id, status: "A" })));
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a day typed with a short year is refused at the save with the field named, and no mark is stored", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    await addCourse(app, "DCA");
+    await addStudent(app, { name: "Asha", course: "DCA" });
+    await openRegister(app);
+    await setValue(app, "select[name=attendance-course]", "DCA");
+    await setDate(app, "0026-01-15");
+    await waitForSheet(app, "DCA", "0026-01-15", (sheet) => sheet.rows.length === 1);
+    await clickButton(app, "Save Attendance");
+    await waitForBannerIn(app, ".attendance-register", "❌ Attendance Date must be a date between 01/01/2000 and", { partial: true });
+    assert.match(await bannerText(app, ".attendance-register"), /, with the year in four digits: 15\/01\/0026 is not\.$/);
+    await app.sql(CREATE_ATTENDANCE);
+    assert.deepEqual(await app.select("SELECT count(*) AS n FROM attendance"), [{ n: 0 }]);
   } finally {
     await app.quit();
   }

@@ -65,7 +65,10 @@ async function closeDocument() {
 }
 
 const printsFolder = () => join(app.paths.testState, "prints");
-const prints = () => (existsSync(printsFolder()) ? readdirSync(printsFolder()).filter((name) => name.endsWith(".pdf")).sort() : []);
+// In the order they were printed: "print-10.pdf" comes after "print-9.pdf".
+const printNumber = (name) => Number(/(\d+)\.pdf$/.exec(name)?.[1] ?? 0);
+const prints = () =>
+  existsSync(printsFolder()) ? readdirSync(printsFolder()).filter((name) => name.endsWith(".pdf")).sort((a, b) => printNumber(a) - printNumber(b)) : [];
 
 // Presses the print button and answers the printed PDF's pages and text.
 async function print(buttonLabel, picture) {
@@ -257,6 +260,49 @@ test("the receipt of a 200-character name prints the whole name in both copies o
   }
   const text = withoutBlanks(printed.text);
   assert.equal(text.split("AuthorizedSignatory").length - 1, 2, "both copies keep their foot");
+});
+
+test("the receipt of a 200-character course and a 60-character name prints both whole in both copies on one A4 page", async () => {
+  const { driver } = app;
+  const longCourse = nameOf(200, "Advanced Diploma in Computer Applications Office Automation Financial Accounting with Tally Prime and GST");
+  const student = students.find((entry) => entry.length === 60 && /^[A-Z]/.test(entry.name));
+  const payer = await addStudent(app, { name: student.name, course: longCourse, fee: 20000 });
+  await openView(app, "Dashboard");
+  await openView(app, "Fees Management");
+  await eventually(async () => (await texts(app, "#fee-student option")).some((option) => option.includes(student.name)), 10000, "the student list");
+  await setValue(app, "#fee-student", String(payer));
+  await eventually(async () => (await texts(app, ".fees-balance"))[0] === "Pending Balance: ₹20,000", 5000, "the balance");
+  await replaceText(app, "#fee-amount", "5000");
+  await driver.findElement(By.id("fee-submit")).click();
+  await driver.wait(until.elementLocated(By.css("#print-canvas .receipt-course")), 10000);
+  assert.deepEqual(await texts(app, ".receipt-course"), [`: ${longCourse}`, `: ${longCourse}`]);
+  for (const copy of ["Office Copy", "Student Copy"]) {
+    const placed = await driver.executeScript(
+      `const copy = document.querySelector('[data-copy="' + arguments[0] + '"]');
+       const box = copy.getBoundingClientRect();
+       const texts = [".receipt-course", ".receipt-student-name"].map((css) => copy.querySelector(css));
+       const parts = [...texts, copy.querySelector(".receipt-amount-box"), copy.querySelector(".receipt-signatures")];
+       return {
+         inside: parts.every((part) => part.getBoundingClientRect().bottom <= box.bottom + 0.5),
+         whole: texts.every((text) => text.scrollHeight <= text.clientHeight + 1 && text.dataset.cut !== "true"),
+       };`,
+      copy,
+    );
+    assert.deepEqual(placed, { inside: true, whole: true }, copy);
+  }
+  const printed = await print("Generate Full Page Print", "receipt-course-200-print");
+  assert.equal(printed.info.pages, 1);
+  assert.ok(Math.abs(printed.info.width - 595.28) < 1 && Math.abs(printed.info.height - 841.89) < 1, "an A4 page");
+  // Each copy's course column (from 20 % of the detail table, in points), read on its own; the
+  // right-aligned caption beside it may reach into the region, and its words are left out.
+  const file = join(printsFolder(), prints().at(-1));
+  const courseWords = new Set(longCourse.split(" "));
+  for (const [copy, top] of [["Office Copy", 0], ["Student Copy", 421]]) {
+    const column = execFileSync("pdftotext", ["-x", "140", "-y", String(top), "-W", "155", "-H", "421", file, "-"], { encoding: "utf8" }).normalize("NFKC");
+    const courseText = column.split(/\s+/).filter((word) => courseWords.has(word)).join(" ");
+    assert.ok(courseText.includes(longCourse), `the ${copy} prints the whole course:\n${column}`);
+  }
+  assert.equal(withoutBlanks(printed.text).split("AuthorizedSignatory").length - 1, 2, "both copies keep their foot");
 });
 
 test("a receipt of a name longer than a copy can hold keeps both copies whole and cuts the name", async () => {

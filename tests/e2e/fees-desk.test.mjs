@@ -505,3 +505,39 @@ test("every one of the 500 listed payments is reached by scrolling and by the se
     await own.quit();
   }
 });
+
+// How far "Select Student" stands below the top of the collect panel, and whether anything
+// of a banner (the strip or the room it left) is drawn above it.
+async function studentChoicePlace(app) {
+  return app.driver.executeScript(`
+    const panel = document.querySelector(".fees-collect");
+    const label = document.getElementById("fee-student").closest("label");
+    return {
+      offset: Math.round(label.getBoundingClientRect().top - panel.getBoundingClientRect().top),
+      banner: panel.querySelector(".status-banner, [data-banner-room]") !== null,
+    };`);
+}
+
+test("once the payment's banner has gone by its timer no empty band stays above Select Student", async () => {
+  const own = await launchApp();
+  try {
+    await signIn(own);
+    const student = await addStudent(own, { name: "Esha Band", course: "DCA", fee: 5000 });
+    await openView(own, "Fees Management");
+    await eventually(async () => (await texts(own, "#fee-student option")).length === 2, 5000, "the student list");
+    await setValue(own, "#fee-student", String(student));
+    await eventually(async () => (await texts(own, ".fees-balance"))[0] === "Pending Balance: ₹5,000", 5000, "the balance");
+    const before = await studentChoicePlace(own);
+    assert.equal(before.banner, false);
+    await replaceText(own, "#fee-amount", "100");
+    await own.driver.findElement(By.id("fee-submit")).click();
+    await own.driver.wait(until.elementLocated(By.css("#print-canvas")), 10000, "the receipt did not open");
+    await own.driver.findElement(By.xpath("//button[normalize-space()='Dismiss View']")).click();
+    assert.ok((await studentChoicePlace(own)).offset > before.offset, "the banner stands above the form");
+    await waitForBannerToClear(own, ".fees-collect");
+    await pageSettled(own);
+    assert.deepEqual(await studentChoicePlace(own), before);
+  } finally {
+    await own.quit();
+  }
+});

@@ -121,7 +121,7 @@ test("a seat is taken by a chosen student, kept when saved unchanged and freed b
 
     // Opened again and saved untouched, the student stays; Evict brings back the required choice.
     editor = await openEditor(app, "PC-03");
-    assert.equal(await editor.findElement(By.css(".seated-student")).getAttribute("value"), "Zara Ali");
+    assert.equal(await editor.findElement(By.css(".seated-student")).getText(), "Zara Ali");
     await preserve(app, editor);
     assert.deepEqual(await storedSeat(app, "PC-03"), { status: "Occupied", assigned_student: "Zara Ali" });
 
@@ -242,6 +242,48 @@ test("a tile clicked while another lab is being chosen opens only a seat of the 
         `stored seats of ${lab}`,
       );
     }
+  } finally {
+    await app.quit();
+  }
+});
+
+test("the editor shows a seated 60-character name whole, wrapped between its words, and a click on its caption evicts no one", async () => {
+  const app = await launchApp();
+  try {
+    const name = "Venkata Lakshmi Narasimha Subrahmanya Sastry Bhagavatula Ram";
+    assert.equal(name.length, 60);
+    await signIn(app);
+    await openLabs(app);
+    await waitForScreen(app, (s) => s.tiles.length === 20, "Lab 1 seeded");
+    await app.sql("UPDATE erp_labs SET status = 'Occupied', assigned_student = $1 WHERE lab_name = 'Lab 1' AND system_code = 'PC-05'", [name]);
+    await openView(app, "Dashboard");
+    await openLabs(app);
+    await waitForScreen(app, (s) => s.tiles[4]?.[1] === "occupied", "PC-05 occupied");
+    const editor = await openEditor(app, "PC-05");
+    const shown = await app.driver.executeScript(
+      `const box = arguments[0].querySelector(".seated-student");
+       const lines = new Set();
+       const splitWords = [];
+       const text = box.firstChild;
+       for (const match of text.data.matchAll(/\\S+/g)) {
+         const range = document.createRange();
+         range.setStart(text, match.index);
+         range.setEnd(text, match.index + match[0].length);
+         const tops = new Set([...range.getClientRects()].map((rect) => Math.round(rect.top)));
+         if (tops.size > 1) splitWords.push(match[0]);
+         tops.forEach((top) => lines.add(top));
+       }
+       return { text: box.textContent, whole: box.scrollWidth <= box.clientWidth + 1 && box.scrollHeight <= box.clientHeight + 1, lines: lines.size, splitWords };`,
+      editor,
+    );
+    assert.equal(shown.text, name);
+    assert.equal(shown.whole, true, "nothing of the name is cut");
+    assert.ok(shown.lines >= 2, `the name wraps in the editor's box (${shown.lines} line)`);
+    assert.deepEqual(shown.splitWords, [], "no word is broken between its letters");
+
+    await editor.findElement(By.xpath(".//*[normalize-space(.)='Assign Sitting Student']")).click();
+    assert.equal(await editor.findElement(By.css(".seated-student")).getText(), name, "the caption's click left the student seated");
+    assert.equal((await editor.findElements(By.name("student"))).length, 0);
   } finally {
     await app.quit();
   }

@@ -105,6 +105,17 @@ const measureScript = `
     }
   }
 
+  // A figure (money with its sign, a date, a count) and a pill are read as one word: each must
+  // stand on one line, whatever the width of its cell.
+  const brokenFigures = [];
+  for (const figure of area.querySelectorAll(".figure, .badge")) {
+    const range = document.createRange();
+    range.selectNodeContents(figure);
+    const boxes = [...range.getClientRects()].filter((rect) => rect.width > 0 && rect.height > 0);
+    const firstLine = boxes[0];
+    if (firstLine && boxes.some((rect) => rect.top >= firstLine.bottom - 1)) brokenFigures.push(figure.textContent.trim());
+  }
+
   // Texts cut with an ellipsis, on one line or after a number of lines.
   const isTextCut = ${isTextCutSource};
   const cutTexts = [];
@@ -157,6 +168,8 @@ const measureScript = `
     sidewaysScrolled: sidewaysScrolled.length,
     cellCount: cells.length,
     splitWords: splitWords.slice(0, 8),
+    brokenFigures: brokenFigures.slice(0, 8),
+    figureCount: area.querySelectorAll(".figure, .badge").length,
     cutTexts: cutTexts.slice(0, 8),
     areaScrollsSideways: area.scrollWidth > area.clientWidth + 1,
     titleWhole: title ? title.scrollWidth <= title.clientWidth + 1 : false,
@@ -208,6 +221,7 @@ export async function checkViewFits(app, artifactName, { settle, expectCells = f
       assert.deepEqual(fit.controlsOutOfReach, [], `${at}: controls out of reach without scrolling sideways`);
       assert.deepEqual(fit.splitWords, [], `${at}: words broken across lines`);
       assert.deepEqual(fit.cutTexts, [], `${at}: texts cut with an ellipsis`);
+      assert.deepEqual(fit.brokenFigures, [], `${at}: figures, dates or pills on two lines`);
       // Sideways scrolling is the last resort of a table that cannot fit the default window even
       // alone, named with its reason above, and its controls then stay pinned in view; in the
       // large one every list fits.

@@ -11,7 +11,7 @@ import { By, until } from "selenium-webdriver";
 import { launchApp } from "./harness.mjs";
 import { checkViewFits, resizeWindow, sweepTableWidths, wholeRowsInView } from "./layout.mjs";
 import { addPayment, addStudent } from "./fees-support.mjs";
-import { openView, setValue, signIn, sleep, windowSizes } from "./session.mjs";
+import { atBothWindowSizes, openView, setValue, signIn, sleep, windowSizes } from "./session.mjs";
 
 let app;
 
@@ -451,4 +451,26 @@ test("the first scroll to the end of a long directory reaches its last row", asy
   } finally {
     await resizeWindow(app, original);
   }
+});
+
+// The one-line controls of a form, grouped by the row of fields they stand in: a text box, a
+// choice and a date beside each other are drawn as tall as each other, at one height.
+test("the admission form's fields of one row share one height and one line", async () => {
+  await openView(app, "Student Admission");
+  await app.driver.wait(until.elementLocated(By.css(".admission__form")), 10000);
+  await atBothWindowSizes(app, async (size) => {
+    const rows = await app.driver.executeScript(`
+      const rows = new Map();
+      for (const control of document.querySelectorAll(".admission__form input:not([type=file]), .admission__form select")) {
+        const box = control.getBoundingClientRect();
+        const key = Math.round(box.bottom);
+        if (!rows.has(key)) rows.set(key, []);
+        rows.get(key).push(control.name + ":" + Math.round(box.top) + "+" + Math.round(box.height));
+      }
+      return [...rows.values()];`);
+    const at = `at ${size.width} x ${size.height}`;
+    assert.ok(rows.some((row) => row.length > 1), `${at}: no row holds two fields`);
+    const heights = new Set(rows.flat().map((entry) => entry.split("+")[1]));
+    assert.equal(heights.size, 1, `${at}: the fields differ in height: ${JSON.stringify(rows)}`);
+  });
 });

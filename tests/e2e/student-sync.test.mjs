@@ -82,6 +82,26 @@ test("three pending students with a 500 for the second: the first and third are 
   });
 });
 
+test("a 302 to a GET endpoint leaves the student pending and is not followed; the next student's 200 marks it synced", async () => {
+  await withSync({}, async (app, server) => {
+    const redirected = await addPending(app, "Asha Rao", "9876543210", "Tally", 5000);
+    const taken = await addPending(app, "Bilal Khan", "9000000001", "DCA", 12000);
+    server.answerNext(302, { Location: "/students/received" });
+    server.answerNext(200);
+    await signIn(app);
+    await server.waitForRequests(2);
+    await eventually(async () => (await badgeText(app)) === "Sheets Backup: Active" && (await statusOf(app, taken)) === "synced", 15000, "the pass's end");
+    await pageSettled(app);
+    assert.deepEqual(
+      server.requests.map((request) => `${request.method} ${request.path}`),
+      ["POST /students/sync", "POST /students/sync"],
+      "the redirect is never followed",
+    );
+    assert.equal(JSON.parse(server.requests[1].body.toString("utf8")).id, taken);
+    assert.equal(await statusOf(app, redirected), "pending");
+  });
+});
+
 test("with no server listening the pass ends at the first post, everything stays pending, and the console names no address", async () => {
   await withSync({ server: { listening: false } }, async (app, server) => {
     const first = await addPending(app, "Asha", "1", "Tally", 100);

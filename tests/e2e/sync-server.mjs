@@ -26,7 +26,8 @@ function makeCertificate(folder) {
 /**
  * Starts the server. Every request is recorded as { method, path, origin, contentType, body }
  * (body a Buffer) and answered by the next queued answer, or 200 when none is queued.
- * answerNext(status): the next request gets this status.
+ * answerNext(status, headers): the next request gets this status, with these headers beside the
+ *   origin's (a `Location` for a redirect).
  * holdNext(): the next request gets no answer until release(status) is called; `arrived`
  *   resolves when it has come in.
  * listening: false makes only the certificate and an address where nothing listens.
@@ -49,7 +50,7 @@ export async function startSyncServer({ listening = true } = {}) {
       });
       const answer = answers.shift() ?? { status: 200 };
       const status = answer.hold ? await answer.hold(requests.length) : answer.status;
-      response.writeHead(status, { "Access-Control-Allow-Origin": pageOrigin, "Content-Type": "text/plain" });
+      response.writeHead(status, { "Access-Control-Allow-Origin": pageOrigin, "Content-Type": "text/plain", ...answer.headers });
       response.end(status >= 200 && status <= 299 ? "taken" : "refused");
     });
   });
@@ -63,8 +64,8 @@ export async function startSyncServer({ listening = true } = {}) {
     endpoint,
     requests,
     env: { QVX_TEST_SYNC_ENDPOINT: endpoint, QVX_TEST_SYNC_CERTIFICATE: files.certificate },
-    answerNext(status) {
-      answers.push({ status });
+    answerNext(status, headers = {}) {
+      answers.push({ status, headers });
     },
     holdNext() {
       let arrive;

@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { bannerKind, createBannerController, emptyBanner } from "./bannerTimer";
 import type { Banner, BannerController, BannerType } from "./bannerTimer";
+import { pointerRestsIn, watchPointerPresses } from "./pointerPresses";
 import styles from "./StatusBanner.module.css";
 
 export type { Banner, BannerType } from "./bannerTimer";
@@ -35,19 +36,37 @@ type StatusBannerProps = {
 
 export function StatusBanner({ banner, showsInfo = false }: StatusBannerProps) {
   const strip = useRef<HTMLDivElement>(null);
+  const room = useRef<HTMLDivElement>(null);
   // The height the strip last took on screen.
   const [height, setHeight] = useState(0);
+  // Whether the room a timed departure left has been given up.
+  const [roomReleased, setRoomReleased] = useState(false);
+
+  useEffect(watchPointerPresses, []);
 
   useLayoutEffect(() => {
     if (strip.current) setHeight(strip.current.offsetHeight);
+    setRoomReleased(false);
   }, [banner]);
 
-  // A success that leaves by its timer leaves its room behind, so the form below stays where
-  // the pointer found it; the room goes with the strip's next message, which the form's next
-  // use brings.
-  const keepsRoom = banner.message === "" && banner.expired === true && height > 0;
+  // A success that leaves by its timer leaves its room behind while the pointer rests on the
+  // form below, so the control under it stays put; the room goes when the pointer leaves (or
+  // was elsewhere), and with the strip's next message, which the form's next use brings.
+  const keepsRoom = banner.message === "" && banner.expired === true && height > 0 && !roomReleased;
+  useLayoutEffect(() => {
+    const area = room.current?.parentElement;
+    if (!keepsRoom || !area) return;
+    const release = () => setRoomReleased(true);
+    if (!pointerRestsIn(area)) {
+      release();
+      return;
+    }
+    area.addEventListener("pointerleave", release);
+    return () => area.removeEventListener("pointerleave", release);
+  }, [keepsRoom]);
+
   if (banner.message === "") {
-    return keepsRoom ? <div className={styles.room} style={{ height }} aria-hidden="true" data-banner-room="" /> : null;
+    return keepsRoom ? <div ref={room} className={styles.room} style={{ height }} aria-hidden="true" data-banner-room="" /> : null;
   }
   const kind = bannerKind(banner.type, showsInfo);
   return (

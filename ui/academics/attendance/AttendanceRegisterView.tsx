@@ -1,5 +1,6 @@
-import { FormGrid, Panel, SelectField, TextField } from "../../shared/kit";
+import { FormGrid, Panel, SelectField, DateField } from "../../shared/kit";
 import { StatusBanner } from "../../shared/StatusBanner";
+import { attendanceDateRule } from "./attendanceRules";
 import { AttendanceSheetTable } from "./AttendanceSheetTable";
 import { SheetPrompt } from "./SheetPrompt";
 import type { AttendanceRegisterModel, SheetShown } from "./useAttendanceRegister";
@@ -12,7 +13,7 @@ export function AttendanceRegisterView({ register }: { register: AttendanceRegis
     <div ref={register.registerRef} className={`attendance-register ${styles.register}`} data-loading={register.loading}>
       <Panel title="Daily Attendance Register" lead="Mark students and view local attendance trends instantly.">
         <FormGrid minFieldWidth={180}>
-          <TextField label="Select Date" name="attendance-date" type="date" value={register.date} onChange={register.setDate} />
+          <DateField label="Select Date" rule={attendanceDateRule} name="attendance-date" value={register.date} onChange={register.setDate} />
           <SelectField
             label="Select Course/Batch"
             name="attendance-course"

@@ -58,3 +58,7 @@ export function absenceBadge(total: number): AbsenceBadge {
   const noun = total === 1 ? "Absence" : "Absences";
   return { text: `⚠️ ${total} Total ${noun}`, colours: total >= alarmingFrom ? alarming : warning };
 }
+
+// The register's day, for its field and for the save: a day typed with a short year would
+// file the marks under year 5.
+export const attendanceDateRule = { fieldName: "Attendance Date", span: "record" } as const;

@@ -2,6 +2,7 @@ import { useCallback, useMemo, useRef, useState } from "react";
 import type { RefObject } from "react";
 import type { DatabaseHandle } from "../../host";
 import { withDatabase } from "../../shared/database";
+import { dateRangeRefusal, localIsoDate } from "../../shared/dateRange";
 import { todayIsoDate } from "../../shared/format";
 import { useStatusBanner } from "../../shared/StatusBanner";
 import type { Banner } from "../../shared/StatusBanner";
@@ -9,7 +10,7 @@ import { useBusyAction } from "../../shared/useBusyAction";
 import { focusFormStart } from "../../shared/workFocus";
 import { useKeyedViewData, useViewData } from "../../shared/useViewData";
 import { ensureAttendanceTable, saveMarksOfDay, selectAbsenceTotalsOf, selectAttendanceCourses } from "./attendanceData";
-import { absenceTotalsById, markEveryone } from "./attendanceRules";
+import { absenceTotalsById, attendanceDateRule, markEveryone } from "./attendanceRules";
 import type { Mark, Marks } from "./attendanceRules";
 import { emptySheet, readAttendanceSheet, savedMarksOf, totalsOf } from "./attendanceSheet";
 import type { AttendanceSheet, SheetRequest } from "./attendanceSheet";
@@ -90,6 +91,11 @@ export function useAttendanceRegister(): AttendanceRegisterModel {
   const save = () =>
     void saving.run(async () => {
       if (onScreen === null || sheet.loading || onScreen.students.length === 0) return;
+      const refusal = dateRangeRefusal(attendanceDateRule.fieldName, onScreen.request.date, attendanceDateRule.span, localIsoDate());
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
+        return;
+      }
       const dayMarks = onScreen.students.map((student) => ({ studentId: student.id, mark: marks[student.id] ?? "P" }));
       showStatus("info", "Saving attendance...");
       try {

@@ -2,6 +2,7 @@ import { useCallback, useRef } from "react";
 import type { DatabaseHandle } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { Panel, RegisterLayout } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import type { BatchRow } from "../../shared/tables/batches";
@@ -10,7 +11,7 @@ import { useEntryDraft } from "../../shared/useEntryDraft";
 import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { addBatch, ensureBatchesTable, removeBatch, selectBatchesByStart, selectCourseTitleList, selectTeacherNameList } from "./batchData";
-import { emptyBatchDraft, type BatchDraft } from "./batchRules";
+import { emptyBatchDraft, type BatchDraft, batchFieldRules } from "./batchRules";
 import { BatchTimetableForm } from "./BatchTimetableForm";
 import { BatchTimetableTable } from "./BatchTimetableTable";
 
@@ -57,6 +58,11 @@ export function BatchTimetable() {
 
   const scheduleBatch = () =>
     saving.run(async () => {
+      const refusal = firstFieldRefusal(batchFieldRules, draft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
+        return;
+      }
       clearStatus();
       try {
         await withDatabase((db) => addBatch(db, draft));

@@ -1,3 +1,4 @@
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 // The timetable's pure rules: the day patterns offered, the empty form and the clock text.
 
 // Labels only: no day is worked out from them, and "Custom" asks for nothing more.
@@ -12,6 +13,13 @@ export type BatchDraft = {
   end_time: string;
   days: string;
 };
+
+// What each field takes, for the field and for the save.
+export const batchFieldRules = {
+  batch_name: { fieldName: "Batch Name", maxLength: textLimits.shortText },
+  teacher: { fieldName: "Assigned Teacher", maxLength: textLimits.name },
+  room: { fieldName: "Room / Lab No.", maxLength: textLimits.shortText },
+} as const satisfies FieldRules<BatchDraft>;
 
 export const emptyBatchDraft: BatchDraft = {
   batch_name: "",

@@ -2,6 +2,7 @@ import { useCallback } from "react";
 import type { DatabaseHandle } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { Panel, RegisterLayout } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
@@ -9,7 +10,7 @@ import { useEntryDraft } from "../../shared/useEntryDraft";
 import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { errorText } from "../../shared/values";
-import { CourseCatalogForm, emptyCourseDraft, type CourseDraft } from "./CourseCatalogForm";
+import { CourseCatalogForm, courseFieldRules, emptyCourseDraft, type CourseDraft } from "./CourseCatalogForm";
 import { CourseCatalogTable } from "./CourseCatalogTable";
 import { ensureCourseTableShape, type CourseRow } from "../../shared/tables/courses";
 import { addCourse, removeCourse, selectCourses } from "./courses";
@@ -44,6 +45,11 @@ export function CourseCatalog() {
     saving.run(async () => {
       const title = draft.title.trim();
       if (title === "" || draft.fees === "") return;
+      const refusal = firstFieldRefusal(courseFieldRules, draft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
+        return;
+      }
       clearStatus();
       try {
         await withDatabase((db) => addCourse(db, { ...draft, title }));

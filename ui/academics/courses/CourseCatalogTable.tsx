@@ -1,5 +1,5 @@
 import { memo } from "react";
-import { DataTable, IconButton } from "../../shared/kit";
+import { DataTable, IconButton, Figure } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { formatRupees } from "../../shared/format";
 import { numberOf, textOf, textOr } from "../../shared/values";
@@ -25,7 +25,7 @@ export const CourseCatalogTable = memo(function CourseCatalogTable({ courses, on
       ),
     },
     { header: "CATEGORY", cell: (course) => <span className="course-category">{textOr(course.category, "Legacy Course")}</span> },
-    { header: "FEES", nowrap: true, cell: (course) => <span className="course-fees">{formatRupees(numberOf(course.fees))}</span> },
+    { header: "FEES", nowrap: true, cell: (course) => <Figure className="course-fees">{formatRupees(numberOf(course.fees))}</Figure> },
     {
       header: "ACTION",
       pinned: 48,

@@ -1,7 +1,14 @@
 import type { FormEvent, Ref } from "react";
-import { Button, FormActions, FormGrid, NumberField, Panel, SelectField, TextField } from "../../shared/kit";
+import { Button, FormActions, FormGrid, NumberField, Panel, SelectField, TextField, DateField } from "../../shared/kit";
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 
 export type ExamDraft = { name: string; courseTitle: string; maxMarks: string; date: string };
+
+// What each field takes, for the field and for the save.
+export const examFieldRules = {
+  name: { fieldName: "Exam Paper Title", maxLength: textLimits.shortText },
+  date: { fieldName: "Date Conducted", span: "schedule" },
+} as const satisfies FieldRules<ExamDraft>;
 
 type ExamScheduleFormProps = {
   draft: ExamDraft;
@@ -28,6 +35,7 @@ export function ExamScheduleForm({ draft, courseTitles, busy, onChange, onSubmit
           <TextField
             label="Exam Paper Title"
             name="exam_name"
+            maxLength={examFieldRules.name.maxLength}
             required
             placeholder="e.g. React Core Practical, DCA Theory"
             value={draft.name}
@@ -37,7 +45,7 @@ export function ExamScheduleForm({ draft, courseTitles, busy, onChange, onSubmit
           <SelectField label="Target Course" name="course_title" required value={draft.courseTitle} options={courseTitles} onChange={edit("courseTitle")} wide />
           {/* A maximum below 0 would refuse every score; 0 is allowed and grades as its rule says. */}
           <NumberField label="Max Marks" name="max_marks" required min={0} value={draft.maxMarks} onChange={edit("maxMarks")} />
-          <TextField label="Date Conducted" name="exam_date" type="date" required value={draft.date} onChange={edit("date")} />
+          <DateField label="Date Conducted" rule={examFieldRules.date} name="exam_date" required value={draft.date} onChange={edit("date")} />
         </FormGrid>
         <FormActions>
           <Button type="submit" busy={busy} block>

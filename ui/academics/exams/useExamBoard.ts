@@ -4,6 +4,7 @@ import type { DatabaseHandle } from "../../host";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { todayIsoDate } from "../../shared/format";
 import { useStatusBanner } from "../../shared/StatusBanner";
 import type { Banner } from "../../shared/StatusBanner";
@@ -16,7 +17,7 @@ import { emptyBoard, examChosenAfterLoad, examKey, noLedger, readExamBoard, read
 import type { ExamBoardData } from "./examBoardData";
 import { addExam, recordScore, removeScore } from "./examData";
 import type { CandidateRow, ExamRow, ScoreRow } from "./examData";
-import type { ExamDraft } from "./ExamScheduleForm";
+import { examFieldRules, type ExamDraft } from "./ExamScheduleForm";
 import { exceedsMaximum, gradeForMarks } from "./grading";
 import type { ScoreDraft } from "./ScoreEntryCard";
 
@@ -107,6 +108,11 @@ export function useExamBoard(): ExamBoardModel {
 
   const scheduleExam = () =>
     void examSaving.run(async () => {
+      const refusal = firstFieldRefusal(examFieldRules, examDraft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
+        return;
+      }
       try {
         await withDatabase((db) =>
           addExam(db, {

@@ -1,8 +1,8 @@
 import { useMemo, type FormEvent, type Ref } from "react";
-import { Button, FormActions, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
+import { Button, FormActions, FormGrid, NumberField, SelectField, TextField, DateField } from "../../shared/kit";
 import { textOf } from "../../shared/values";
 import type { PlacementDraft, PlacementStudent } from "./placementData";
-import { placementStatuses } from "./placementRules";
+import { placementFieldRules, placementStatuses } from "./placementRules";
 
 type PlacementFormProps = {
   draft: PlacementDraft;
@@ -29,11 +29,11 @@ export function PlacementForm({ draft, students, busy, onChange, onSubmit, formR
     <form ref={formRef} onSubmit={submit}>
       <FormGrid minFieldWidth={140}>
         <SelectField label="Select Candidate Profile" name="student_id" required emptyOption="-- Choose Student --" options={candidates} value={draft.student_id} onChange={edit("student_id")} wide />
-        <TextField label="Corporate Recruiting Company" name="company_name" required placeholder="e.g. Infosys, Zoho, a local startup" value={draft.company_name} onChange={edit("company_name")} wide />
-        <TextField label="Assigned Designation / Role" name="designation" required placeholder="e.g. Junior Frontend Dev, Analyst" value={draft.designation} onChange={edit("designation")} wide />
+        <TextField label="Corporate Recruiting Company" name="company_name" maxLength={placementFieldRules.company_name.maxLength} required placeholder="e.g. Infosys, Zoho, a local startup" value={draft.company_name} onChange={edit("company_name")} wide />
+        <TextField label="Assigned Designation / Role" name="designation" maxLength={placementFieldRules.designation.maxLength} required placeholder="e.g. Junior Frontend Dev, Analyst" value={draft.designation} onChange={edit("designation")} wide />
         <NumberField label="Annual CTC (LPA)" name="package_ctc" required step={0.1} placeholder="e.g. 4.5" value={draft.package_ctc} onChange={edit("package_ctc")} />
         <SelectField label="Status Milestone" name="status" options={placementStatuses} value={draft.status} onChange={edit("status")} />
-        <TextField label="Drive / Selection Date" name="placement_date" type="date" required value={draft.placement_date} onChange={edit("placement_date")} wide />
+        <DateField label="Drive / Selection Date" rule={placementFieldRules.placement_date} name="placement_date" required value={draft.placement_date} onChange={edit("placement_date")} wide />
       </FormGrid>
       <FormActions>
         <Button type="submit" busy={busy}>

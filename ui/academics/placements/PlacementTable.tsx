@@ -1,5 +1,5 @@
 import { memo } from "react";
-import { Badge, DataTable, IconButton } from "../../shared/kit";
+import { Badge, DataTable, IconButton, Figure } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { textOf } from "../../shared/values";
 import { driveDate, listedPackage, statusColours, type PlacementRecord } from "./placementRules";
@@ -30,11 +30,13 @@ export const PlacementTable = memo(function PlacementTable({ records, onDelete }
         </>
       ),
     },
-    { header: "DRIVE DATE", nowrap: true, stacks: true, cell: (record) => driveDate(record.placement_date) },
-    { header: "VOLUME CTC", nowrap: true, stacks: true, cell: (record) => <strong className="placement-package">{listedPackage(record.package_ctc)}</strong> },
+    { header: "DRIVE DATE", nowrap: true, stacks: true, cell: (record) => <Figure>{driveDate(record.placement_date)}</Figure> },
+    { header: "VOLUME CTC", nowrap: true, stacks: true, cell: (record) => <strong className="placement-package"><Figure>{listedPackage(record.package_ctc)}</Figure></strong> },
     {
       header: "MILESTONE",
       nowrap: true,
+      // Under the date and the package where the box is narrow: the pill keeps to one line.
+      stacks: true,
       cell: (record) => <Badge colours={statusColours(textOf(record.status))}>{textOf(record.status)}</Badge>,
     },
     {

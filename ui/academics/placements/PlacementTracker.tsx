@@ -2,6 +2,7 @@ import { useCallback, useMemo, useState } from "react";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { formatRupees, todayIsoDate } from "../../shared/format";
 import { FilterSelect, ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
@@ -11,7 +12,7 @@ import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { loadPlacementBoard, removePlacement, savePlacement, type PlacementBoard, type PlacementDraft } from "./placementData";
 import { PlacementForm } from "./PlacementForm";
-import { allPipelines, placementFigures, placementStatuses, recordShown, type PlacementRecord } from "./placementRules";
+import { allPipelines, placementFieldRules, placementFigures, placementStatuses, recordShown, type PlacementRecord } from "./placementRules";
 import { PlacementTable } from "./PlacementTable";
 
 const savedClearMs = 3000;
@@ -49,6 +50,11 @@ export function PlacementTracker() {
     saving.run(async () => {
       if (draft.student_id === "") {
         showMessage("Please select a candidate file.");
+        return;
+      }
+      const refusal = firstFieldRefusal(placementFieldRules, draft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
         return;
       }
       clearStatus();

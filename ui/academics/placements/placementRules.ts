@@ -1,4 +1,6 @@
 import { formatIsoDateWithMonthName } from "../../shared/format";
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
+import type { PlacementDraft } from "./placementData";
 import { containsFolded, numberOf, textOf } from "../../shared/values";
 
 // The placement tracker's pure rules: the figures over all records, the list's filter and the
@@ -61,3 +63,10 @@ export function driveDate(iso: unknown): string {
   if (!/^\d{4}-\d{2}-\d{2}$/.test(text)) return text;
   return formatIsoDateWithMonthName(text);
 }
+
+// What each field of the form takes, for the field and for the save.
+export const placementFieldRules = {
+  company_name: { fieldName: "Corporate Recruiting Company", maxLength: textLimits.shortText },
+  designation: { fieldName: "Assigned Designation / Role", maxLength: textLimits.shortText },
+  placement_date: { fieldName: "Drive / Selection Date", span: "schedule" },
+} as const satisfies FieldRules<PlacementDraft>;

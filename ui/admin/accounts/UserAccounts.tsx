@@ -10,6 +10,7 @@ import {
 } from "../../shared/accounts";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { ListToolbar, Panel, RegisterLayout, SearchInput } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
@@ -26,6 +27,7 @@ import {
   normalisedAccountDraft,
   revokeLeavesNoAdmin,
   saveLeavesNoAdmin,
+  accountFieldRules,
 } from "./accountRules";
 import { UserAccountsForm } from "./UserAccountsForm";
 import { UserAccountsTable } from "./UserAccountsTable";
@@ -59,6 +61,11 @@ export function UserAccounts() {
 
   const saveAccount = () =>
     saving.run(async () => {
+      const refusal = firstFieldRefusal(accountFieldRules, draft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
+        return;
+      }
       const account = normalisedAccountDraft(draft);
       if (!account) return;
       clearStatus();

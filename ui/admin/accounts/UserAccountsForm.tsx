@@ -2,7 +2,7 @@ import type { FormEvent, Ref } from "react";
 import type { AccountDraft } from "../../shared/accounts";
 import { accountRoles } from "../../shared/accounts";
 import { Button, FormGrid, SelectField, TextField } from "../../shared/kit";
-import { privilegeSuffix } from "./accountRules";
+import { accountFieldRules, privilegeSuffix } from "./accountRules";
 import styles from "./UserAccountsForm.module.css";
 
 const roleOptions = accountRoles.map((role) => ({ value: role, label: role + privilegeSuffix }));
@@ -28,7 +28,7 @@ export function UserAccountsForm({ draft, busy, onChange, onSubmit, formRef }: U
       <FormGrid minFieldWidth={140}>
         <TextField
           label="System Operator Profile Name"
-          name="staff_name"
+          name="staff_name" maxLength={accountFieldRules.staff_name.maxLength}
           required
           placeholder="e.g. Professor Kavrin Dalvek"
           value={draft.staff_name}
@@ -36,10 +36,10 @@ export function UserAccountsForm({ draft, busy, onChange, onSubmit, formRef }: U
           wide
         />
         <SelectField label="System Authorized Role" name="role" value={draft.role} options={roleOptions} onChange={edit("role")} wide />
-        <TextField label="Username Tag" name="username" required placeholder="e.g. kavrin_kd" value={draft.username} onChange={edit("username")} autoComplete="off" />
+        <TextField label="Username Tag" name="username" maxLength={accountFieldRules.username.maxLength} required placeholder="e.g. kavrin_kd" value={draft.username} onChange={edit("username")} autoComplete="off" />
         <TextField
           label="Pass Token"
-          name="password"
+          name="password" maxLength={accountFieldRules.password.maxLength}
           type="password"
           required
           placeholder="Cleartext string"

@@ -1,11 +1,19 @@
 import { firstRunAdmin } from "../../shared/accounts";
 import type { AccountDraft, AccountListRow } from "../../shared/accounts";
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import { containsFolded } from "../../shared/values";
 
 export const privilegeSuffix = " Privilege Level";
 export const defaultAccountRole = "Teacher";
 
 export const emptyAccountDraft: AccountDraft = { username: "", password: "", staff_name: "", role: defaultAccountRole };
+
+// What each field of the form takes, for the field and for the save.
+export const accountFieldRules = {
+  staff_name: { fieldName: "System Operator Profile Name", maxLength: textLimits.name },
+  username: { fieldName: "Username Tag", maxLength: textLimits.shortText },
+  password: { fieldName: "Pass Token", maxLength: textLimits.shortText },
+} as const satisfies FieldRules<AccountDraft>;
 
 export const lastAdminRefusal =
   "⛔ At least one account must keep the role Admin: this change would leave nobody able to manage accounts and backups.";

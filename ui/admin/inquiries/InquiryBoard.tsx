@@ -2,6 +2,7 @@ import { useCallback, useMemo, useState } from "react";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { FilterSelect, ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
@@ -11,7 +12,7 @@ import { useViewData } from "../../shared/useViewData";
 import { textOf } from "../../shared/values";
 import { addInquiry, changeInquiryStatus, loadInquiryRows, removeInquiry } from "./inquiryData";
 import type { InquiryRow } from "./inquiryData";
-import { emptyInquiryDraft, inquiryFrom, inquiryMatches, inquiryStatusFilters, inquiryTotals } from "./inquiryRules";
+import { emptyInquiryDraft, inquiryFieldRules, inquiryFrom, inquiryMatches, inquiryStatusFilters, inquiryTotals } from "./inquiryRules";
 import type { InquiryDraft } from "./inquiryRules";
 import { InquiryForm } from "./InquiryForm";
 import { InquiryTable } from "./InquiryTable";
@@ -36,6 +37,11 @@ export function InquiryBoard() {
 
   const saveInquiry = () =>
     saving.run(async () => {
+      const refusal = firstFieldRefusal(inquiryFieldRules, draft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
+        return;
+      }
       clearStatus();
       try {
         const inquiry = inquiryFrom(draft);

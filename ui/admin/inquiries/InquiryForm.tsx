@@ -1,6 +1,6 @@
 import type { FormEvent, Ref } from "react";
-import { Button, FormActions, FormGrid, SelectField, TextAreaField, TextField } from "../../shared/kit";
-import { leadSources } from "./inquiryRules";
+import { Button, FormActions, FormGrid, SelectField, TextAreaField, TextField, DateField } from "../../shared/kit";
+import { leadSources, inquiryFieldRules } from "./inquiryRules";
 import type { InquiryDraft } from "./inquiryRules";
 
 type InquiryFormProps = {
@@ -24,7 +24,7 @@ export function InquiryForm({ draft, busy, onChange, onSubmit, formRef }: Inquir
       <FormGrid minFieldWidth={150}>
         <TextField
           label="Prospect Candidate Name"
-          name="candidate_name"
+          name="candidate_name" maxLength={inquiryFieldRules.candidate_name.maxLength}
           required
           placeholder="e.g. Pelan Rusko"
           value={draft.candidate_name}
@@ -33,7 +33,7 @@ export function InquiryForm({ draft, busy, onChange, onSubmit, formRef }: Inquir
         />
         <TextField
           label="Contact Mobile Number"
-          name="phone_number"
+          name="phone_number" maxLength={inquiryFieldRules.phone_number.maxLength}
           required
           placeholder="10-digit mobile"
           value={draft.phone_number}
@@ -42,7 +42,7 @@ export function InquiryForm({ draft, busy, onChange, onSubmit, formRef }: Inquir
         />
         <TextField
           label="Target Course / Curriculum Interests"
-          name="course_interested"
+          name="course_interested" maxLength={inquiryFieldRules.course_interested.maxLength}
           required
           placeholder="e.g. PGDCA, React Stack Development"
           value={draft.course_interested}
@@ -50,10 +50,10 @@ export function InquiryForm({ draft, busy, onChange, onSubmit, formRef }: Inquir
           wide
         />
         <SelectField label="Lead Channel" name="lead_source" value={draft.lead_source} options={leadSources} onChange={edit("lead_source")} />
-        <TextField label="Next Call Date" name="follow_up_date" type="date" required value={draft.follow_up_date} onChange={edit("follow_up_date")} />
+        <DateField label="Next Call Date" rule={inquiryFieldRules.follow_up_date} name="follow_up_date" required value={draft.follow_up_date} onChange={edit("follow_up_date")} />
         <TextAreaField
           label="Conversation Outline Notes"
-          name="notes"
+          name="notes" maxLength={inquiryFieldRules.notes.maxLength}
           rows={3}
           placeholder="Provide notes regarding counseling outcome parameters..."
           value={draft.notes}

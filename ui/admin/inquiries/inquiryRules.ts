@@ -1,3 +1,4 @@
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import type { SelectOption } from "../../shared/kit";
 import { todayIsoDate } from "../../shared/format";
 import { containsFolded, textOf } from "../../shared/values";
@@ -28,6 +29,15 @@ export type InquiryDraft = {
   follow_up_date: string;
   notes: string;
 };
+
+// What each field takes, for the field and for the save.
+export const inquiryFieldRules = {
+  candidate_name: { fieldName: "Prospect Candidate Name", maxLength: textLimits.name },
+  phone_number: { fieldName: "Contact Mobile Number", maxLength: textLimits.phone },
+  course_interested: { fieldName: "Target Course / Curriculum Interests", maxLength: textLimits.shortText },
+  follow_up_date: { fieldName: "Next Call Date", span: "record" },
+  notes: { fieldName: "Conversation Outline Notes", maxLength: textLimits.remarks },
+} as const satisfies FieldRules<InquiryDraft>;
 
 export function emptyInquiryDraft(now: Date = new Date()): InquiryDraft {
   return {

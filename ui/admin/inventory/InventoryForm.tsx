@@ -1,6 +1,6 @@
 import type { FormEvent, Ref } from "react";
 import { Button, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
-import { inventoryCategories, type StockDraft } from "./inventoryRules";
+import { inventoryCategories, stockFieldRules, type StockDraft } from "./inventoryRules";
 import styles from "./InventoryForm.module.css";
 
 type InventoryFormProps = {
@@ -24,7 +24,7 @@ export function InventoryForm({ draft, busy, onChange, onSubmit, formRef }: Inve
       <FormGrid minFieldWidth={120}>
         <TextField
           label="Item Label Description"
-          name="item_name"
+          name="item_name" maxLength={stockFieldRules.item_name.maxLength}
           required
           placeholder="e.g. USB Optical Mouse, Tally Prime Course Book"
           value={draft.item_name}

@@ -2,6 +2,7 @@ import { useCallback, useMemo, useState } from "react";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import { useBusyAction } from "../../shared/useBusyAction";
@@ -10,7 +11,7 @@ import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { numberOf } from "../../shared/values";
 import { loadInventoryRows, receiveStockRow, removeStockRow, stepStockRow, type InventoryRow } from "./inventoryData";
-import { emptyStockDraft, filterInventory, inventoryTotals, maxStockCount, stepAllowed, stockReceipt, type StockDraft } from "./inventoryRules";
+import { emptyStockDraft, filterInventory, inventoryTotals, maxStockCount, stepAllowed, stockFieldRules, stockReceipt, type StockDraft } from "./inventoryRules";
 import { InventoryForm } from "./InventoryForm";
 import { InventoryTable } from "./InventoryTable";
 
@@ -35,6 +36,11 @@ export function InventoryLedger() {
 
   const receiveStock = () =>
     receiving.run(async () => {
+      const refusal = firstFieldRefusal(stockFieldRules, draft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
+        return;
+      }
       const receipt = stockReceipt(draft);
       if (!receipt) {
         showStatus("error", `❌ A count may be at most ${maxStockCount.toLocaleString("en-IN")} units.`);

@@ -1,9 +1,15 @@
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import { containsFolded, numberOf } from "../../shared/values";
 import type { InventoryRow, StockReceipt } from "./inventoryData";
 
 export const inventoryCategories = ["Hardware", "Books & Study Material", "Office Stationery", "Lab Assets", "Miscellaneous"] as const;
 
 export type StockDraft = { item_name: string; category: string; quantity: string; min_threshold: string };
+
+// What each field takes, for the field and for the save.
+export const stockFieldRules = {
+  item_name: { fieldName: "Item Label Description", maxLength: textLimits.shortText },
+} as const satisfies FieldRules<StockDraft>;
 
 export const emptyStockDraft: StockDraft = { item_name: "", category: "Hardware", quantity: "", min_threshold: "5" };
 

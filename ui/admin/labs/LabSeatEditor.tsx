@@ -1,5 +1,5 @@
 import { useMemo, useState, type FormEvent } from "react";
-import { Button, FormActions, FormGrid, SelectField, Modal, Field } from "../../shared/kit";
+import { Button, FormActions, FormGrid, SelectField, Modal, FieldDisplay } from "../../shared/kit";
 import { textOf } from "../../shared/values";
 import type { LabSeatRow, LabStudent } from "./labData";
 import { editorChoices, keepSeatedStudent, seatConditions } from "./labRules";
@@ -38,15 +38,14 @@ export function LabSeatEditor({ seat, students, busy, onSave, onDismiss }: LabSe
           />
           {choices.condition === "Occupied" &&
             (keepsSeated ? (
-              <Field label="Assign Sitting Student">
+              <FieldDisplay label="Assign Sitting Student">
                 <span className={styles.seated}>
-                  {/* Read-only, and first in the label, so a click on the label never evicts. */}
-                  <input className={`seated-student ${styles.name}`} readOnly value={textOf(seat.assigned_student)} />
+                  <span className={`seated-student ${styles.name}`}>{textOf(seat.assigned_student)}</span>
                   <Button tone="danger" onClick={() => setChoices({ ...choices, student: "" })}>
                     Evict
                   </Button>
                 </span>
-              </Field>
+              </FieldDisplay>
             ) : (
               <SelectField
                 label="Assign Sitting Student"

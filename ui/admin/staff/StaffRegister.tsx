@@ -1,6 +1,7 @@
 import { useCallback, useMemo, useState } from "react";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { formatRupees } from "../../shared/format";
 import { ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
@@ -11,7 +12,7 @@ import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { textOf } from "../../shared/values";
 import { addStaffMember, loadStaffRows, removeStaffMember } from "./staffData";
-import { emptyStaffDraft, staffMatchesSearch, staffMemberFrom, staffTotals } from "./staffRules";
+import { emptyStaffDraft, staffFieldRules, staffMatchesSearch, staffMemberFrom, staffTotals } from "./staffRules";
 import type { StaffDraft } from "./staffRules";
 import { StaffForm } from "./StaffForm";
 import { StaffTable } from "./StaffTable";
@@ -35,6 +36,11 @@ export function StaffRegister() {
 
   const saveStaffMember = () =>
     saving.run(async () => {
+      const refusal = firstFieldRefusal(staffFieldRules, draft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
+        return;
+      }
       const member = staffMemberFrom(draft);
       if (!member) return;
       clearStatus();

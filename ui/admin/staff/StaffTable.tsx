@@ -1,5 +1,5 @@
 import { memo } from "react";
-import { Badge, DataTable, IconButton } from "../../shared/kit";
+import { Badge, DataTable, IconButton, Figure } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { formatIsoDateWithMonthName, formatRupees } from "../../shared/format";
 import type { StaffRow } from "../../shared/tables/staff";
@@ -27,12 +27,12 @@ export const StaffTable = memo(function StaffTable({ rows, onRemove }: StaffTabl
       header: "SYSTEM ROLE",
       cell: (row) => <Badge colours={staffRoleColours(textOf(row.role))}>{textOr(row.role, "Staff")}</Badge>,
     },
-    { header: "JOINING TIMELINE", nowrap: true, stacks: true, cell: (row) => textOr(formatIsoDateWithMonthName(textOf(row.joining_date)), "N/A") },
+    { header: "JOINING TIMELINE", nowrap: true, stacks: true, cell: (row) => <Figure>{textOr(formatIsoDateWithMonthName(textOf(row.joining_date)), "N/A")}</Figure> },
     {
       header: "SALARY RATE",
       align: "right",
       nowrap: true,
-      cell: (row) => <span className={styles.salary}>{formatRupees(numberOf(row.salary))}</span>,
+      cell: (row) => <Figure className={styles.salary}>{formatRupees(numberOf(row.salary))}</Figure>,
     },
     {
       header: "DROP",

@@ -1,3 +1,4 @@
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import { todayIsoDate } from "../../shared/format";
 import type { StaffRow } from "../../shared/tables/staff";
 import { containsFolded, numberOf, parseDecimal } from "../../shared/values";
@@ -5,6 +6,12 @@ import type { NewStaffMember } from "./staffData";
 
 // The form as typed: the salary stays text until it is saved.
 export type StaffDraft = { name: string; role: string; contact_number: string; salary: string; joining_date: string };
+
+export const staffFieldRules = {
+  name: { fieldName: "Full Staff Name", maxLength: textLimits.name },
+  contact_number: { fieldName: "Contact Number", maxLength: textLimits.phone },
+  joining_date: { fieldName: "Joining Date", span: "record" },
+} as const satisfies FieldRules<StaffDraft>;
 
 export function emptyStaffDraft(now: Date = new Date()): StaffDraft {
   return { name: "", role: "Teacher", contact_number: "", salary: "", joining_date: todayIsoDate(now) };

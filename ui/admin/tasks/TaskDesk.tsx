@@ -3,6 +3,7 @@ import { showMessage } from "../../host";
 import type { SessionUser } from "../../shared/accounts";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { FilterSelect, ListToolbar, Panel, RegisterLayout } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
 import type { TaskRow } from "../../shared/tables/erpTasks";
@@ -12,7 +13,7 @@ import { useRemovalFocus } from "../../shared/workFocus";
 import { useViewData } from "../../shared/useViewData";
 import { addTask, changeTaskStatus, loadTaskDesk, removeTask } from "./taskData";
 import type { TaskDeskData } from "./taskData";
-import { assigneesAfterLoad, emptyTaskDraft, taskFrom, tasksWithStatus, taskStatusFilters } from "./taskRules";
+import { assigneesAfterLoad, emptyTaskDraft, taskFieldRules, taskFrom, tasksWithStatus, taskStatusFilters } from "./taskRules";
 import type { TaskDraft } from "./taskRules";
 import { TaskForm } from "./TaskForm";
 import { TaskTable } from "./TaskTable";
@@ -47,6 +48,11 @@ export function TaskDesk({ currentUser }: { currentUser: SessionUser }) {
     saving.run(async () => {
       const task = taskFrom(draft, currentUser.staff_name);
       if (!task) return;
+      const refusal = firstFieldRefusal(taskFieldRules, draft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
+        return;
+      }
       clearStatus();
       try {
         await withDatabase((db) => addTask(db, task));

@@ -1,6 +1,6 @@
 import type { FormEvent, Ref } from "react";
 import { Button, FormActions, FormGrid, SelectField, TextAreaField, TextField } from "../../shared/kit";
-import { taskPriorities } from "./taskRules";
+import { taskFieldRules, taskPriorities } from "./taskRules";
 import type { TaskDraft } from "./taskRules";
 
 type TaskFormProps = {
@@ -25,7 +25,7 @@ export function TaskForm({ draft, assignees, busy, onChange, onSubmit, formRef }
       <FormGrid minFieldWidth={160}>
         <TextField
           label="Task Title / Target Goal"
-          name="title"
+          name="title" maxLength={taskFieldRules.title.maxLength}
           required
           placeholder="e.g. Verify Lab 2 Network Switch, Upload DCA Marksheets"
           value={draft.title}
@@ -36,7 +36,7 @@ export function TaskForm({ draft, assignees, busy, onChange, onSubmit, formRef }
         <SelectField label="Assignee Faculty" name="assigned_to" value={draft.assigned_to} options={assignees} onChange={edit("assigned_to")} />
         <TextAreaField
           label="Operational Directives / Notes"
-          name="notes"
+          name="notes" maxLength={taskFieldRules.notes.maxLength}
           rows={4}
           placeholder="Summarize instruction checkpoints context..."
           value={draft.notes}

@@ -1,3 +1,4 @@
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import type { SelectOption } from "../../shared/kit";
 import type { TaskRow } from "../../shared/tables/erpTasks";
 import type { NewTask, StaffNames } from "./taskData";
@@ -22,6 +23,12 @@ export const taskStatusFilters: readonly SelectOption[] = [
 export const fallbackAssignees = ["Prof. Dalvek", "Admin Office"] as const;
 
 export type TaskDraft = { title: string; priority: string; assigned_to: string; notes: string };
+
+// What each field takes, for the field and for the save.
+export const taskFieldRules = {
+  title: { fieldName: "Task Title / Target Goal", maxLength: textLimits.shortText },
+  notes: { fieldName: "Operational Directives / Notes", maxLength: textLimits.remarks },
+} as const satisfies FieldRules<TaskDraft>;
 
 export const emptyTaskDraft: TaskDraft = { title: "", priority: "Medium", assigned_to: "", notes: "" };
 

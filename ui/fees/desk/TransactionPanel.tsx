@@ -1,6 +1,6 @@
 import { memo, useMemo, useRef } from "react";
 import { formatDateTime, formatRupees } from "../../shared/format";
-import { FilterSelect, IconButton, ListToolbar, Panel, RowActions, SearchInput, useVisibleRows } from "../../shared/kit";
+import { FilterSelect, IconButton, ListToolbar, Panel, RowActions, SearchInput, useVisibleRows, Figure } from "../../shared/kit";
 import { formatReceiptCode } from "../receipt/receiptCode";
 import type { FeeTransactionRow } from "./feeDeskData";
 import { allModesLabel, paymentModes } from "./paymentModes";
@@ -28,10 +28,10 @@ const TransactionItem = memo(function TransactionItem({ row, onReprint, onEdit, 
       <div className={styles.text}>
         <strong className={`${styles.name} fees-transaction__name`}>{row.full_name}</strong>
         <span className={`${styles.meta} fees-transaction__meta`}>
-          {formatReceiptCode(row.receipt_no)} • {row.payment_mode} • {formatDateTime(row.payment_date)}
+          {formatReceiptCode(row.receipt_no)} • {row.payment_mode} • <Figure>{formatDateTime(row.payment_date)}</Figure>
         </span>
       </div>
-      <span className={`${styles.amount} fees-transaction__amount`}>+{formatRupees(row.amount)}</span>
+      <Figure className={`${styles.amount} fees-transaction__amount`}>+{formatRupees(row.amount)}</Figure>
       <RowActions>
         <IconButton icon="fas fa-print" label="Print Receipt" tone="plain" onClick={() => onReprint(row)} />
         <IconButton icon="fas fa-pen-to-square" label="Edit Fee" tone="plain" onClick={() => onEdit(row)} />

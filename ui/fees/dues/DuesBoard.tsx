@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { showMessage } from "../../host";
 import { formatRupees, formatStudentCode } from "../../shared/format";
-import { DataTable, ListToolbar, Panel, SearchInput, StatCard, StatGrid } from "../../shared/kit";
+import { DataTable, ListToolbar, Panel, SearchInput, StatCard, StatGrid, Figure } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { useViewData } from "../../shared/useViewData";
 import { loadDuesRows, matchesDuesSearch, outstandingTotal, remainingDues } from "./duesRows";
@@ -81,9 +81,9 @@ export function DuesBoard() {
       ),
     },
     { header: "ENROLLED TRACK", stacks: true, cell: (row) => row.course },
-    { header: "COURSE TOTAL", align: "right", nowrap: true, stacks: true, cell: (row) => `Ref: ${formatRupees(Number(row.total_fee))}` },
-    { header: "TOTAL PAID", align: "right", nowrap: true, stacks: true, cell: (row) => <span className={styles.paid}>{formatRupees(Number(row.total_paid))}</span> },
-    { header: "REMAINING DUES", align: "right", nowrap: true, stacks: true, cell: (row) => <span className={styles.owed}>{formatRupees(remainingDues(row))}</span> },
+    { header: "COURSE TOTAL", align: "right", nowrap: true, stacks: true, cell: (row) => <>Ref: <Figure>{formatRupees(Number(row.total_fee))}</Figure></> },
+    { header: "TOTAL PAID", align: "right", nowrap: true, stacks: true, cell: (row) => <Figure className={styles.paid}>{formatRupees(Number(row.total_paid))}</Figure> },
+    { header: "REMAINING DUES", align: "right", nowrap: true, stacks: true, cell: (row) => <Figure className={styles.owed}>{formatRupees(remainingDues(row))}</Figure> },
     {
       header: "NOTICE CLIPBOARD",
       pinned: 48,

@@ -1,6 +1,6 @@
 import type { FormEvent, Ref } from "react";
-import { Button, FormGrid, NumberField, SelectField, TextField } from "../../shared/kit";
-import { expenseCategories, type ExpenseDraft } from "./expenseRules";
+import { Button, FormGrid, NumberField, SelectField, TextField, DateField } from "../../shared/kit";
+import { expenseCategories, type ExpenseDraft, expenseFieldRules } from "./expenseRules";
 
 type ExpenseFormProps = {
   draft: ExpenseDraft;
@@ -39,10 +39,10 @@ export function ExpenseForm({ draft, busy, onChange, onSubmit, formRef }: Expens
           options={expenseCategories}
           onChange={edit("category")}
         />
-        <TextField label="Transaction Date" name="date" type="date" required value={draft.date} onChange={edit("date")} />
+        <DateField label="Transaction Date" rule={expenseFieldRules.date} name="date" required value={draft.date} onChange={edit("date")} />
         <TextField
           label="Description / Payee Details"
-          name="remarks"
+          name="remarks" maxLength={expenseFieldRules.remarks.maxLength}
           required
           placeholder="e.g. Paid Rent for July Month, Paper Rim box"
           value={draft.remarks}

@@ -3,6 +3,7 @@ import type { DatabaseHandle } from "../../host";
 import { showMessage } from "../../host";
 import { confirmThenRun } from "../../shared/confirmThenRun";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { formatRupees } from "../../shared/format";
 import { FilterSelect, ListToolbar, Panel, RegisterLayout, SearchInput, StatCard, StatGrid } from "../../shared/kit";
 import { StatusBanner, useStatusBanner } from "../../shared/StatusBanner";
@@ -18,6 +19,7 @@ import {
   allCategories,
   categoryFilterOptions,
   emptyExpenseDraft,
+  expenseFieldRules,
   ledgerTotals,
   visibleExpenses,
   voidQuestion,
@@ -61,6 +63,11 @@ export function ExpenseLedger() {
       const amount = parseDecimal(draft.amount);
       if (!(amount > 0)) {
         showMessage("Voucher debit volume must be greater than zero.");
+        return;
+      }
+      const refusal = firstFieldRefusal(expenseFieldRules, draft);
+      if (refusal !== "") {
+        showStatus("error", `❌ ${refusal}`);
         return;
       }
       try {

@@ -1,5 +1,5 @@
 import { memo } from "react";
-import { Badge, DataTable, IconButton } from "../../shared/kit";
+import { Badge, DataTable, IconButton, Figure } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { formatIsoDate, formatRupees } from "../../shared/format";
 import { numberOf, textOf } from "../../shared/values";
@@ -15,21 +15,19 @@ const categoryColours = { background: "#fee2e2", color: "#b91c1c" };
 
 export const ExpenseTable = memo(function ExpenseTable({ rows, onVoid }: ExpenseTableProps) {
   const columns: Column<ExpenseRow>[] = [
-    { header: "TRANSACTION DATE", nowrap: true, cell: (row) => formatIsoDate(row.date) },
+    { header: "TRANSACTION DATE", nowrap: true, cell: (row) => <Figure>{formatIsoDate(row.date)}</Figure> },
     {
       header: "DISBURSEMENT ACCOUNT",
-      cell: (row) => (
-        <div className={styles.category}>
-          <Badge colours={categoryColours}>{textOf(row.category)}</Badge>
-        </div>
-      ),
+      // Under the date where the box is narrow: the category's pill keeps to one line.
+      stacks: true,
+      cell: (row) => <Badge colours={categoryColours}>{textOf(row.category)}</Badge>,
     },
     { header: "VOUCHER NOTES / REMARKS", cell: (row) => <div className={styles.remarks}>{textOf(row.remarks)}</div> },
     {
       header: "VOLUME DEBIT",
       align: "right",
       nowrap: true,
-      cell: (row) => <span className={styles.debit}>-{formatRupees(numberOf(row.amount))}</span>,
+      cell: (row) => <Figure className={styles.debit}>-{formatRupees(numberOf(row.amount))}</Figure>,
     },
     {
       header: "VOID",

@@ -1,3 +1,4 @@
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import { todayIsoDate } from "../../shared/format";
 import { containsFolded, numberOf } from "../../shared/values";
 
@@ -21,6 +22,12 @@ export const allCategories = "All";
 export const categoryFilterOptions = [{ value: allCategories, label: "All Costs" }, ...expenseCategories] as const;
 
 export type ExpenseDraft = { amount: string; category: string; date: string; remarks: string };
+
+// What each field takes, for the field and for the save.
+export const expenseFieldRules = {
+  date: { fieldName: "Transaction Date", span: "record" },
+  remarks: { fieldName: "Description / Payee Details", maxLength: textLimits.remarks },
+} as const satisfies FieldRules<ExpenseDraft>;
 
 // A fresh voucher form. Its date is today's UTC date, as every date field's default: just after
 // local midnight east of Greenwich that is still yesterday.

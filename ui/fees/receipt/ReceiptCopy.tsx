@@ -19,14 +19,15 @@ function printable(value: unknown): number {
   return Number.isFinite(number) ? number : 0;
 }
 
-// The student's name is printed whole: it wraps in its cell, and a name so long that its copy
-// would no longer hold it is set smaller, down to 10 px, so both copies stay on their page
-// (at 10 px a copy holds some 500 characters; a longer name keeps the lines there is room for).
+// The student's name and the course are printed whole: each wraps in its cell, and a text so
+// long that its copy would no longer hold it is set smaller, down to 10 px, so both copies stay
+// on their page (at 10 px a copy holds some 500 characters; a longer text keeps the lines there
+// is room for). The course gives way first, so the name keeps its size the longest.
 const copyOverflow = (name: HTMLElement) => {
   const copy = name.closest("section");
   return copy instanceof HTMLElement ? overflowBelow(copy) : 0;
 };
-const nameFit: FitRule = {
+const wholeTextFit: FitRule = {
   largest: 15,
   smallest: 10,
   step: 0.5,
@@ -40,16 +41,24 @@ type DetailRowProps = {
   value: string;
   secondLabel: string;
   secondValue: string;
+  // The first value printed whole (the course), with its element.
+  wholeFirst?: Ref<HTMLSpanElement>;
   // The second value as a whole, bold text (the student's name), with its element.
   wholeSecond?: Ref<HTMLSpanElement>;
 };
 
-function DetailRow({ label, value, secondLabel, secondValue, wholeSecond }: DetailRowProps) {
+function DetailRow({ label, value, secondLabel, secondValue, wholeFirst, wholeSecond }: DetailRowProps) {
   return (
     <tr>
       <td className={styles.caption}>{label}</td>
       <td>
-        <span className={styles.value}>: {value}</span>
+        {wholeFirst ? (
+          <span ref={wholeFirst} className={`${styles.wholeValue} receipt-course`}>
+            : {value}
+          </span>
+        ) : (
+          <span className={styles.value}>: {value}</span>
+        )}
       </td>
       <td className={styles.secondCaption}>{secondLabel}</td>
       <td>
@@ -68,7 +77,10 @@ function DetailRow({ label, value, secondLabel, secondValue, wholeSecond }: Deta
 // One of the two identical copies on the receipt's page.
 export function ReceiptCopy({ label, data }: ReceiptCopyProps) {
   const nameRef = useRef<HTMLSpanElement>(null);
-  useFittedText(nameRef, nameFit, `${data.studentName}\n${data.course}`);
+  const courseRef = useRef<HTMLSpanElement>(null);
+  const details = `${data.studentName}\n${data.course}`;
+  useFittedText(courseRef, wholeTextFit, details);
+  useFittedText(nameRef, wholeTextFit, details);
   return (
     <section className={`${styles.copy} receipt-copy`} data-copy={label}>
       <div className={`${styles.label} receipt-copy-label`}>{label}</div>
@@ -89,7 +101,7 @@ export function ReceiptCopy({ label, data }: ReceiptCopyProps) {
         <tbody>
           <DetailRow label="RECEIPT NO." value={printedReceiptCode(data.receiptNo, data.date)} secondLabel="DATE" secondValue={formatDateTime(data.date)} />
           <DetailRow label="STUDENT ID" value={formatStudentCode(data.studentId)} secondLabel="STUDENT NAME" secondValue={data.studentName} wholeSecond={nameRef} />
-          <DetailRow label="COURSE" value={data.course} secondLabel="PAYMENT MODE" secondValue={data.paymentMode} />
+          <DetailRow label="COURSE" value={data.course} secondLabel="PAYMENT MODE" secondValue={data.paymentMode} wholeFirst={courseRef} />
         </tbody>
       </table>
       <div className={`${styles.amountBox} receipt-amount-box`}>

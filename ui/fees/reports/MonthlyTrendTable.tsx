@@ -1,4 +1,4 @@
-import { DataTable } from "../../shared/kit";
+import { DataTable, Figure } from "../../shared/kit";
 import type { Column } from "../../shared/kit";
 import { formatRupees } from "../../shared/format";
 import { barPercent, hasNoActivity, profitDisplay, type MonthlyFlowRow } from "./profitLossRules";
@@ -19,15 +19,15 @@ function columnsFor(scale: number): Column<MonthlyFlowRow>[] {
   return [
     { header: "MONTH", nowrap: true, cell: (row) => <strong>{row.monthName}</strong> },
     { header: "CASH FLOW TREND BAR (GREEN=IN / RED=OUT)", cell: (row) => <TrendBars row={row} scale={scale} /> },
-    { header: "REVENUE", align: "right", nowrap: true, cell: (row) => <span className={styles.revenue}>{formatRupees(row.revenue)}</span> },
-    { header: "EXPENSES", align: "right", nowrap: true, cell: (row) => <span className={styles.expenses}>{formatRupees(row.expenses)}</span> },
+    { header: "REVENUE", align: "right", nowrap: true, cell: (row) => <Figure className={styles.revenue}>{formatRupees(row.revenue)}</Figure> },
+    { header: "EXPENSES", align: "right", nowrap: true, cell: (row) => <Figure className={styles.expenses}>{formatRupees(row.expenses)}</Figure> },
     {
       header: "NET PROFIT",
       align: "right",
       nowrap: true,
       cell: (row) => {
         const profit = profitDisplay(row.profit);
-        return <span className={profit.loss ? styles.loss : styles.profit}>{profit.text}</span>;
+        return <Figure className={profit.loss ? styles.loss : styles.profit}>{profit.text}</Figure>;
       },
     },
   ];

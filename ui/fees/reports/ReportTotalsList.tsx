@@ -1,3 +1,4 @@
+import { Figure } from "../../shared/kit";
 import type { Loadable } from "./reportLoad";
 import styles from "./ProfitLossReport.module.css";
 
@@ -20,7 +21,7 @@ export function ReportTotalsList({ part, emptyText, tone }: ReportTotalsListProp
       {lines.map((line) => (
         <li key={line.key} className={styles.totalLine}>
           <span className={styles.totalLabel}>{line.label}</span>
-          <span className={tone === "outflow" ? styles.expenses : styles.revenue}>{line.amount}</span>
+          <Figure className={tone === "outflow" ? styles.expenses : styles.revenue}>{line.amount}</Figure>
         </li>
       ))}
     </ul>

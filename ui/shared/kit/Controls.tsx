@@ -2,6 +2,7 @@ import { useState } from "react";
 import type { CSSProperties, ReactNode } from "react";
 import type { Tone } from "./StatCard";
 import type { SelectOption } from "./Form";
+import { textLimits } from "../fieldChecks";
 import styles from "./Controls.module.css";
 
 // The buttons at the end of a list row, kept on one line.
@@ -35,6 +36,15 @@ export function IconButton({ icon, label, onClick, tone = "blue", disabled = fal
   );
 }
 
+type FigureProps = { children: ReactNode; className?: string };
+
+// A sum of money with its sign, a date or a count: read as one word, so it is never broken
+// between its parts ("-" on one line and "₹14,928.5" on the next, "24-Dec-" over "2026"),
+// whatever the width of the cell around it. The cell wraps around it, at its spaces.
+export function Figure({ children, className }: FigureProps) {
+  return <span className={className ? `figure ${styles.figure} ${className}` : `figure ${styles.figure}`}>{children}</span>;
+}
+
 type BadgeProps = {
   children: ReactNode;
   tone?: Tone;
@@ -48,7 +58,7 @@ export function Badge({ children, tone = "plain", colours }: BadgeProps) {
     ? { background: colours.background, color: colours.color, border: colours.border ? `1px solid ${colours.border}` : undefined }
     : undefined;
   return (
-    <span className={`${styles.badge} ${styles[tone]}`} style={style}>
+    <span className={`badge ${styles.badge} ${styles[tone]}`} style={style}>
       {children}
     </span>
   );
@@ -66,7 +76,7 @@ export function SearchInput({ id, value, onChange, placeholder, name = "search" 
   return (
     <div className={styles.search}>
       <i className="fas fa-search" />
-      <input id={id} type="search" name={name} value={value} placeholder={placeholder} onChange={(event) => onChange(event.target.value)} />
+      <input id={id} type="search" name={name} maxLength={textLimits.shortText} value={value} placeholder={placeholder} onChange={(event) => onChange(event.target.value)} />
     </div>
   );
 }

@@ -1,5 +1,6 @@
 import { memo, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { ButtonHTMLAttributes, CSSProperties, ReactNode, RefObject } from "react";
+import { dateBounds, dateRangeRefusal, localIsoDate, type DateSpan } from "../dateRange";
 import { firstColumnWidth, needsWholeRow } from "./fieldFit";
 import { stepMismatchMessage } from "./numberStep";
 import styles from "./Form.module.css";
@@ -39,6 +40,20 @@ export function Field({ label, children, wide = false }: FieldProps) {
   );
 }
 
+// A label over a shown value that is no control of its own (a name with a button beside it): a
+// <label> would hand a click on its caption to the first button inside.
+export function FieldDisplay({ label, children, wide = false }: FieldProps) {
+  const captionId = useId();
+  return (
+    <div role="group" aria-labelledby={captionId} className={wide ? `${styles.field} ${styles.wide}` : styles.field}>
+      <span id={captionId} className={styles.label}>
+        {label}
+      </span>
+      {children}
+    </div>
+  );
+}
+
 type FieldWithAsideProps = FieldProps & {
   // The control's id, which the label names.
   controlId: string;
@@ -74,16 +89,39 @@ type CommonInputProps = {
   wide?: boolean;
 };
 
-type TextFieldProps = CommonInputProps & {
-  type?: "text" | "date" | "time" | "tel" | "email" | "password";
-  maxLength?: number;
-  autoComplete?: string;
-};
+// Every field of typed text has a length: a list or a document must be able to draw whatever
+// was stored (a time field's value is fixed by the browser).
+type TextFieldProps = CommonInputProps & { autoComplete?: string } & (
+    | { type?: "text" | "tel" | "email" | "password"; maxLength: number }
+    | { type: "time"; maxLength?: undefined }
+  );
 
 export function TextField({ label, wide, onChange, type = "text", ...input }: TextFieldProps) {
   return (
     <Field label={label} wide={wide}>
       <input {...input} type={type} className={styles.control} onChange={(event) => onChange(event.target.value)} />
+    </Field>
+  );
+}
+
+type DateFieldProps = Omit<CommonInputProps, "placeholder"> & {
+  // The field's name in its complaint and the years it takes (see dateRange.ts).
+  rule: { fieldName: string; span: DateSpan };
+};
+
+// A date field that takes only the years of its span: the browser's form check stops the
+// submit with the field's own complaint, so a year typed short is never written.
+export function DateField({ label, wide, onChange, rule, ...input }: DateFieldProps) {
+  const ref = useRef<HTMLInputElement>(null);
+  const today = localIsoDate();
+  const { min, max } = dateBounds(rule.span, today);
+  const refusal = dateRangeRefusal(rule.fieldName, input.value, rule.span, today);
+  useEffect(() => {
+    ref.current?.setCustomValidity(refusal);
+  }, [refusal]);
+  return (
+    <Field label={label} wide={wide}>
+      <input {...input} ref={ref} type="date" min={min} max={max} className={styles.control} onChange={(event) => onChange(event.target.value)} />
     </Field>
   );
 }
@@ -215,7 +253,7 @@ export function SelectField({ label, wide = false, onChange, options, emptyOptio
   );
 }
 
-type TextAreaFieldProps = CommonInputProps & { rows?: number; maxLength?: number };
+type TextAreaFieldProps = CommonInputProps & { rows?: number; maxLength: number };
 
 export function TextAreaField({ label, wide, onChange, ...input }: TextAreaFieldProps) {
   return (

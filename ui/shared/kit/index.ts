@@ -3,7 +3,7 @@
 export { Panel, RegisterLayout, ListToolbar } from "./Panel";
 export { StatCard, StatGrid } from "./StatCard";
 export type { Tone } from "./StatCard";
-export { FormGrid, Field, TextField, NumberField, SelectField, TextAreaField, FormActions, Button } from "./Form";
+export { FormGrid, Field, FieldDisplay, TextField, DateField, NumberField, SelectField, TextAreaField, FormActions, Button } from "./Form";
 export type { SelectOption } from "./Form";
 export { DataTable } from "./DataTable";
 export type { Column } from "./DataTable";
@@ -11,7 +11,7 @@ export { Modal } from "./Modal";
 export { DocumentFrame } from "./DocumentFrame";
 export { a4Landscape, a4Portrait } from "./documentPrintRules";
 export type { Paper } from "./documentPrintRules";
-export { RowActions, IconButton, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
+export { RowActions, IconButton, Figure, Badge, SearchInput, FilterSelect, StatusSelect } from "./Controls";
 export { useVisibleRows } from "./visibleRows";
 export type { VisibleRows } from "./visibleRows";
 export type { RowRange } from "./rowWindow";

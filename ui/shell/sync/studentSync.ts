@@ -9,9 +9,11 @@ import { withoutEndpointAddress } from "./studentSyncRecord";
 export type StudentSyncControl = { onPassChange(running: boolean): void };
 
 // No header of the page's own: the body goes as plain text, a request the endpoint's origin
-// check answers without a preflight.
+// check answers without a preflight. A redirect is not followed: the web platform would repeat
+// a 301 or 302 as a GET without the body, and that GET's 2xx would mark a student synced that
+// the endpoint never received. The redirect itself comes back with status 0, a refusal.
 function postToEndpoint(body: string, signal: AbortSignal): Promise<{ status: number }> {
-  return fetch(syncEndpointUrl, { method: "POST", body, signal });
+  return fetch(syncEndpointUrl, { method: "POST", body, signal, redirect: "manual" });
 }
 
 function reportSyncFailure(error: unknown) {

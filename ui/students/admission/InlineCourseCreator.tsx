@@ -1,7 +1,13 @@
 import type { FormEvent } from "react";
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import { Button, FormActions, FormGrid, Modal, NumberField, SelectField, TextField } from "../../shared/kit";
 
 export type InlineCourseDraft = { title: string; duration: string; fees: string };
+
+// What each field takes, for the field and for the save.
+export const inlineCourseFieldRules = {
+  title: { fieldName: "Course Title", maxLength: textLimits.shortText },
+} as const satisfies FieldRules<InlineCourseDraft>;
 
 export const inlineCourseDurations = ["1 Month", "3 Months", "6 Months", "1 Year"] as const;
 
@@ -29,7 +35,7 @@ export function InlineCourseCreator({ draft, busy, onChange, onCancel, onSave }:
     <Modal title="Inline Course Creator" onClose={onCancel} busy={busy} width={380} backdrop="light">
       <form className="course-creator" onSubmit={submit} aria-label="Inline Course Creator">
         <FormGrid stacked>
-          <TextField label="Course Title" name="newCourseTitle" required placeholder="Course Title" value={draft.title} onChange={edit("title")} />
+          <TextField label="Course Title" name="newCourseTitle" maxLength={inlineCourseFieldRules.title.maxLength} required placeholder="Course Title" value={draft.title} onChange={edit("title")} />
           <SelectField label="Duration" name="newCourseDuration" value={draft.duration} options={inlineCourseDurations} onChange={edit("duration")} />
           <NumberField label="Total Fees (₹)" name="newCourseFees" required placeholder="Total Fees (₹)" value={draft.fees} onChange={edit("fees")} />
         </FormGrid>

@@ -1,3 +1,4 @@
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import type { CourseChoice } from "./admissionData";
 import { defaultBatchTimeSlot } from "./batchTimeSlots";
 
@@ -21,6 +22,19 @@ export type AdmissionDraft = {
   admission_date: string;
   total_fee: string;
 };
+
+// What each field takes, for the field and for the save.
+export const admissionFieldRules = {
+  full_name: { fieldName: "Candidate Full Name", maxLength: textLimits.name },
+  guardian_name: { fieldName: "Father / Husband Name", maxLength: textLimits.name },
+  dob: { fieldName: "Date of Birth", span: "birth" },
+  contact_number: { fieldName: "Primary Contact Phone", maxLength: textLimits.phone },
+  whatsapp: { fieldName: "WhatsApp Mobile Number", maxLength: textLimits.phone },
+  address: { fieldName: "Full Permanent Address", maxLength: textLimits.address },
+  education: { fieldName: "Highest Qualification", maxLength: textLimits.shortText },
+  prev_course: { fieldName: "Prior Computer Knowledge", maxLength: textLimits.shortText },
+  admission_date: { fieldName: "Admission Log Date", span: "record" },
+} as const satisfies FieldRules<AdmissionDraft>;
 
 export const genderChoices = ["Male", "Female", "Other"] as const;
 export const mediumChoices = ["Hindi", "English"] as const;

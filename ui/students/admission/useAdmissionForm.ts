@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState, type FormEvent, type RefObject } from "react";
 import { showMessage } from "../../host";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { todayIsoDate } from "../../shared/format";
 import { useStatusBanner } from "../../shared/StatusBanner";
 import type { Banner } from "../../shared/StatusBanner";
@@ -9,8 +10,8 @@ import { useEntryDraft } from "../../shared/useEntryDraft";
 import { useViewData } from "../../shared/useViewData";
 import { addInlineCourse, enrolStudent, loadCourseChoices } from "./admissionData";
 import type { CourseChoice } from "./admissionData";
-import { chooseCourse, courseDefaults, emptyAdmissionDraft, enrolmentValues, readFee, type AdmissionDraft } from "./admissionDraft";
-import { emptyInlineCourseDraft, type InlineCourseDraft } from "./InlineCourseCreator";
+import { admissionFieldRules, chooseCourse, courseDefaults, emptyAdmissionDraft, enrolmentValues, readFee, type AdmissionDraft } from "./admissionDraft";
+import { emptyInlineCourseDraft, inlineCourseFieldRules, type InlineCourseDraft } from "./InlineCourseCreator";
 
 const enrolmentClearMs = 4000;
 const courseAddedClearMs = 3000;
@@ -74,6 +75,11 @@ export function useAdmissionForm(): AdmissionFormModel {
         showMessage(blankCourseTitleRefusal);
         return;
       }
+      const refusal = firstFieldRefusal(inlineCourseFieldRules, courseDraft);
+      if (refusal !== "") {
+        showMessage(`❌ ${refusal}`);
+        return;
+      }
       const typedFee = courseDraft.fees;
       try {
         await withDatabase((db) => addInlineCourse(db, { title, duration: courseDraft.duration, fees: readFee(typedFee) }));
@@ -92,6 +98,11 @@ export function useAdmissionForm(): AdmissionFormModel {
   const enrol = (event: FormEvent) => {
     event.preventDefault();
     void enrolling.run(async () => {
+      const refusal = firstFieldRefusal(admissionFieldRules, draft);
+      if (refusal !== "") {
+        status.show("error", `❌ ${refusal}`);
+        return;
+      }
       status.show("info", "Synchronizing enrollment data record...");
       try {
         await withDatabase((db) => enrolStudent(db, enrolmentValues(draft)));

@@ -1,6 +1,6 @@
 import { memo, useCallback } from "react";
 import { formatRupees, formatStudentCode } from "../../shared/format";
-import { Badge, IconButton, RowActions, stackClass, stackPlaces } from "../../shared/kit";
+import { Badge, IconButton, RowActions, stackClass, stackPlaces, Figure } from "../../shared/kit";
 import { textOr } from "../../shared/values";
 import { isFullyPaid, rowBalance, type DirectoryRow } from "./directoryRows";
 import { computeNextDueDate } from "./nextDueDate";
@@ -74,7 +74,7 @@ export const DirectoryTableRow = memo(function DirectoryTableRow({
         ) : (
           <div className={styles.feeState}>
             <div>
-              <div className={styles.dues}>Dues: {formatRupees(rowBalance(row))}</div>
+              <div className={styles.dues}>Dues: <Figure>{formatRupees(rowBalance(row))}</Figure></div>
               <div className={styles.dueDate}>Due: {computeNextDueDate(row.admission_date, row.payment_count)}</div>
             </div>
             <button

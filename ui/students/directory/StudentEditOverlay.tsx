@@ -1,9 +1,9 @@
 import type { FormEvent } from "react";
-import { Button, FormActions, FormGrid, Modal, NumberField, SelectField, TextField } from "../../shared/kit";
+import { Button, FormActions, FormGrid, Modal, NumberField, SelectField, DateField, TextField } from "../../shared/kit";
 import { textOf } from "../../shared/values";
 import { genderChoices, mediumChoices, socialCategoryChoices, yesNoChoices } from "../admission/admissionDraft";
 import { PhotoPicker } from "../PhotoPicker";
-import type { EditedColumn, StudentEditDraft } from "./studentEdit";
+import { studentEditRules, type EditedColumn, type StudentEditDraft } from "./studentEdit";
 import styles from "./StudentEditOverlay.module.css";
 
 type StudentEditOverlayProps = {
@@ -46,28 +46,28 @@ export function StudentEditOverlay({ draft, storedPhoto, busy, onChange, onSave,
         </div>
         <FormGrid minFieldWidth={200}>
           <GroupTitle>Personal Details</GroupTitle>
-          <TextField label="Full Name" name="full_name" required value={field("full_name")} onChange={edit("full_name")} />
-          <TextField label="Father/Husband Name" name="guardian_name" required value={field("guardian_name")} onChange={edit("guardian_name")} />
-          <TextField label="Date of Birth" name="dob" type="date" required value={field("dob")} onChange={edit("dob")} />
+          <TextField label="Full Name" name="full_name" maxLength={studentEditRules.full_name.maxLength} required value={field("full_name")} onChange={edit("full_name")} />
+          <TextField label="Father/Husband Name" name="guardian_name" maxLength={studentEditRules.guardian_name.maxLength} required value={field("guardian_name")} onChange={edit("guardian_name")} />
+          <DateField label="Date of Birth" rule={studentEditRules.dob} name="dob" required value={field("dob")} onChange={edit("dob")} />
           <SelectField label="Gender" name="gender" options={genderChoices} value={choice("gender", genderChoices[0])} onChange={edit("gender")} />
 
           <GroupTitle>Contact Details</GroupTitle>
-          <TextField label="Primary Phone" name="contact_number" required value={field("contact_number")} onChange={edit("contact_number")} />
-          <TextField label="WhatsApp" name="whatsapp" value={field("whatsapp")} onChange={edit("whatsapp")} />
-          <TextField label="Address" name="address" required wide value={field("address")} onChange={edit("address")} />
+          <TextField label="Primary Phone" name="contact_number" maxLength={studentEditRules.contact_number.maxLength} required value={field("contact_number")} onChange={edit("contact_number")} />
+          <TextField label="WhatsApp" name="whatsapp" maxLength={studentEditRules.whatsapp.maxLength} value={field("whatsapp")} onChange={edit("whatsapp")} />
+          <TextField label="Address" name="address" maxLength={studentEditRules.address.maxLength} required wide value={field("address")} onChange={edit("address")} />
 
           <GroupTitle>Academic &amp; Demographics</GroupTitle>
-          <TextField label="Education" name="education" value={field("education")} onChange={edit("education")} />
-          <TextField label="Previous Course" name="prev_course" value={field("prev_course")} onChange={edit("prev_course")} />
+          <TextField label="Education" name="education" maxLength={studentEditRules.education.maxLength} value={field("education")} onChange={edit("education")} />
+          <TextField label="Previous Course" name="prev_course" maxLength={studentEditRules.prev_course.maxLength} value={field("prev_course")} onChange={edit("prev_course")} />
           <SelectField label="Medium" name="medium" options={mediumChoices} value={choice("medium", "Hindi")} onChange={edit("medium")} />
           <SelectField label="Category" name="category" options={socialCategoryChoices} value={choice("category", "General")} onChange={edit("category")} />
           <SelectField label="BPL" name="bpl" options={yesNoChoices} value={choice("bpl", "No")} onChange={edit("bpl")} />
           <SelectField label="Disability" name="disability" options={yesNoChoices} value={choice("disability", "No")} onChange={edit("disability")} />
 
           <GroupTitle>Course Enrollment</GroupTitle>
-          <TextField label="Course" name="course" required value={field("course")} onChange={edit("course")} />
-          <TextField label="Batch Time" name="batch_time" value={field("batch_time")} onChange={edit("batch_time")} />
-          <TextField label="Admission Date" name="admission_date" type="date" required value={field("admission_date")} onChange={edit("admission_date")} />
+          <TextField label="Course" name="course" maxLength={studentEditRules.course.maxLength} required value={field("course")} onChange={edit("course")} />
+          <TextField label="Batch Time" name="batch_time" maxLength={studentEditRules.batch_time.maxLength} value={field("batch_time")} onChange={edit("batch_time")} />
+          <DateField label="Admission Date" rule={studentEditRules.admission_date} name="admission_date" required value={field("admission_date")} onChange={edit("admission_date")} />
           {/* A cleared fee shows as cleared, so the next figure typed stands alone; it is saved
               as 0 (see editedTotalFee), and so the field asks for nothing. */}
           <NumberField label="Total Fee (₹)" name="total_fee" highlighted value={field("total_fee")} onChange={edit("total_fee")} />

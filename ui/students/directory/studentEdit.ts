@@ -1,3 +1,4 @@
+import { textLimits, type FieldRules } from "../../shared/fieldChecks";
 import type { DirectoryRow } from "./directoryRows";
 
 export const editedColumns = [
@@ -26,6 +27,21 @@ export type EditedColumn = (typeof editedColumns)[number];
 // A copy of the row being edited; fields hold what was typed, unchanged. Its photo is set only
 // when a new one was picked; until then the stored photo stays.
 export type StudentEditDraft = DirectoryRow;
+
+// What each field of the edit form takes, for the field and for the save.
+export const studentEditRules = {
+  full_name: { fieldName: "Full Name", maxLength: textLimits.name },
+  guardian_name: { fieldName: "Father/Husband Name", maxLength: textLimits.name },
+  dob: { fieldName: "Date of Birth", span: "birth" },
+  contact_number: { fieldName: "Primary Phone", maxLength: textLimits.phone },
+  whatsapp: { fieldName: "WhatsApp", maxLength: textLimits.phone },
+  address: { fieldName: "Address", maxLength: textLimits.address },
+  education: { fieldName: "Education", maxLength: textLimits.shortText },
+  prev_course: { fieldName: "Previous Course", maxLength: textLimits.shortText },
+  course: { fieldName: "Course", maxLength: textLimits.shortText },
+  batch_time: { fieldName: "Batch Time", maxLength: textLimits.shortText },
+  admission_date: { fieldName: "Admission Date", span: "record" },
+} as const satisfies FieldRules<StudentEditDraft>;
 
 // The fee field's value as a number: empty text is 0.
 export function editedTotalFee(value: unknown): number {

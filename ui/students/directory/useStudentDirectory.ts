@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { showMessage } from "../../host";
 import { withDatabase } from "../../shared/database";
+import { firstFieldRefusal } from "../../shared/fieldChecks";
 import { useLatestGate } from "../../shared/latestRequest";
 import { useBusyAction } from "../../shared/useBusyAction";
 import { useViewData } from "../../shared/useViewData";
@@ -20,7 +21,7 @@ import {
 } from "./directoryRows";
 import { copyGroupReminder, exportDirectoryCsv, sendFeeReminder } from "./directoryOutputActions";
 import { rowsWithDues } from "./directoryOutputs";
-import { studentEditValues, type StudentEditDraft } from "./studentEdit";
+import { studentEditRules, studentEditValues, type StudentEditDraft } from "./studentEdit";
 import { useStudentPhotos } from "./useStudentPhotos";
 import { createVisibilityWatcher } from "./visibilityWatcher";
 
@@ -170,6 +171,11 @@ export function useStudentDirectory(): StudentDirectoryModel {
   const saveEdit = () => {
     const draft = editDraft;
     if (draft === null) return;
+    const refusal = firstFieldRefusal(studentEditRules, draft);
+    if (refusal !== "") {
+      showMessage(`❌ ${refusal}`);
+      return;
+    }
     void saving.run(async () => {
       try {
         await withDatabase((db) => changeStudent(db, studentEditValues(draft)));
