@@ -15,19 +15,17 @@ namespace {
 // In the data folder, which the SQL service has checked by then.
 constexpr const char* kUnfinishedWritesRecord = "unfinished-writes";
 
-// What an earlier run was writing when it was killed: a file being written where the file
-// system gives it a temporary name, and the folder of a backup check. Taken away once the data
-// folder has passed its check, before any page call can start a write of this run's.
+}
+
 void remove_leftovers_of_earlier_runs(const AppFolders& folders)
 {
     remove_leftover_temporaries(folders.app_data);
     remove_leftover_temporaries(folders.app_local_data);
+    UnfinishedWrites(folders.app_data / kUnfinishedWritesRecord).remove_leftovers_of_earlier_runs();
     std::error_code failed;
     std::filesystem::path temporary = std::filesystem::temp_directory_path(failed);
     if (!failed)
         remove_leftover_check_folders(temporary);
-}
-
 }
 
 std::vector<ServiceFactory> host_service_factories()
@@ -40,14 +38,12 @@ std::vector<ServiceFactory> host_service_factories()
                                  backup_shape());
                              if (!service)
                                  return Result<HostServicePtr>(service.failure());
-                             remove_leftovers_of_earlier_runs(app.folders);
                              return Result<HostServicePtr>(std::move(service).value());
                          }});
     // One list of picked paths for the run: the dialogs add to it, the file service reads it.
     auto picked_paths = std::make_shared<RuntimeAllowedPaths>();
     factories.push_back({"fs", [picked_paths](const AppHandle& app) {
                              auto unfinished = std::make_shared<UnfinishedWrites>(app.folders.app_data / kUnfinishedWritesRecord);
-                             unfinished->remove_leftovers_of_earlier_runs();
                              return Result<HostServicePtr>(std::make_unique<FileService>(
                                  picked_paths, app.folders, app.permissions.global_scope("fs"), app.runtime,
                                  std::move(unfinished)));

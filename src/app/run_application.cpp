@@ -133,6 +133,8 @@ void run_host(HostInputs inputs)
     // nothing in the data folder. Released only as the process ends.
     static std::optional<FolderLock> held;
     held.emplace(hold_data_folder(inputs.second_start, config, data_folder));
+    remove_leftovers_of_earlier_runs(AppFolders::from_known_folders(
+        inputs.known_folders.roaming_data, inputs.known_folders.local_data, inputs.known_folders.home, config.identifier));
 
     std::unique_ptr<Application> application = std::move(created).value();
     int status = application->run([](const std::string& error) { stop("Failed to setup app: " + error); });

@@ -102,6 +102,12 @@ int UnfinishedWrites::save_locked() const
 int UnfinishedWrites::begin(const std::filesystem::path& folder)
 {
     std::lock_guard guard(m_lock);
+    // What the start left in the record (folders that were not there to be swept) stays in it.
+    if (!m_read) {
+        std::vector<std::filesystem::path> earlier = read_record(m_record);
+        m_kept.insert(earlier.begin(), earlier.end());
+        m_read = true;
+    }
     m_active.insert(folder);
     if (m_active.count(folder) > 1 || m_kept.contains(folder))
         return 0;
@@ -127,6 +133,7 @@ void UnfinishedWrites::remove_leftovers_of_earlier_runs()
 {
     std::lock_guard guard(m_lock);
     std::vector<std::filesystem::path> folders = read_record(m_record);
+    m_read = true;
     if (folders.empty() && m_kept.empty())
         return;
     m_kept.clear();

@@ -37,8 +37,9 @@ private:
     const std::filesystem::path m_record;
     mutable std::mutex m_lock;
     std::multiset<std::filesystem::path> m_active;
-    // Folders of earlier runs that were not there to be swept.
+    // Folders of earlier runs that were not there to be swept, read from the record once.
     std::set<std::filesystem::path> m_kept;
+    bool m_read = false;
 };
 
 }

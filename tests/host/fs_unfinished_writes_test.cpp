@@ -67,6 +67,14 @@ TEST(UnfinishedWrites, AFolderThatIsNotThereStaysRecordedUntilItIsBack)
         EXPECT_EQ(without_the_stick.recorded(), Folders{stick});
         fs::remove(stick);
     }
+    {
+        // The service's own record, made before the start swept, keeps what the sweep kept.
+        UnfinishedWrites service(record);
+        ASSERT_EQ(service.begin(root / "elsewhere"), 0);
+        EXPECT_EQ(service.recorded(), (Folders{root / "elsewhere", stick}));
+        service.end(root / "elsewhere");
+        EXPECT_EQ(service.recorded(), Folders{stick});
+    }
 
     fs::remove(root / "media");
     fs::rename(root / "unplugged", root / "media");
