@@ -495,7 +495,7 @@ namespace {
 // after it holds it, and both are backups of the program; the index defined otherwise is not.
 TEST(SqlBackupCheck, AnIndexTheViewsAddLaterIsTakenWithOrWithoutIt)
 {
-    const std::string index = "CREATE INDEX IF NOT EXISTS idx_attendance_course_date ON attendance (course, date);";
+    const std::string index = "CREATE INDEX IF NOT EXISTS idx_attendance_later ON attendance (date, course);";
     DatabaseShape shape = backup_shape();
     shape.page_statements += "\n" + index + "\n";
     TempFolder root;
@@ -503,13 +503,13 @@ TEST(SqlBackupCheck, AnIndexTheViewsAddLaterIsTakenWithOrWithoutIt)
     Result<void> with_it = check_backup_bytes(changed_backup(index), shape, root.path());
     EXPECT_TRUE(with_it.ok()) << with_it.error();
     Result<void> otherwise = check_backup_bytes(
-        changed_backup("CREATE UNIQUE INDEX idx_attendance_course_date ON attendance (course, date, student_id);"),
+        changed_backup("CREATE UNIQUE INDEX idx_attendance_later ON attendance (date, course, student_id);"),
         shape, root.path());
     ASSERT_FALSE(otherwise.ok());
     EXPECT_TRUE(otherwise.error().starts_with(std::string(kBackupNotOfThisProgram) +
-                                              "\nits index idx_attendance_course_date is not defined"))
+                                              "\nits index idx_attendance_later is not defined"))
         << otherwise.error();
-    // Without the statement in the program's text, the index is one of its own.
+    // Without the statement in the program's text, the index is the file's own.
     EXPECT_FALSE(check_backup_bytes(changed_backup(index), backup_shape(), root.path()).ok());
 }
 

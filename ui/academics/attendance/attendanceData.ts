@@ -25,12 +25,10 @@ export function readSheetStudent(row: Record<string, unknown>): SheetStudent {
 const createAttendanceTable = pageTableStatement("attendance");
 
 // The absence totals and the day's marks of one course would otherwise read every mark the
-// office ever kept. IF NOT EXISTS, so a file made before these indexes gets them when the
-// register is next opened.
-const createAttendanceAbsenceIndex =
-  "CREATE INDEX IF NOT EXISTS idx_attendance_course_status ON attendance (course, status, student_id)";
+// office ever kept.
+const createAttendanceAbsenceIndex = pageTableStatement("idx_attendance_course_status");
 
-const createAttendanceDayIndex = "CREATE INDEX IF NOT EXISTS idx_attendance_course_date ON attendance (course, date)";
+const createAttendanceDayIndex = pageTableStatement("idx_attendance_course_date");
 
 const selectCourseTitles = "SELECT title FROM courses ORDER BY title ASC";
 

@@ -124,6 +124,13 @@ CREATE TABLE IF NOT EXISTS attendance (
   UNIQUE(student_id, course, date)
 );
 
+-- A course's absences and a day's marks, found without reading every mark. IF NOT EXISTS, so
+-- a file made before these indexes gets them when the register is next opened, and a backup
+-- is one of this program's with or without them.
+CREATE INDEX IF NOT EXISTS idx_attendance_course_status ON attendance (course, status, student_id);
+
+CREATE INDEX IF NOT EXISTS idx_attendance_course_date ON attendance (course, date);
+
 -- Exams.
 CREATE TABLE IF NOT EXISTS erp_exams (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
