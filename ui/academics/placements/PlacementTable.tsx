@@ -48,7 +48,7 @@ export const PlacementTable = memo(function PlacementTable({ records, onDelete }
   ];
   return (
     <DataTable
-      stackBelow={560}
+      stackBelow={880}
       className="placement-list"
       columns={columns}
       rows={records}

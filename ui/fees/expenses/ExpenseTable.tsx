@@ -40,6 +40,7 @@ export const ExpenseTable = memo(function ExpenseTable({ rows, onVoid }: Expense
   return (
     <DataTable
       className="expense-list"
+      stackBelow={720}
       wrapHeaders
       columns={columns}
       rows={rows}
