@@ -88,8 +88,8 @@ export async function locateInWindowedList(app, css, timeout = 10000) {
 // The values of `attribute` on every row `rowCss` selects that a user reaches by scrolling: the
 // box that scrolls the rows (the nearest scrolling box around the first row, else the page area)
 // is moved from the top a screen at a time to its end, each step waiting for the frame that draws
-// the rows it brings into view. Works for a list that draws every row and one that draws only
-// the rows in view.
+// the rows it brings into view; a box of its own is first scrolled into the window. Works for a
+// list that draws every row and one that draws only the rows in view.
 export async function rowsReachedByScrolling(app, rowCss, attribute) {
   const { driver } = app;
   const nextFrame = "const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done()));";
@@ -98,6 +98,8 @@ export async function rowsReachedByScrolling(app, rowCss, attribute) {
      let box = row?.parentElement ?? null;
      while (box && !(/(auto|scroll)/.test(getComputedStyle(box).overflowY) && box.scrollHeight > box.clientHeight)) box = box.parentElement;
      window.__rowScroller = box ?? document.querySelector(".dashboard-view") ?? document.scrollingElement;
+     // A box of its own is first brought into the window, as a user scrolls the page to it.
+     if (box) box.scrollIntoView({ block: "start" });
      window.__rowScroller.scrollTop = 0;`,
     rowCss,
   );
