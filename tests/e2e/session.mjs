@@ -103,9 +103,29 @@ export async function rowsReachedByScrolling(app, rowCss, attribute) {
      window.__rowScroller.scrollTop = 0;`,
     rowCss,
   );
+  // A windowed list draws the rows of a new scroll position a frame or more after the scroll:
+  // each step waits until a drawn row stands in the box's visible part wherever the list does.
+  const rowsInView = `const [css, done] = arguments;
+    const started = performance.now();
+    const box = window.__rowScroller;
+    const look = () => {
+      const area = box === document.scrollingElement ? { top: 0, bottom: innerHeight } : box.getBoundingClientRect();
+      const overlaps = (element) => {
+        const rect = element.getBoundingClientRect();
+        return rect.bottom > area.top && rect.top < area.bottom;
+      };
+      const rows = [...document.querySelectorAll(css)];
+      // Where the list itself is out of sight (above it, the form), no row need be.
+      const list = rows[0]?.parentElement;
+      const shown = list === undefined || !overlaps(list) || rows.some(overlaps);
+      if (shown || performance.now() - started > 10000) done(shown);
+      else requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);`;
   const reached = new Set();
   for (let atEnd = false; ; ) {
     await driver.executeAsyncScript(nextFrame);
+    assert.equal(await driver.executeAsyncScript(rowsInView, rowCss), true, `a row of ${rowCss} drawn where the list is scrolled to`);
     const values = await driver.executeScript(
       "return [...document.querySelectorAll(arguments[0])].map((row) => row.getAttribute(arguments[1]));",
       rowCss,
