@@ -117,7 +117,10 @@ export async function rowsReachedByScrolling(app, rowCss, attribute) {
       const rows = [...document.querySelectorAll(css)];
       // Where the list itself is out of sight (above it, the form), no row need be.
       const list = rows[0]?.parentElement;
-      const shown = list === undefined || !overlaps(list) || rows.some(overlaps);
+      // The rows must reach the lower edge of what is in view (or the list's own end): rows of
+      // the last position still stand in its upper part.
+      const edge = list === undefined ? 0 : Math.min(area.bottom, list.getBoundingClientRect().bottom) - 1;
+      const shown = list === undefined || !overlaps(list) || rows.some((row) => overlaps(row) && row.getBoundingClientRect().bottom >= edge);
       if (shown || performance.now() - started > 10000) done(shown);
       else requestAnimationFrame(look);
     };
