@@ -16,8 +16,9 @@ import { execFileSync } from "node:child_process";
 import { writeFileSync, rmSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { By, until } from "selenium-webdriver";
+import { By } from "selenium-webdriver";
 import { launchApp } from "../tests/e2e/harness.mjs";
+import { median, samplePhoto, signIn } from "./benchSupport.mjs";
 
 const args = process.argv.slice(2);
 const sizes = args.map(Number).filter((n) => n > 0);
@@ -33,42 +34,8 @@ const firstNames = ["Asha", "Ravi", "Zoya", "Dev", "Meera", "Kabir", "Nisha", "A
 const surnames = ["Verma", "Kant", "Khan", "Patel", "Iyer", "Singh", "Das", "Rao", "Mehta", "Gill", "Bose", "Nair"];
 const courses = ["Tally Prime", "Python Basics", "Web Design", "Advanced Excel", "DCA", "PGDCA Core", "Libre Office", "Graphic Design"];
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
 function ms(value) {
   return `${value.toFixed(1)} ms`;
-}
-
-async function signIn(driver) {
-  const user = await driver.wait(until.elementLocated(By.id("login-username")), 15000);
-  await user.sendKeys("admin");
-  await driver.findElement(By.id("login-password")).sendKeys("test-admin-pass");
-  await driver.findElement(By.css("button[type=submit]")).click();
-  await driver.wait(until.elementLocated(By.css(".sidebar")), 15000);
-}
-
-// A real JPEG from the web view's own encoder: a noisy 300 x 225 picture at quality 0.7,
-// about the size an admission photo reaches after its reduction.
-async function samplePhoto(driver) {
-  return driver.executeScript(`
-    const canvas = document.createElement("canvas");
-    canvas.width = 300; canvas.height = 225;
-    const context = canvas.getContext("2d");
-    const image = context.createImageData(300, 225);
-    let seed = 7;
-    for (let i = 0; i < image.data.length; i += 4) {
-      seed = (seed * 1103515245 + 12345) & 0x7fffffff;
-      const x = (i / 4) % 300, y = Math.floor(i / 4 / 300);
-      image.data[i] = (x + (seed & 63)) & 255;
-      image.data[i + 1] = (y + ((seed >> 6) & 63)) & 255;
-      image.data[i + 2] = ((x ^ y) + ((seed >> 12) & 63)) & 255;
-      image.data[i + 3] = 255;
-    }
-    context.putImageData(image, 0, 0);
-    return canvas.toDataURL("image/jpeg", 0.7);`);
 }
 
 // Each student's photo differs (a comment segment naming him after the JPEG's start marker),
