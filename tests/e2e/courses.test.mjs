@@ -171,6 +171,35 @@ test("courses are set up, listed in byte order, refused as duplicates and delete
   }
 });
 
+// A success banner that leaves by its timer keeps its room while the pointer rests on the form,
+// and gives it up only a moment after the pointer has left: the click the pointer left for lands
+// on its target, and the list under the banner does not move between that click's press and its
+// release.
+test("the room a timed-out banner leaves goes only after the click the pointer left the form for", async () => {
+  const app = await launchApp();
+  try {
+    await signIn(app);
+    await openCourses(app);
+    await fillCourse(app, { title: "Tally Prime", fees: 900 });
+    await waitForBanner(app, "✅ Course blueprint successfully secured!");
+    await waitForBannerToClear(app, ".course-catalog");
+    const roomShown = () => app.driver.executeScript(`return document.querySelector(".course-catalog [data-banner-room]") !== null`);
+    assert.equal(await roomShown(), true, "the room is kept while the pointer rests on the form");
+
+    const before = app.dialogs.requests().length;
+    await app.driver.findElement(By.css(".course-roster button[title='Delete Course']")).click();
+    const question = await waitForDialogCount(app, before + 1);
+    assert.equal(question.message, "Are you sure you want to permanently delete this course blueprint?");
+    assert.equal(await roomShown(), true, "the room is still there at the click's question");
+    app.dialogs.queue("Cancel");
+    await pageSettled(app);
+    await app.driver.wait(async () => !(await roomShown()), 5000, "the room to go once the pointer has left");
+    assert.equal((await rosterRows(app)).length, 1);
+  } finally {
+    await app.quit();
+  }
+});
+
 test("a courses table lacking a column is moved aside once, its rows kept in the archive", async () => {
   const app = await launchApp({
     prepare: (paths) =>

@@ -28,6 +28,42 @@ export function useStatusBanner(): StatusBannerState {
   return { banner, show, clear };
 }
 
+// How long the room waits once the pointer has left the form, and after each press meanwhile.
+const roomLingerMs = 1000;
+
+// Calls `release` once the pointer has left `area` and no press has come for a while: the pointer
+// usually leaves the form to click something below it, and what is below moves up when the room
+// goes. Released between that click's press and its release, the click would land on whatever
+// moved under it (or on nothing); released while it is pending, the click's target moves.
+function releaseAfterTheNextClick(area: Element, release: () => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let left = false;
+  const wait = () => {
+    clearTimeout(timer);
+    timer = left ? setTimeout(release, roomLingerMs) : undefined;
+  };
+  const onLeave = () => {
+    left = true;
+    wait();
+  };
+  const onEnter = () => {
+    left = false;
+    wait();
+  };
+  const onPress = () => clearTimeout(timer);
+  area.addEventListener("pointerleave", onLeave);
+  area.addEventListener("pointerenter", onEnter);
+  document.addEventListener("pointerdown", onPress, { capture: true, passive: true });
+  document.addEventListener("pointerup", wait, { capture: true, passive: true });
+  return () => {
+    clearTimeout(timer);
+    area.removeEventListener("pointerleave", onLeave);
+    area.removeEventListener("pointerenter", onEnter);
+    document.removeEventListener("pointerdown", onPress, { capture: true });
+    document.removeEventListener("pointerup", wait, { capture: true });
+  };
+}
+
 type StatusBannerProps = {
   banner: Banner;
   // A page that never shows "info" draws every message that is not a success as an error.
@@ -50,8 +86,8 @@ export function StatusBanner({ banner, showsInfo = false }: StatusBannerProps) {
   }, [banner]);
 
   // A success that leaves by its timer leaves its room behind while the pointer rests on the
-  // form below, so the control under it stays put; the room goes when the pointer leaves (or
-  // was elsewhere), and with the strip's next message, which the form's next use brings.
+  // form below, so the control under it stays put; the room goes when the pointer was elsewhere,
+  // a moment after it leaves, and with the strip's next message, which the form's next use brings.
   const keepsRoom = banner.message === "" && banner.expired === true && height > 0 && !roomReleased;
   useLayoutEffect(() => {
     const area = room.current?.parentElement;
@@ -61,8 +97,7 @@ export function StatusBanner({ banner, showsInfo = false }: StatusBannerProps) {
       release();
       return;
     }
-    area.addEventListener("pointerleave", release);
-    return () => area.removeEventListener("pointerleave", release);
+    return releaseAfterTheNextClick(area, release);
   }, [keepsRoom]);
 
   if (banner.message === "") {
