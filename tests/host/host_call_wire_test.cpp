@@ -331,8 +331,9 @@ TEST(SealedMemfd, AsksAgainWhileTheKernelSaysPagesAreStillInFlight)
         Result<void> sealed = add_seals_patiently(fd.get(), seals, add);
         EXPECT_EQ(bool(sealed), test.sealed) << test.name;
         EXPECT_EQ(calls, test.calls) << test.name;
-        if (!test.sealed)
+        if (!test.sealed) {
             EXPECT_NE(sealed.error().find(test.error), std::string::npos) << test.name << ": " << sealed.error();
+        }
         EXPECT_EQ(bool(check_sealed_memfd(fd.get(), 100000)), test.sealed) << test.name;
     }
 }
