@@ -125,7 +125,7 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     const form = await driver.wait(until.elementLocated(By.css(".admission__form")), 10000);
 
     // An empty course table: only the empty entry and no fee.
-    let course = await form.findElement(By.name("course"));
+    const course = await form.findElement(By.name("course"));
     await driver.wait(async () => (await valueOf(form, "admission_date")) !== "", 5000);
     assert.deepEqual(await optionTexts(course), ["-- Select Block --"]);
     assert.equal(await valueOf(form, "total_fee"), "");
@@ -171,8 +171,6 @@ test("an admission with a photo, the WhatsApp fallback, the inline course creato
     await waitForBanner(app, ".admission", "✅ New course successfully added to the curriculum!");
     assert.equal((await driver.findElements(By.css("form.course-creator"))).length, 0, "the creator closed");
     assert.equal(await valueOf(form, "course"), "Python Basics");
-    // A choice is drawn afresh when its first entries arrive: the course choice is found again.
-    course = await form.findElement(By.name("course"));
     assert.equal(await valueOf(form, "total_fee"), "4500");
     assert.deepEqual(await app.select("SELECT title, category, duration, fees FROM courses"), [
       { title: "Python Basics", category: "Short-term Certificate", duration: "6 Months", fees: 4500 },

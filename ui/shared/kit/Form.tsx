@@ -212,6 +212,9 @@ const SelectOptions = memo(function SelectOptions({ options, emptyOption }: Pick
   );
 });
 
+// The most entries a choice takes into the control already in the page (see SelectField).
+const entriesFilledInPlace = 500;
+
 export function SelectField({ label, wide = false, onChange, options, emptyOption, aside, ...input }: SelectFieldProps) {
   const generatedId = useId();
   const selectRef = useRef<HTMLSelectElement>(null);
@@ -222,14 +225,15 @@ export function SelectField({ label, wide = false, onChange, options, emptyOptio
   const whole = useRowForLongestEntry(selectRef, entries, wide);
   // The label names its control by id only when the control stands outside it.
   const id = input.id ?? (aside !== undefined ? generatedId : undefined);
-  // A choice whose entries arrive after it is drawn (the students, once read) is made afresh
-  // when they arrive. React makes a new control apart from the page with its entries first and
-  // `required` after; filling the control already in the page instead costs this web view
-  // seconds for 20,000 students (a required one checks itself again at every entry). A list that
-  // only changes (a course added) keeps its control.
+  // A choice whose thousands of entries arrive after it is drawn (the students, once read) is
+  // made afresh when they arrive. React makes a new control apart from the page with its entries
+  // first and `required` after; filling the control already in the page instead costs this web
+  // view seconds for 20,000 students (a required one checks itself again at every entry). A
+  // choice of a few hundred is filled in place, in a few milliseconds, and keeps its control (and
+  // the focus) as its list arrives or changes.
   const select = (
     <select
-      key={options.length === 0 ? "no entries" : "entries"}
+      key={options.length > entriesFilledInPlace ? "many entries" : "few entries"}
       {...input}
       id={id}
       ref={selectRef}
