@@ -36,8 +36,8 @@ export async function samplePhoto(driver) {
     return canvas.toDataURL("image/jpeg", 0.7);`);
 }
 
-// A photo of its own for each variant (a comment segment after the JPEG's start marker), so the
-// web view cannot decode one picture for all.
+// A photo of its own for each variant, a student say (a comment segment after the JPEG's start
+// marker), so the web view cannot decode one picture for all.
 export function photoVariant(base, variant) {
   const bytes = Buffer.from(base.slice("data:image/jpeg;base64,".length), "base64");
   const note = Buffer.from(`photo ${variant}`, "ascii");

@@ -18,7 +18,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { launchApp } from "../tests/e2e/harness.mjs";
-import { median, samplePhoto, signIn } from "./benchSupport.mjs";
+import { median, photoVariant, samplePhoto, signIn } from "./benchSupport.mjs";
 
 const args = process.argv.slice(2);
 const sizes = args.map(Number).filter((n) => n > 0);
@@ -38,18 +38,6 @@ function ms(value) {
   return `${value.toFixed(1)} ms`;
 }
 
-// Each student's photo differs (a comment segment naming him after the JPEG's start marker),
-// so the web view cannot decode one picture for all of them.
-function photoFor(base, id) {
-  const bytes = Buffer.from(base.slice("data:image/jpeg;base64,".length), "base64");
-  const note = Buffer.from(`student ${id}`, "ascii");
-  const segment = Buffer.alloc(4);
-  segment[0] = 0xff;
-  segment[1] = 0xfe;
-  segment.writeUInt16BE(note.length + 2, 2);
-  return "data:image/jpeg;base64," + Buffer.concat([bytes.subarray(0, 2), segment, note, bytes.subarray(2)]).toString("base64");
-}
-
 function seed(databasePath, count, photo) {
   const folder = mkdtempSync(join(tmpdir(), "qvx-bench-"));
   const script = join(folder, "seed.sql");
@@ -60,7 +48,7 @@ function seed(databasePath, count, photo) {
     const day = String((id % 28) + 1).padStart(2, "0");
     const month = String((id % 12) + 1).padStart(2, "0");
     lines.push(
-      `INSERT INTO students (id, full_name, guardian_name, dob, gender, contact_number, whatsapp, address, education, prev_course, medium, category, bpl, disability, course, batch_time, admission_date, total_fee, sync_status, photo) VALUES (${id}, '${name}', 'Guardian ${id}', '2003-${month}-${day}', 'Male', '9${String(id).padStart(9, "0")}', '9${String(id).padStart(9, "0")}', 'House ${id}, Main Road', '12th', 'None', 'Hindi', 'General', 'No', 'No', '${course}', '10:00 AM - 11:00 AM', '2025-${month}-${day}', 9000, 'synced', '${photoFor(photo, id)}');`,
+      `INSERT INTO students (id, full_name, guardian_name, dob, gender, contact_number, whatsapp, address, education, prev_course, medium, category, bpl, disability, course, batch_time, admission_date, total_fee, sync_status, photo) VALUES (${id}, '${name}', 'Guardian ${id}', '2003-${month}-${day}', 'Male', '9${String(id).padStart(9, "0")}', '9${String(id).padStart(9, "0")}', 'House ${id}, Main Road', '12th', 'None', 'Hindi', 'General', 'No', 'No', '${course}', '10:00 AM - 11:00 AM', '2025-${month}-${day}', 9000, 'synced', '${photoVariant(photo, id)}');`,
     );
     for (let payment = 0; payment < 3; payment++) {
       lines.push(
@@ -191,7 +179,7 @@ async function measure(count, longName = 0) {
     seed(app.paths.database, count, photo);
     // The newest student, whose row the list draws first.
     if (longName > 0) execFileSync("sqlite3", [app.paths.database, `UPDATE students SET full_name = '${longNameOf(longName)}' WHERE id = ${count}`]);
-    const photoKb = (photoFor(photo, count).length / 1024).toFixed(1);
+    const photoKb = (photoVariant(photo, count).length / 1024).toFixed(1);
     const named = longName > 0 ? `, one name ${longName.toLocaleString("en-IN")} characters long` : "";
     console.log(`\n${count} students${named}, photos of ${photoKb} KB as data URL text, 3 payments each (seeded in ${((Date.now() - seedStart) / 1000).toFixed(1)} s)`);
 

@@ -17,6 +17,7 @@ namespace qvx {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::names_in;
 
 // The form in which the permission check answers a write: the folder with its links resolved,
 // the name as it stands.
@@ -28,15 +29,6 @@ CheckedFile checked(const fs::path& path)
 Bytes bytes_of(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
-}
-
-std::vector<std::string> names_in(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 mode_t permission_bits(const fs::path& path)

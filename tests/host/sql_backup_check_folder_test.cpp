@@ -18,15 +18,7 @@ namespace qvx {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> names_in(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::names_in;
 
 // A check folder as a killed run leaves it: the user's, 0700, with SQLite's files in it.
 fs::path plant_check_folder(const fs::path& root, const std::string& name, mode_t mode = 0700)
